@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 RUN_DIR ?= $(HOME)/.lobecad
 
-.PHONY: all deps configure build run test bench asan fuzz clean
+.PHONY: all deps configure build program run test bench asan fuzz clean
 
 all: build
 
@@ -20,17 +20,28 @@ configure: $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The program alone: no test framework needed.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lobecad
+
 # Runs in a working folder outside the repository, seeded once with the examples,
 # so that a user's saves never land among the repository's own files.
-run: build
+run: program
 	@mkdir -p "$(RUN_DIR)"
 	@for f in examples/*; do [ -e "$(RUN_DIR)/$$(basename $$f)" ] || cp "$$f" "$(RUN_DIR)/"; done
 	cd "$(RUN_DIR)" && "$(CURDIR)/$(BUILD)/lobecad"
 
-test: build
+# Installs what the tests need, then configures again so that CMake finds it.
+test:
+	@scripts/install-deps.sh test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench:
+	@scripts/install-deps.sh test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b; done
 
 asan:

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
+# Installs the Debian packages that the build needs, when they are missing.
+#   install-deps.sh          what the program itself needs (make run)
+#   install-deps.sh test     also what the tests and benchmarks need (make test)
+#   install-deps.sh fuzz     also clang for the libFuzzer build (make fuzz)
 set -euo pipefail
 
-packages=(g++ cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux)
-# "fuzz" adds what the libFuzzer build needs.
-if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
+packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcairo2-dev
+          libnlopt-cxx-dev)
+case "${1:-}" in
+  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux nec2c python3 poppler-utils) ;;
+  fuzz) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
