@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "flow/dispatcher.h"
-#include "flow/program_state.h"
-#include "flow/session.h"
+#include "state/program_state.h"
+#include "state/session.h"
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_restore.h"
 
@@ -13,8 +13,8 @@ int main() {
   using namespace lobecad;
   try {
     terminal::TerminalPlatform machine;
-    flow::ProgramState state;
-    flow::Session session{machine.io(), state};
+    state::ProgramState state;
+    state::Session session{machine.io(), state};
     flow::runProgram(session);
     machine.restore();
   } catch (const std::exception& e) {

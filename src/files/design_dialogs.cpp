@@ -51,7 +51,7 @@ namespace {
 
 // A design file of that base name in the directory: in the listing, or on the
 // disk for one the 80-entry listing could not hold.
-bool designFileExists(const flow::Session& s, const std::string& base, const std::string& path) {
+bool designFileExists(const state::Session& s, const std::string& base, const std::string& path) {
   for (const std::string& entry : s.state.files.fileList) {
     if (entry.empty()) break;
     std::string listed = entry.substr(0, 8);
@@ -63,7 +63,7 @@ bool designFileExists(const flow::Session& s, const std::string& base, const std
 }
 
 // " File exists. . . Overwrite (Y/N) ? " at row 20; true when the user says Y.
-bool confirmOverwrite(flow::Session& s) {
+bool confirmOverwrite(state::Session& s) {
   auto& io = s.io;
   auto& st = s.state;
   const int fg = st.colors.fg;
@@ -82,7 +82,7 @@ bool confirmOverwrite(flow::Session& s) {
 
 }  // namespace
 
-void SF6(flow::Session& s) {
+void SF6(state::Session& s) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
@@ -190,7 +190,7 @@ void SF6(flow::Session& s) {
   }
 }
 
-void LF5(flow::Session& s) {
+void LF5(state::Session& s) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;

@@ -41,39 +41,39 @@ class CountingKeyboard : public platform::Keyboard {
 };
 }  // namespace
 
-FlowPoint runFlowPoint(Session& s, FlowPoint point) {
+state::FlowPoint runFlowPoint(state::Session& s, state::FlowPoint point) {
   switch (point) {
-    case FlowPoint::Startup: return runStartup(s);
-    case FlowPoint::Restart: return runRestart(s);
-    case FlowPoint::LoadStep: return runLoadStep(s);
-    case FlowPoint::AfterLoad: return runAfterLoad(s);
-    case FlowPoint::NewDesign: return runNewDesign(s);
-    case FlowPoint::TableEditor: return runTableEditor(s);
-    case FlowPoint::MainMenu: return runMainMenu(s);
-    case FlowPoint::SaveDesign: return runSaveSequence(s);
-    case FlowPoint::Sweep: return studies::runSweep(s);
-    case FlowPoint::SweepRepeat: return studies::runSweepRepeat(s);
-    case FlowPoint::ChartPrompt: return charts::runChartPrompt(s);
-    case FlowPoint::ChartOptions: return charts::runChartOptions(s);
-    case FlowPoint::HardCopy: return charts::runHardCopy(s);
-    case FlowPoint::VswrFrequencies: return studies::runVswrFrequencies(s);
-    case FlowPoint::VswrFrequencyPrompts: return studies::runVswrFrequencyPrompts(s);
-    case FlowPoint::MaximizeScreen: return studies::runMaximizeScreen(s);
-    case FlowPoint::MaximizeMethodMenu: return studies::runMaximizeMethodMenu(s);
-    case FlowPoint::End: return FlowPoint::End;
+    case state::FlowPoint::Startup: return runStartup(s);
+    case state::FlowPoint::Restart: return runRestart(s);
+    case state::FlowPoint::LoadStep: return runLoadStep(s);
+    case state::FlowPoint::AfterLoad: return runAfterLoad(s);
+    case state::FlowPoint::NewDesign: return runNewDesign(s);
+    case state::FlowPoint::TableEditor: return runTableEditor(s);
+    case state::FlowPoint::MainMenu: return runMainMenu(s);
+    case state::FlowPoint::SaveDesign: return runSaveSequence(s);
+    case state::FlowPoint::Sweep: return studies::runSweep(s);
+    case state::FlowPoint::SweepRepeat: return studies::runSweepRepeat(s);
+    case state::FlowPoint::ChartPrompt: return charts::runChartPrompt(s);
+    case state::FlowPoint::ChartOptions: return charts::runChartOptions(s);
+    case state::FlowPoint::HardCopy: return charts::runHardCopy(s);
+    case state::FlowPoint::VswrFrequencies: return studies::runVswrFrequencies(s);
+    case state::FlowPoint::VswrFrequencyPrompts: return studies::runVswrFrequencyPrompts(s);
+    case state::FlowPoint::MaximizeScreen: return studies::runMaximizeScreen(s);
+    case state::FlowPoint::MaximizeMethodMenu: return studies::runMaximizeMethodMenu(s);
+    case state::FlowPoint::End: return state::FlowPoint::End;
   }
-  return FlowPoint::End;
+  return state::FlowPoint::End;
 }
 
-void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach) {
+void runProgram(state::Session& outer, const std::function<void(state::FlowPoint)>& beforeEach) {
   CountingKeyboard keys(outer.io.keyboard);
   platform::Platform io{outer.io.screen, outer.io.graphics, keys,          outer.io.sound,
                         outer.io.clock,  outer.io.printer,  outer.io.files};
-  Session s{io, outer.state};
-  FlowPoint next = FlowPoint::Startup;
-  while (next != FlowPoint::End) {
+  state::Session s{io, outer.state};
+  state::FlowPoint next = state::FlowPoint::Startup;
+  while (next != state::FlowPoint::End) {
     if (beforeEach) beforeEach(next);
-    const FlowPoint point = next;
+    const state::FlowPoint point = next;
     const long keysBefore = keys.taken();
     // platform::KeyScriptExhausted is not a std::exception and passes through.
     try {
@@ -86,8 +86,8 @@ void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach
     // A load step that failed before the user pressed a key (its directory
     // gone, unreadable or not nameable) would fail the same way for ever; the
     // start screen waits for the user instead.
-    if (point == FlowPoint::LoadStep && next == FlowPoint::LoadStep && keys.taken() == keysBefore)
-      next = FlowPoint::Restart;
+    if (point == state::FlowPoint::LoadStep && next == state::FlowPoint::LoadStep && keys.taken() == keysBefore)
+      next = state::FlowPoint::Restart;
   }
 }
 

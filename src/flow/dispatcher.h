@@ -4,17 +4,17 @@
 // which names the point to resume at.
 #include <functional>
 
-#include "flow/flow_point.h"
-#include "flow/session.h"
+#include "state/flow_point.h"
+#include "state/session.h"
 
 namespace lobecad::flow {
 
 // Runs one flow point and returns the next.
-FlowPoint runFlowPoint(Session& session, FlowPoint point);
+state::FlowPoint runFlowPoint(state::Session& session, state::FlowPoint point);
 
 // Runs the whole program from start-up until the quit confirmation ends it.
 // beforeEach, when given, sees every flow point before it runs (the fuzzer
 // checks the screen there).
-void runProgram(Session& session, const std::function<void(FlowPoint)>& beforeEach = {});
+void runProgram(state::Session& session, const std::function<void(state::FlowPoint)>& beforeEach = {});
 
 }  // namespace lobecad::flow

@@ -4,18 +4,18 @@
 
 namespace lobecad::flow {
 
-FlowPoint runLoadStep(Session& s) {
+state::FlowPoint runLoadStep(state::Session& s) {
   auto& st = s.state;
   st.files.answer.clear();  // an empty answer selects GD5's picking mode
   files::LF5(s);
   if (st.files.answer == "\x1b") {
     s.io.screen.clear();
-    return FlowPoint::Restart;
+    return state::FlowPoint::Restart;
   }
-  return FlowPoint::AfterLoad;
+  return state::FlowPoint::AfterLoad;
 }
 
-FlowPoint runAfterLoad(Session& s) {
+state::FlowPoint runAfterLoad(state::Session& s) {
   auto& st = s.state;
   for (int row = 2; row <= 24; ++row) ui::CL1(s.io.screen, row);
   st.entry.loadedFromFile = true;
@@ -42,7 +42,7 @@ FlowPoint runAfterLoad(Session& s) {
     }
   }
   // A loaded design keeps its own diameters: the diameter question is skipped.
-  return FlowPoint::TableEditor;
+  return state::FlowPoint::TableEditor;
 }
 
 }  // namespace lobecad::flow

@@ -8,7 +8,7 @@
 
 namespace lobecad::flow {
 
-FlowPoint runMainMenu(Session& s) {
+state::FlowPoint runMainMenu(state::Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   auto& opt = st.optimizer;
@@ -38,25 +38,25 @@ FlowPoint runMainMenu(Session& s) {
     case 0:
       screen.clear();
       ui::BOR(screen, st.colors.fg, st.colors.bg);
-      return FlowPoint::TableEditor;
+      return state::FlowPoint::TableEditor;
     case 1:
       st.sweep.interruptState = 0;
       opt.goal = 0;
       opt.dimension = 0;
-      return FlowPoint::TableEditor;
+      return state::FlowPoint::TableEditor;
     case 2:
-      return FlowPoint::SaveDesign;
+      return state::FlowPoint::SaveDesign;
     case 3:
-      return FlowPoint::Sweep;
+      return state::FlowPoint::Sweep;
     case 4:
-      return FlowPoint::VswrFrequencies;
+      return state::FlowPoint::VswrFrequencies;
     case 5:
-      return FlowPoint::Restart;
+      return state::FlowPoint::Restart;
     case 6:
-      return runQuitConfirmation(s) ? FlowPoint::End : FlowPoint::MainMenu;
+      return runQuitConfirmation(s) ? state::FlowPoint::End : state::FlowPoint::MainMenu;
     default:
       // Ctrl-Z chooses nothing: the menu again.
-      return FlowPoint::MainMenu;
+      return state::FlowPoint::MainMenu;
   }
 }
 

@@ -7,7 +7,7 @@
 
 namespace lobecad::flow {
 
-FlowPoint runStartup(Session& s) {
+state::FlowPoint runStartup(state::Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   screen.setBorder(0);
@@ -25,7 +25,7 @@ FlowPoint runStartup(Session& s) {
   std::string drive;
   files::GD5(s, tail, drive);
   screen.setColors(st.colors.fg, st.colors.bg);
-  return FlowPoint::Restart;
+  return state::FlowPoint::Restart;
 }
 
 }  // namespace lobecad::flow

@@ -11,7 +11,7 @@
 #include "ui/char_sets.h"
 #include "ui/screen_colors.h"
 
-namespace lobecad::flow {
+namespace lobecad::state {
 
 // Design entry and the table editor.
 struct EntryState {
@@ -112,4 +112,4 @@ struct ProgramState {
   int savedCol = 0;
 };
 
-}  // namespace lobecad::flow
+}  // namespace lobecad::state
