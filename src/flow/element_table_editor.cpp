@@ -18,7 +18,7 @@ constexpr const char* diameterPicture = "##.#####";
 int decimalsOf(int column) { return column == 3 ? 5 : 4; }
 
 // Row 1: the column headings between two bars, all in reverse video.
-void drawHeader(state::Session& s) {
+void drawHeader(Session& s) {
   const auto& d = s.state.design;
   const auto& c = s.state.colors;
   std::string line(80, ' ');
@@ -38,7 +38,7 @@ void printValue(platform::TextScreen& screen, int row, int col, const std::strin
   ui::printInFrame(screen, core::formatPicture(picture, value));
 }
 
-void drawTable(state::Session& s) {
+void drawTable(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   const auto& d = st.design;
@@ -75,7 +75,7 @@ void drawTable(state::Session& s) {
 }
 
 // The default diameters of a new design go into the table on its first drawing.
-void applyDefaultDiameters(state::Session& s) {
+void applyDefaultDiameters(Session& s) {
   auto& st = s.state;
   if (st.entry.loadedFromFile || st.entry.defaultsApplied) return;
   auto& d = st.design;
@@ -107,7 +107,7 @@ void advance(CellPosition& p) {
 }
 
 // The cell as the table shows it once the cursor has left it.
-void redrawCell(state::Session& s, const CellPosition& p) {
+void redrawCell(Session& s, const CellPosition& p) {
   auto& screen = s.io.screen;
   const int col = 22 * p.column + 1;
   screen.locate(p.row, col);
@@ -135,7 +135,7 @@ bool findZeroCell(engine::AntennaDesign& d, CellPosition& found) {
 
 }  // namespace
 
-state::FlowPoint runTableEditor(state::Session& s) {
+FlowPoint runTableEditor(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   auto& d = st.design;
@@ -156,7 +156,7 @@ state::FlowPoint runTableEditor(state::Session& s) {
         checkPending = true;
       } else {
         engine::convertDesign(d, st.geometry);
-        return state::FlowPoint::MainMenu;
+        return FlowPoint::MainMenu;
       }
     }
     screen.locate(p.row, 22 * p.column);

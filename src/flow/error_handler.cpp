@@ -17,7 +17,7 @@ std::string numberWithBlanks(int n) { return (n < 0 ? "" : " ") + std::to_string
 
 // Row 22: the message, the code and the site, centred, in light grey on black,
 // for two seconds; then the screen is cleared in the configured colours.
-void showFailure(state::Session& s, const core::RuntimeError& error) {
+void showFailure(Session& s, const core::RuntimeError& error) {
   auto& screen = s.io.screen;
   const std::string message = errorMessage(error.code());
   const int col = 40 - static_cast<int>(core::roundHalfEven(static_cast<double>(message.size()) / 2));
@@ -32,7 +32,7 @@ void showFailure(state::Session& s, const core::RuntimeError& error) {
 
 // A directory listing without design files: the user may name another
 // directory at once and is taken back to the picker.
-state::FlowPoint noDesignFilesPath(state::Session& s) {
+FlowPoint noDesignFilesPath(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   screen.locate(22, 28);
@@ -45,16 +45,16 @@ state::FlowPoint noDesignFilesPath(state::Session& s) {
   std::string drive = dir.substr(0, 2);
   std::string tail = dir.size() > 2 ? dir.substr(2) : std::string("\\");
   files::CD7(s, drive, tail);
-  if (st.files.answer == "\x1b" && st.files.fileName.empty()) return state::FlowPoint::Restart;
-  return state::FlowPoint::LoadStep;
+  if (st.files.answer == "\x1b" && st.files.fileName.empty()) return FlowPoint::Restart;
+  return FlowPoint::LoadStep;
 }
 
-state::FlowPoint generalPath(state::Session& s, const core::RuntimeError& error) {
+FlowPoint generalPath(Session& s, const core::RuntimeError& error) {
   auto& st = s.state;
   showFailure(s, error);
   ui::BL2(s.io.screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
   files::TL4(s.io.screen, " LOAD FILE", st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  return st.files.fileName.empty() ? state::FlowPoint::LoadStep : state::FlowPoint::MainMenu;
+  return st.files.fileName.empty() ? FlowPoint::LoadStep : FlowPoint::MainMenu;
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ const char* errorMessage(int code) {
   }
 }
 
-state::FlowPoint handleRuntimeError(state::Session& s, const core::RuntimeError& error) {
+FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {
   auto& st = s.state;
   // Whatever was running is abandoned, an optimizer run included: resuming it
   // would meet the same failure again and again.
@@ -95,7 +95,7 @@ state::FlowPoint handleRuntimeError(state::Session& s, const core::RuntimeError&
     } catch (const core::RuntimeError&) {
       // Nothing more can be shown; the start screen draws everything anew.
     }
-    return state::FlowPoint::Restart;
+    return FlowPoint::Restart;
   }
 }
 

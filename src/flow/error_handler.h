@@ -2,8 +2,7 @@
 // The central error handler: every run-time failure ends up here, is shown on
 // row 22, and the program resumes at a fixed point of the flow.
 #include "core/runtime_error.h"
-#include "state/flow_point.h"
-#include "state/session.h"
+#include "flow/state_names.h"
 
 namespace lobecad::flow {
 
@@ -12,6 +11,6 @@ const char* errorMessage(int code);
 
 // Shows the failure and returns the point to resume at. A failure inside the
 // handler itself is shown with its own message and resumes at the restart point.
-state::FlowPoint handleRuntimeError(state::Session& session, const core::RuntimeError& error);
+FlowPoint handleRuntimeError(Session& session, const core::RuntimeError& error);
 
 }  // namespace lobecad::flow

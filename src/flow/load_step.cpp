@@ -4,18 +4,18 @@
 
 namespace lobecad::flow {
 
-state::FlowPoint runLoadStep(state::Session& s) {
+FlowPoint runLoadStep(Session& s) {
   auto& st = s.state;
   st.files.answer.clear();  // an empty answer selects GD5's picking mode
   files::LF5(s);
   if (st.files.answer == "\x1b") {
     s.io.screen.clear();
-    return state::FlowPoint::Restart;
+    return FlowPoint::Restart;
   }
-  return state::FlowPoint::AfterLoad;
+  return FlowPoint::AfterLoad;
 }
 
-state::FlowPoint runAfterLoad(state::Session& s) {
+FlowPoint runAfterLoad(Session& s) {
   auto& st = s.state;
   for (int row = 2; row <= 24; ++row) ui::CL1(s.io.screen, row);
   st.entry.loadedFromFile = true;
@@ -42,7 +42,7 @@ state::FlowPoint runAfterLoad(state::Session& s) {
     }
   }
   // A loaded design keeps its own diameters: the diameter question is skipped.
-  return state::FlowPoint::TableEditor;
+  return FlowPoint::TableEditor;
 }
 
 }  // namespace lobecad::flow

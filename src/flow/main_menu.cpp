@@ -8,7 +8,7 @@
 
 namespace lobecad::flow {
 
-state::FlowPoint runMainMenu(state::Session& s) {
+FlowPoint runMainMenu(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   auto& opt = st.optimizer;
@@ -38,25 +38,25 @@ state::FlowPoint runMainMenu(state::Session& s) {
     case 0:
       screen.clear();
       ui::BOR(screen, st.colors.fg, st.colors.bg);
-      return state::FlowPoint::TableEditor;
+      return FlowPoint::TableEditor;
     case 1:
       st.sweep.interruptState = 0;
       opt.goal = 0;
       opt.dimension = 0;
-      return state::FlowPoint::TableEditor;
+      return FlowPoint::TableEditor;
     case 2:
-      return state::FlowPoint::SaveDesign;
+      return FlowPoint::SaveDesign;
     case 3:
-      return state::FlowPoint::Sweep;
+      return FlowPoint::Sweep;
     case 4:
-      return state::FlowPoint::VswrFrequencies;
+      return FlowPoint::VswrFrequencies;
     case 5:
-      return state::FlowPoint::Restart;
+      return FlowPoint::Restart;
     case 6:
-      return runQuitConfirmation(s) ? state::FlowPoint::End : state::FlowPoint::MainMenu;
+      return runQuitConfirmation(s) ? FlowPoint::End : FlowPoint::MainMenu;
     default:
       // Ctrl-Z chooses nothing: the menu again.
-      return state::FlowPoint::MainMenu;
+      return FlowPoint::MainMenu;
   }
 }
 

@@ -35,7 +35,7 @@ const UnitChoice* chosenUnits(const engine::AntennaDesign& d) {
 }
 
 // Asks for the element count until one from 2 to 20 is given; false on Escape.
-bool askElementCount(state::Session& s) {
+bool askElementCount(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   const int fg = st.colors.fg;
@@ -64,7 +64,7 @@ bool askElementCount(state::Session& s) {
 }
 
 // The unit menu; false on Escape.
-bool askUnits(state::Session& s) {
+bool askUnits(Session& s) {
   auto& st = s.state;
   const ui::Menu unitMenu{"  Element length / diameter  ",
                           {"  Feet / Inches              ", "  Meters / Centimeters       ",
@@ -85,7 +85,7 @@ bool askUnits(state::Session& s) {
 }
 
 // The diameter question and, after N, the new value; sets defaultDiameter.
-void askDefaultDiameter(state::Session& s) {
+void askDefaultDiameter(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   const int fg = st.colors.fg;
@@ -139,18 +139,18 @@ void askDefaultDiameter(state::Session& s) {
 
 }  // namespace
 
-state::FlowPoint runNewDesign(state::Session& s) {
+FlowPoint runNewDesign(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   ui::BOR(screen, st.colors.fg, st.colors.bg);
   files::TL4(screen, " New Design", st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  if (!askElementCount(s)) return state::FlowPoint::Restart;
-  if (!askUnits(s)) return state::FlowPoint::Restart;
-  if (st.entry.loadedFromFile) return state::FlowPoint::TableEditor;
+  if (!askElementCount(s)) return FlowPoint::Restart;
+  if (!askUnits(s)) return FlowPoint::Restart;
+  if (st.entry.loadedFromFile) return FlowPoint::TableEditor;
   askDefaultDiameter(s);
   // The table editor puts the new default into every diameter cell once.
   st.entry.defaultsApplied = false;
-  return state::FlowPoint::TableEditor;
+  return FlowPoint::TableEditor;
 }
 
 }  // namespace lobecad::flow

@@ -12,7 +12,7 @@ constexpr std::string_view quitQuestion =
 static_assert(quitQuestion.size() == 78, "the question fills columns 2 to 79");
 }  // namespace
 
-bool runQuitConfirmation(state::Session& s) {
+bool runQuitConfirmation(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   const int fg = st.colors.fg;

@@ -13,7 +13,7 @@ namespace {
 
 // Everything that belongs to the previous design's session; the element
 // table, the element count and the current directory survive.
-void resetForRestart(state::ProgramState& st) {
+void resetForRestart(ProgramState& st) {
   st.frequency.frequencyText.clear();
   st.frequencySet.maximizingFrequency() = 0;
   st.frequencySet.lowerVswrFrequency() = 0;
@@ -29,7 +29,7 @@ void resetForRestart(state::ProgramState& st) {
 }
 
 // The start-up notice about the screen configuration file, once, on row 22.
-void showStartupNotice(state::Session& s) {
+void showStartupNotice(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   if (st.startupNotice.empty()) return;
@@ -47,7 +47,7 @@ void showStartupNotice(state::Session& s) {
 
 }  // namespace
 
-state::FlowPoint runRestart(state::Session& s) {
+FlowPoint runRestart(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   const int fg = st.colors.fg;
@@ -68,16 +68,16 @@ state::FlowPoint runRestart(state::Session& s) {
   const int choice = ui::PM5(s.io, startMenu, st.colors, st.colors);
   switch (choice) {
     case 0:
-      return runQuitConfirmation(s) ? state::FlowPoint::End : state::FlowPoint::Restart;
+      return runQuitConfirmation(s) ? FlowPoint::End : FlowPoint::Restart;
     case 1:
       ui::BOR(screen, fg, bg);
       files::TL4(screen, " Load Files", st.files.currentDirectory, fg, bg);
-      return state::FlowPoint::LoadStep;
+      return FlowPoint::LoadStep;
     case 2:
-      return state::FlowPoint::NewDesign;
+      return FlowPoint::NewDesign;
     default:
       // Ctrl-Z chooses nothing here: the start screen again.
-      return state::FlowPoint::Restart;
+      return FlowPoint::Restart;
   }
 }
 

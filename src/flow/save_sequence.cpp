@@ -8,7 +8,7 @@
 
 namespace lobecad::flow {
 
-state::FlowPoint runSaveSequence(state::Session& s) {
+FlowPoint runSaveSequence(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   const int fg = st.colors.fg;
@@ -20,7 +20,7 @@ state::FlowPoint runSaveSequence(state::Session& s) {
   files::SF6(s);
   if (st.files.answer == "\x1b") {
     ui::BL2(screen, st.savedRow, st.savedCol, fg, bg, st.files.fileName);
-    return state::FlowPoint::MainMenu;
+    return FlowPoint::MainMenu;
   }
   const std::string notice = "  File Saved as " + st.files.fullPath + "  ";
   // A deep directory gives a notice wider than the screen: it then starts in
@@ -34,7 +34,7 @@ state::FlowPoint runSaveSequence(state::Session& s) {
   for (int row = 1; row <= 24; ++row) ui::CL1(screen, row);
   files::TL4(screen, " Select Option", st.files.currentDirectory, fg, bg);
   ui::BL2(screen, st.savedRow, st.savedCol, fg, bg, st.files.fileName);
-  return state::FlowPoint::MainMenu;
+  return FlowPoint::MainMenu;
 }
 
 }  // namespace lobecad::flow

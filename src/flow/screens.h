@@ -1,26 +1,25 @@
 #pragma once
 // The screens of the program's spine. Each runs from its entry to the point
 // where the flow moves on and returns that point to the dispatcher.
-#include "state/flow_point.h"
-#include "state/session.h"
+#include "flow/state_names.h"
 
 namespace lobecad::flow {
 
 // Once: colours, character sets, the current directory; then the restart point.
-state::FlowPoint runStartup(state::Session& session);
+FlowPoint runStartup(Session& session);
 // The welcome screen with "Program Options"; resets the design-related state.
-state::FlowPoint runRestart(state::Session& session);
+FlowPoint runRestart(Session& session);
 // LF5 with an empty answer; the after-load point or, when given up, the restart point.
-state::FlowPoint runLoadStep(state::Session& session);
+FlowPoint runLoadStep(Session& session);
 // A loaded design: its units, then the table editor.
-state::FlowPoint runAfterLoad(state::Session& session);
+FlowPoint runAfterLoad(Session& session);
 // Element count, unit system and default diameter of a new design.
-state::FlowPoint runNewDesign(state::Session& session);
+FlowPoint runNewDesign(Session& session);
 // The element table editor's redisplay entry; an accepted table is converted.
-state::FlowPoint runTableEditor(state::Session& session);
+FlowPoint runTableEditor(Session& session);
 // The main-menu entry and its dispatch.
-state::FlowPoint runMainMenu(state::Session& session);
+FlowPoint runMainMenu(Session& session);
 // "  Save Design    ": SF6 and the saved-as notice.
-state::FlowPoint runSaveSequence(state::Session& session);
+FlowPoint runSaveSequence(Session& session);
 
 }  // namespace lobecad::flow

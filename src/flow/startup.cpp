@@ -7,7 +7,7 @@
 
 namespace lobecad::flow {
 
-state::FlowPoint runStartup(state::Session& s) {
+FlowPoint runStartup(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   screen.setBorder(0);
@@ -25,7 +25,7 @@ state::FlowPoint runStartup(state::Session& s) {
   std::string drive;
   files::GD5(s, tail, drive);
   screen.setColors(st.colors.fg, st.colors.bg);
-  return state::FlowPoint::Restart;
+  return FlowPoint::Restart;
 }
 
 }  // namespace lobecad::flow

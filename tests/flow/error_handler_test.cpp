@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "state/out_of_range.h"
+#include "flow/state_names.h"
 #include "flow_fixture.h"
 
 namespace lobecad::flow::test {
@@ -33,7 +33,7 @@ TEST_F(ErrorHandlerTest, MessagesByCode) {
 }
 
 TEST_F(ErrorHandlerTest, PathNotFoundIsCentredOnRowTwentyTwoInGreyOnBlack) {
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(76, 412)), state::FlowPoint::LoadStep);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(76, 412)), FlowPoint::LoadStep);
   ASSERT_EQ(clock.shots.size(), 1u);
   const auto& shot = clock.shots.front();
   const std::string line = " Path not found  76  412 ";
@@ -53,7 +53,7 @@ TEST_F(ErrorHandlerTest, ResumesAtTheMainMenuWhenTheDesignHasAFileName) {
   state.optimizer.goal = 1;
   state.optimizer.dimension = 2;
   state.sweep.interruptState = 1;
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(11, 140)), state::FlowPoint::MainMenu);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(11, 140)), FlowPoint::MainMenu);
   EXPECT_NE(text(clock.shots.front(), 22, 1, 80).find(" Something is screwed up!  11  140 "), std::string::npos);
   // An interrupted optimizer run does not resume.
   EXPECT_EQ(state.optimizer.goal, 0);
@@ -63,7 +63,7 @@ TEST_F(ErrorHandlerTest, ResumesAtTheMainMenuWhenTheDesignHasAFileName) {
 
 TEST_F(ErrorHandlerTest, NoDesignFilesOffersADirectoryChange) {
   type("\x1b");
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), state::FlowPoint::Restart);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::Restart);
   ASSERT_FALSE(clock.shots.empty());
   const std::string notice = " No BEAMDAT files in this sub-directory... ";
   EXPECT_EQ(text(clock.shots.front(), 22, 28, static_cast<int>(notice.size())), notice);
@@ -74,17 +74,17 @@ TEST_F(ErrorHandlerTest, NoDesignFilesOffersADirectoryChange) {
 TEST_F(ErrorHandlerTest, NoDesignFilesResumesAtTheLoadStepAfterAChange) {
   std::filesystem::create_directory(dir.path() / "OTHER");
   type("\\OTHER\r");
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), state::FlowPoint::LoadStep);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::LoadStep);
   EXPECT_EQ(state.files.currentDirectory, "C:\\OTHER");
   // Escape with a design file name set goes to the picker too.
   state.files.fileName = "TEST.INP";
   type("\x1b");
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), state::FlowPoint::LoadStep);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::LoadStep);
 }
 
 TEST_F(ErrorHandlerTest, FailureInsideTheHandlerIsShownAndRestarts) {
   type("\\NOWHERE\r");
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), state::FlowPoint::Restart);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::Restart);
   ASSERT_EQ(clock.shots.size(), 2u);
   EXPECT_EQ(text(clock.shots.back(), 22, 32, 18), " Path not found  7");
   EXPECT_EQ(state.files.currentDirectory, "C:\\");
@@ -93,7 +93,7 @@ TEST_F(ErrorHandlerTest, FailureInsideTheHandlerIsShownAndRestarts) {
 TEST_F(ErrorHandlerTest, OutOfRangeBlinksForTwoSecondsAndLeavesTheRowBlank) {
   screen.locate(10, 3);
   screen.print("Center VSWR Frequency (mHz)");
-  state::showOutOfRange(session, 10);
+  showOutOfRange(session, 10);
   ASSERT_EQ(clock.shots.size(), 1u);
   const std::string notice = " >>>>>   OUT OF RANGE   <<<<< ";
   EXPECT_EQ(text(clock.shots.front(), 10, 25, 30), notice);

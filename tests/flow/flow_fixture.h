@@ -28,8 +28,8 @@ class FlowTest : public ::testing::Test {
   platform::TextScreen& screen = hp.screen;
   SnapshotClock clock{hp.screen};
   platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  state::ProgramState state;
-  state::Session session{io, state};
+  ProgramState state;
+  Session session{io, state};
 
   void SetUp() override {
     state.chars = ui::buildCharSets();
@@ -43,8 +43,8 @@ class FlowTest : public ::testing::Test {
 
   // Runs flow points from `start` as the dispatcher does, failures included,
   // until the next point is `stop` or the keys run out; returns the point reached.
-  state::FlowPoint run(state::FlowPoint start, state::FlowPoint stop) {
-    state::FlowPoint next = start;
+  FlowPoint run(FlowPoint start, FlowPoint stop) {
+    FlowPoint next = start;
     try {
       do {
         try {
@@ -52,7 +52,7 @@ class FlowTest : public ::testing::Test {
         } catch (const core::RuntimeError& e) {
           next = handleRuntimeError(session, e);
         }
-      } while (next != stop && next != state::FlowPoint::End);
+      } while (next != stop && next != FlowPoint::End);
     } catch (const platform::KeyScriptExhausted&) {
       keysRanOut = true;
     }

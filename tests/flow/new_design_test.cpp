@@ -25,7 +25,7 @@ class NewDesignTest : public FlowTest {
       return false;
     }
   }
-  state::FlowPoint next = state::FlowPoint::End;
+  FlowPoint next = FlowPoint::End;
 };
 
 TEST_F(NewDesignTest, CountsOutsideTwoToTwentyAreRefusedAndAskedAgain) {
@@ -57,9 +57,9 @@ TEST_F(NewDesignTest, AcceptedCountIsShownAsTyped) {
 
 TEST_F(NewDesignTest, EscapeAtTheCountOrTheUnitMenuRestarts) {
   EXPECT_TRUE(enter("\x1b"));
-  EXPECT_EQ(next, state::FlowPoint::Restart);
+  EXPECT_EQ(next, FlowPoint::Restart);
   EXPECT_TRUE(enter("4\r\x1b"));
-  EXPECT_EQ(next, state::FlowPoint::Restart);
+  EXPECT_EQ(next, FlowPoint::Restart);
   EXPECT_EQ(state.design.elementCount, 4);  // kept through the restart
 }
 
@@ -100,7 +100,7 @@ TEST_F(NewDesignTest, DefaultDiameterByYOrEnter) {
     SCOPED_TRACE(c.keys);
     state.entry.defaultsApplied = true;
     ASSERT_TRUE(enter(c.keys));
-    EXPECT_EQ(next, state::FlowPoint::TableEditor);
+    EXPECT_EQ(next, FlowPoint::TableEditor);
     EXPECT_EQ(state.entry.defaultDiameter, c.diameter);
     EXPECT_FALSE(state.entry.defaultsApplied);
   }
@@ -127,7 +127,7 @@ TEST_F(NewDesignTest, LoadedDesignSkipsTheDiameterQuestion) {
   state.entry.loadedFromFile = true;
   state.entry.defaultsApplied = true;
   ASSERT_TRUE(enter("3\rF"));
-  EXPECT_EQ(next, state::FlowPoint::TableEditor);
+  EXPECT_EQ(next, FlowPoint::TableEditor);
   EXPECT_TRUE(state.entry.defaultsApplied);
 }
 

@@ -51,7 +51,7 @@ TEST_F(QuitTest, OnlyYEndsTheProgram) {
 TEST_F(QuitTest, EscapeInStartMenuThenNoShowsTheStartScreenWithoutFileName) {
   state.files.fileName = "OLD.INP";
   type("\x1bn");
-  EXPECT_EQ(run(state::FlowPoint::Restart, state::FlowPoint::NewDesign), state::FlowPoint::Restart);
+  EXPECT_EQ(run(FlowPoint::Restart, FlowPoint::NewDesign), FlowPoint::Restart);
   EXPECT_TRUE(keysRanOut);  // in the start menu again
   EXPECT_EQ(beeps(), 1);
   EXPECT_EQ(text(1, 3, 19), " Welcome to LOBECAD");
@@ -63,13 +63,13 @@ TEST_F(QuitTest, EscapeInStartMenuThenNoShowsTheStartScreenWithoutFileName) {
 
 TEST_F(QuitTest, StartMenuEscapeThenYEnds) {
   type("\x1bY");
-  EXPECT_EQ(runFlowPoint(session, state::FlowPoint::Restart), state::FlowPoint::End);
+  EXPECT_EQ(runFlowPoint(session, FlowPoint::Restart), FlowPoint::End);
 }
 
 TEST_F(QuitTest, QuitFromMainMenuWithNReturnsToTheMenu) {
   state.files.fileName = "TEST.INP";
   type("QN");
-  EXPECT_EQ(runFlowPoint(session, state::FlowPoint::MainMenu), state::FlowPoint::MainMenu);
+  EXPECT_EQ(runFlowPoint(session, FlowPoint::MainMenu), FlowPoint::MainMenu);
   EXPECT_EQ(text(25, 2, 19), " LOBECAD 1.02  3/90");
   EXPECT_EQ(text(25, 60, 14), "File: TEST.INP");
   EXPECT_TRUE(attrs(25, 2, 78, reversed));
@@ -80,14 +80,14 @@ using MainMenuTest = FlowTest;
 TEST_F(MainMenuTest, HotKeysChooseAtOnce) {
   struct Case {
     std::string key;
-    state::FlowPoint next;
+    FlowPoint next;
   };
-  for (const Case& c : {Case{"C", state::FlowPoint::TableEditor}, Case{"S", state::FlowPoint::SaveDesign}, Case{"G", state::FlowPoint::Sweep},
-                        Case{"g", state::FlowPoint::Sweep}, Case{"M", state::FlowPoint::VswrFrequencies},
-                        Case{"R", state::FlowPoint::Restart}, Case{"\x1b", state::FlowPoint::TableEditor}}) {
+  for (const Case& c : {Case{"C", FlowPoint::TableEditor}, Case{"S", FlowPoint::SaveDesign}, Case{"G", FlowPoint::Sweep},
+                        Case{"g", FlowPoint::Sweep}, Case{"M", FlowPoint::VswrFrequencies},
+                        Case{"R", FlowPoint::Restart}, Case{"\x1b", FlowPoint::TableEditor}}) {
     SCOPED_TRACE(c.key);
     type(c.key);
-    EXPECT_EQ(runFlowPoint(session, state::FlowPoint::MainMenu), c.next);
+    EXPECT_EQ(runFlowPoint(session, FlowPoint::MainMenu), c.next);
     EXPECT_EQ(hp.keyboard.pending(), 0u);
   }
 }
@@ -112,7 +112,7 @@ TEST_F(MainMenuTest, ChangeDesignEndsAnyOptimizerState) {
   state.sweep.interruptState = 2;
   state.optimizer.dimension = 1;
   type("C");
-  EXPECT_EQ(runFlowPoint(session, state::FlowPoint::MainMenu), state::FlowPoint::TableEditor);
+  EXPECT_EQ(runFlowPoint(session, FlowPoint::MainMenu), FlowPoint::TableEditor);
   EXPECT_EQ(state.sweep.interruptState, 0);
   EXPECT_EQ(state.optimizer.dimension, 0);
   EXPECT_EQ(state.optimizer.goal, 0);
@@ -122,7 +122,7 @@ TEST_F(MainMenuTest, EscapeClearsTheScreenAndDrawsTheFrame) {
   screen.locate(5, 10);
   screen.print("LEFTOVER");
   type("\x1b");
-  EXPECT_EQ(runFlowPoint(session, state::FlowPoint::MainMenu), state::FlowPoint::TableEditor);
+  EXPECT_EQ(runFlowPoint(session, FlowPoint::MainMenu), FlowPoint::TableEditor);
   EXPECT_EQ(text(5, 10, 8), "        ");
   EXPECT_EQ(screen.charAt(5, 1), 179);
   EXPECT_EQ(screen.charAt(5, 80), 179);

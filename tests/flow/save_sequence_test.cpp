@@ -39,7 +39,7 @@ class SaveSequenceTest : public FlowTest {
 TEST_F(SaveSequenceTest, NoticeIsCentredOnRowTwentyThreeThenTheMenuFollows) {
   enterDirectory("WORK");
   type("\rTEST\r");
-  EXPECT_EQ(runSaveSequence(session), state::FlowPoint::MainMenu);
+  EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
   const platform::TextScreen* shot = shotWithNotice();
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(text(*shot, 23, 23, 34), "  File Saved as C:\\WORK\\TEST.INP  ");
@@ -55,7 +55,7 @@ TEST_F(SaveSequenceTest, NoticeWiderThanTheScreenStartsInColumnOne) {
   const std::string deep(60, 'D');
   enterDirectory(deep);
   type("\rTEST\r");
-  EXPECT_EQ(runSaveSequence(session), state::FlowPoint::MainMenu);
+  EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
   const platform::TextScreen* shot = shotWithNotice();
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(text(*shot, 23, 1, 19), "  File Saved as C:\\");
@@ -66,7 +66,7 @@ TEST_F(SaveSequenceTest, NoticeWiderThanTheScreenStartsInColumnOne) {
 TEST_F(SaveSequenceTest, CancelledSaveGoesBackToTheMenuWithTheStatusBar) {
   state.files.fileName = "OLD.INP";
   type("\x1b");
-  EXPECT_EQ(runSaveSequence(session), state::FlowPoint::MainMenu);
+  EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
   EXPECT_EQ(shotWithNotice(), nullptr);
   EXPECT_EQ(text(25, 60, 13), "File: OLD.INP");
   EXPECT_EQ(state.files.fileName, "OLD.INP");

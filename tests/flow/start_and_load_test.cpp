@@ -18,7 +18,7 @@ TEST_F(StartTest, StartupTakesColoursAndDirectoryThenRestarts) {
   writeFile(dir.path() / "KOLRZ.SCR", "7,0,0,0,0\r\n");
   state.files.currentDirectory.clear();
   screen.setBorder(3);
-  EXPECT_EQ(runStartup(session), state::FlowPoint::Restart);
+  EXPECT_EQ(runStartup(session), FlowPoint::Restart);
   EXPECT_EQ(state.colors.fg, 7);
   EXPECT_EQ(state.colors.bg, 0);
   EXPECT_EQ(screen.border(), 0);
@@ -29,7 +29,7 @@ TEST_F(StartTest, StartupTakesColoursAndDirectoryThenRestarts) {
 
 TEST_F(StartTest, UnusableConfigurationIsNamedOnRowTwentyTwoOfTheFirstScreen) {
   writeFile(dir.path() / "KOLRZ.SCR", "14\r\n");
-  EXPECT_EQ(run(state::FlowPoint::Startup, state::FlowPoint::NewDesign), state::FlowPoint::Restart);
+  EXPECT_EQ(run(FlowPoint::Startup, FlowPoint::NewDesign), FlowPoint::Restart);
   ASSERT_TRUE(keysRanOut);
   EXPECT_EQ(state.colors.fg, 14);
   EXPECT_EQ(state.colors.bg, 1);
@@ -82,9 +82,9 @@ TEST_F(StartTest, RestartResetsTheDesignStateButKeepsTableCountAndDirectory) {
 TEST_F(StartTest, StartMenuLeadsToLoadingOrANewDesign) {
   state.colors = {fg, bg};
   type("N");
-  EXPECT_EQ(runRestart(session), state::FlowPoint::NewDesign);
+  EXPECT_EQ(runRestart(session), FlowPoint::NewDesign);
   type("U");
-  EXPECT_EQ(runRestart(session), state::FlowPoint::LoadStep);
+  EXPECT_EQ(runRestart(session), FlowPoint::LoadStep);
   EXPECT_EQ(text(1, 3, 11), " Load Files");
 }
 
@@ -92,7 +92,7 @@ TEST_F(StartTest, LoadStepGivenUpGoesBackToTheStartScreen) {
   state.colors = {fg, bg};
   writeFile(dir.path() / "TEST.INP", " 2\r\nE\r\n1\r\n2\r\n0\r\n3\r\n.5\r\n.5\r\nBEAMDAT FILE\r\n03-15-1990\r\n");
   type("\x1b");
-  EXPECT_EQ(runLoadStep(session), state::FlowPoint::Restart);
+  EXPECT_EQ(runLoadStep(session), FlowPoint::Restart);
   EXPECT_EQ(text(10, 2, 78), std::string(78, ' '));
 }
 
@@ -112,7 +112,7 @@ TEST_F(StartTest, AfterLoadMapsTheUnitCode) {
     SCOPED_TRACE(c.code);
     state.design.unitCode = c.code;
     state.entry.loadedFromFile = false;
-    EXPECT_EQ(runAfterLoad(session), state::FlowPoint::TableEditor);
+    EXPECT_EQ(runAfterLoad(session), FlowPoint::TableEditor);
     EXPECT_TRUE(state.entry.loadedFromFile);
     EXPECT_EQ(state.design.unitSystem, c.system);
     EXPECT_EQ(state.design.lengthUnitLabel, c.lengthLabel);
