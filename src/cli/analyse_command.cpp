@@ -12,7 +12,7 @@
 #include "core/picture.h"
 #include "core/printer_line.h"
 #include "engine/line_match.h"
-#include "engine/point_analysis.h"
+#include "engine/analysis.h"
 
 namespace lobecad::cli {
 
@@ -122,25 +122,25 @@ void run(const AnalyseOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
-  const engine::PointAnalysis point = guardNumeric(
-      d.where, [&] { return engine::analysePoint(d.geometry, n, o.frequency); });
-  const engine::LineMatch match = guardNumeric(d.where, [&] {
-    return engine::matchAgainstLine(point.row.feedResistance, point.row.feedReactance, o.z0);
-  });
+  const engine::Analysis analysis =
+      guardNumeric(d.where, [&] { return engine::analyseDesign(d.geometry, n, o.frequency); });
+  const engine::AnalysisResult row = guardNumeric(d.where, [&] { return engine::resultRow(analysis, o.frequency); });
+  const engine::LineMatch match =
+      guardNumeric(d.where, [&] { return engine::matchAgainstLine(row.feedResistance, row.feedReactance, o.z0); });
   std::vector<ElementCurrent> currents;
   for (int e = 1; e <= n; ++e) {
     ElementCurrent c;
-    c.real = point.currentReal[e];
-    c.imag = point.currentImag[e];
+    c.real = analysis.currentReal[e];
+    c.imag = analysis.currentImag[e];
     c.magnitude = std::hypot(c.real, c.imag);
     c.phaseDeg = std::atan2(c.imag, c.real) * 180 / std::numbers::pi;
     currents.push_back(c);
   }
   std::string out;
   switch (o.output.format) {
-    case TableFormat::text: out = textForm(d, point.row, match, o.z0, currents); break;
-    case TableFormat::csv: out = csvForm(point.row, match, o.z0, currents); break;
-    case TableFormat::json: out = jsonForm(d, point.row, match, o.z0, currents); break;
+    case TableFormat::text: out = textForm(d, row, match, o.z0, currents); break;
+    case TableFormat::csv: out = csvForm(row, match, o.z0, currents); break;
+    case TableFormat::json: out = jsonForm(d, row, match, o.z0, currents); break;
   }
   writeOutput(o.output.target, out, streams.out);
 }
