@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/graphics_screen.h"
 #include "terminal/bitmap.h"
 #include "terminal/braille.h"
@@ -162,18 +163,7 @@ std::string brailleRegion(const platform::GraphicsScreen& g, int rows, int cols)
     out += U'\n' + colours + U'\n';
   }
   std::string utf8;
-  for (char32_t c : out) {
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xc0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-      utf8 += static_cast<char>(0xe0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-      utf8 += static_cast<char>(0x80 | (c & 0x3f));
-    }
-  }
+  for (char32_t c : out) platform::appendUtf8(utf8, c);
   return utf8;
 }
 
