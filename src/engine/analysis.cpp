@@ -5,6 +5,7 @@
 #include "engine/impedance_matrix.h"
 #include "engine/network_solution.h"
 #include "engine/radiation_results.h"
+#include "engine/sweep_frequencies.h"
 
 namespace lobecad::engine {
 
@@ -35,6 +36,18 @@ Analysis analyseDesign(const ElementGeometry& geometry, int elementCount, double
   analysis.gainDbi = results.gainDbi;
   analysis.frontToBackDb = results.frontToBackDb;
   return analysis;
+}
+
+AnalysisResult analysePoint(const ElementGeometry& geometry, int elementCount, double frequencyMhz) {
+  const Analysis a = analyseDesign(geometry, elementCount, frequencyMhz);
+  AnalysisResult row;
+  row.frequency = frequencyAsText(frequencyMhz);
+  row.feedResistance = a.feedResistance;
+  row.feedReactance = a.feedReactance;
+  row.impedanceText = impedanceText(a.feedResistance, a.feedReactance);
+  row.forwardGainDbi = a.gainDbi;
+  row.frontToBackDb = a.frontToBackDb;
+  return row;
 }
 
 }  // namespace lobecad::engine
