@@ -39,7 +39,10 @@ Analysis analyseDesign(const ElementGeometry& geometry, int elementCount, double
 }
 
 AnalysisResult analysePoint(const ElementGeometry& geometry, int elementCount, double frequencyMhz) {
-  const Analysis a = analyseDesign(geometry, elementCount, frequencyMhz);
+  return resultRow(analyseDesign(geometry, elementCount, frequencyMhz), frequencyMhz);
+}
+
+AnalysisResult resultRow(const Analysis& a, double frequencyMhz) {
   AnalysisResult row;
   row.frequency = frequencyAsText(frequencyMhz);
   row.feedResistance = a.feedResistance;
