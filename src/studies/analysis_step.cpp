@@ -1,15 +1,16 @@
 #include "studies/analysis_step.h"
 
+#include <utility>
+
 #include "core/number_text.h"
 #include "core/picture.h"
-#include "core/text_number.h"
 #include "engine/analysis.h"
 #include "studies/print_layout.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::studies {
 
-void drawOptimizerHeader(flow::Session& s) {
+void drawOptimizerHeader(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   screen.setColors(st.colors.bg, st.colors.fg);
@@ -23,7 +24,7 @@ void drawOptimizerHeader(flow::Session& s) {
   st.frequency.referenceFrequency = st.frequencySet.maximizingFrequency();
 }
 
-void pollForEscape(flow::Session& s) {
+void pollForEscape(state::Session& s) {
   auto key = s.io.keyboard.poll();
   if (!key || key->extended || key->code != platform::keys::escape) return;
   while (s.io.keyboard.poll()) {
@@ -31,7 +32,7 @@ void pollForEscape(flow::Session& s) {
   s.state.sweep.interruptState = 2;
 }
 
-void runAnalysisStep(flow::Session& s, AnalysisEntry entry) {
+void runAnalysisStep(state::Session& s, AnalysisEntry entry) {
   auto& st = s.state;
   const bool optimizing = st.optimizer.goal != 0;
   if (entry == AnalysisEntry::Announce && optimizing && st.sweep.resultRow == 1) drawOptimizerHeader(s);
@@ -43,21 +44,10 @@ void runAnalysisStep(flow::Session& s, AnalysisEntry entry) {
     for (int row = 2; row <= 24; ++row) ui::CL1(s.io.screen, row);
   }
 
-  const engine::Analysis a =
-      engine::analyseDesign(st.geometry, st.design.elementCount, st.frequency.workingFrequency);
-  st.results.lastGainDbi = a.gainDbi;
-  st.results.lastFrontToBackDb = a.frontToBackDb;
-  if (optimizing) {
-    st.optimizer.gain.at(st.optimizer.frequencyIndex) = a.gainDbi;
-    st.optimizer.frontToBack.at(st.optimizer.frequencyIndex) = a.frontToBackDb;
-    st.sweep.resultRow = st.optimizer.frequencyIndex;
-  }
-
-  engine::AnalysisResult& row = st.results.table.row(st.sweep.resultRow);
-  row.feedResistance = a.feedResistance;
-  row.feedReactance = a.feedReactance;
-  row.frequency = core::textToNumber(st.frequency.frequencyText);
-  row.impedanceText = engine::impedanceText(a.feedResistance, a.feedReactance);
+  engine::AnalysisResult row =
+      engine::analysePoint(st.geometry, st.design.elementCount, st.frequency.workingFrequency);
+  if (optimizing) st.sweep.resultRow = st.optimizer.frequencyIndex;
+  st.results.table.row(st.sweep.resultRow) = std::move(row);
 
   pollForEscape(s);
 }

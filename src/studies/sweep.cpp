@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/picture.h"
 #include "core/text_number.h"
+#include "engine/sweep_frequencies.h"
 #include "files/title_bar.h"
 #include "studies/analysis_step.h"
 #include "studies/centre_frequency.h"
@@ -22,7 +23,7 @@ constexpr const char* sweepTitle = " Gain, F/B, and impedance vs. Frequency";
 bool isEscape(const std::string& v) { return v == "\x1b"; }
 bool isKeep(const std::string& v) { return v.empty() || v == "\r"; }
 
-void drawScreen(flow::Session& s) {
+void drawScreen(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   st.sweep.resultRow = 1;
@@ -35,7 +36,7 @@ void drawScreen(flow::Session& s) {
 }
 
 // The start frequency and the increment; false when the user left with Escape.
-bool askQuestions(flow::Session& s) {
+bool askQuestions(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   const auto ask = [&](int maxLength, std::string previous) {
@@ -77,7 +78,7 @@ bool askQuestions(flow::Session& s) {
   }
 }
 
-void drawHeading(flow::Session& s) {
+void drawHeading(state::Session& s) {
   auto& screen = s.io.screen;
   ui::CL1(screen, 3);
   ui::CL1(screen, 4);
@@ -94,16 +95,13 @@ void drawHeading(flow::Session& s) {
   normalColors(screen, s.state.colors);
 }
 
-void printRow(flow::Session& s) {
+void printRow(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  engine::AnalysisResult& row = st.results.table.row(st.sweep.resultRow);
-  row.frequency = core::textToNumber(st.frequency.frequencyText);
-  row.forwardGainDbi = st.results.lastGainDbi;
+  const engine::AnalysisResult& row = st.results.table.row(st.sweep.resultRow);
   printInFrameAt(screen, st.sweep.resultRow + 1, 3, core::formatPicture("###.###", row.frequency));
   tabTo(screen, 15);
-  ui::printInFrame(screen, core::formatPicture("###.##", st.results.lastGainDbi));
-  row.frontToBackDb = st.results.lastFrontToBackDb;
+  ui::printInFrame(screen, core::formatPicture("###.##", row.forwardGainDbi));
   tabTo(screen, 28);
   ui::printInFrame(screen, core::formatPicture("###.##", row.frontToBackDb));
   tabTo(screen, 45);
@@ -113,15 +111,14 @@ void printRow(flow::Session& s) {
 
 // The 20 points from workingFrequency on, then the centre frequency; Escape
 // after a point ends at the element table.
-flow::FlowPoint runPointLoop(flow::Session& s) {
+state::FlowPoint runPointLoop(state::Session& s) {
   auto& st = s.state;
   for (;;) {
     runAnalysisStep(s, AnalysisEntry::Announce);
     if (st.sweep.resultRow == 1) drawHeading(s);
     printRow(s);
     if (st.sweep.interruptState == 2) return endAtTable(s);
-    // The next frequency comes from the text form of the last one, as the rows show it.
-    st.frequency.workingFrequency = core::textToNumber(st.frequency.frequencyText) + st.sweep.increment;
+    st.frequency.workingFrequency = engine::nextSweepFrequency(st.frequency.workingFrequency, st.sweep.increment);
     ++st.sweep.resultRow;
     if (st.sweep.resultRow > st.sweep.pointCount) break;
   }
@@ -131,24 +128,24 @@ flow::FlowPoint runPointLoop(flow::Session& s) {
 
 }  // namespace
 
-flow::FlowPoint endAtTable(flow::Session& s) {
+state::FlowPoint endAtTable(state::Session& s) {
   ui::BD(s.io);
   ui::waitAnyKey(s.io, s.state.colors);
   s.state.sweep.interruptState = 0;
   s.state.optimizer.goal = 0;
   s.state.optimizer.dimension = 0;
-  return flow::FlowPoint::TableEditor;
+  return state::FlowPoint::TableEditor;
 }
 
-flow::FlowPoint runSweep(flow::Session& s) {
+state::FlowPoint runSweep(state::Session& s) {
   s.state.frequency.workingFrequency = 0;
   s.state.sweep.resultRow = 1;
   drawScreen(s);
-  if (!askQuestions(s)) return flow::FlowPoint::MainMenu;
+  if (!askQuestions(s)) return state::FlowPoint::MainMenu;
   return runPointLoop(s);
 }
 
-flow::FlowPoint runSweepRepeat(flow::Session& s) {
+state::FlowPoint runSweepRepeat(state::Session& s) {
   auto& st = s.state;
   normalColors(s.io.screen, st.colors);
   for (int row = 1; row <= 24; ++row) ui::CL1(s.io.screen, row);
