@@ -14,7 +14,9 @@ double SystemClock::secondsSinceMidnight() {
 
 void SystemClock::idle(double seconds) { keyboard_.pass(seconds); }
 
-core::CalendarTime SystemClock::now() {
+core::CalendarTime SystemClock::now() { return localCalendarTime(); }
+
+core::CalendarTime localCalendarTime() {
   std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
