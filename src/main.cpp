@@ -7,8 +7,8 @@
 
 #include "cli/command_line.h"
 #include "flow/dispatcher.h"
-#include "flow/program_state.h"
-#include "flow/session.h"
+#include "state/program_state.h"
+#include "state/session.h"
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_restore.h"
 
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
   if (argc > 1) return cli::runCommandLine(argc, argv, {std::cin, std::cout, std::cerr});
   try {
     terminal::TerminalPlatform machine;
-    flow::ProgramState state;
-    flow::Session session{machine.io(), state};
+    state::ProgramState state;
+    state::Session session{machine.io(), state};
     flow::runProgram(session);
     machine.restore();
   } catch (const std::exception& e) {

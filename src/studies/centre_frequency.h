@@ -1,12 +1,12 @@
 #pragma once
 // "Center VSWR Frequency (mHz)" after a sweep: the reference point of the VSWR
 // column, then the chart prompt.
-#include "flow/flow_point.h"
-#include "flow/session.h"
+#include "state/flow_point.h"
+#include "state/session.h"
 
 namespace lobecad::studies {
 
 // Entered with the cursor on the row below the sweep table.
-flow::FlowPoint runCentreFrequency(flow::Session& session);
+state::FlowPoint runCentreFrequency(state::Session& session);
 
 }  // namespace lobecad::studies

@@ -1,6 +1,5 @@
 #include "studies/vswr_evaluation.h"
 
-#include "studies/print_layout.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::studies {
@@ -13,9 +12,9 @@ engine::VswrReference evaluateVswr(platform::TextScreen& screen, engine::ResultT
   screen.locate(messageRow, 3);
   ui::printInFrame(screen, engine::normalizedResistanceLine(ref, 3));
   screen.newLine();
-  reverseColors(screen, colors);
-  printAt(screen, 1, 69, "VSWR");
-  normalColors(screen, colors);
+  ui::reverseColors(screen, colors);
+  ui::printAt(screen, 1, 69, "VSWR");
+  ui::normalColors(screen, colors);
 
   for (int k = 1; k <= count; ++k) {
     engine::fileVswrRow(table, ref, k, referenceRow);

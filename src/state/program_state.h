@@ -11,7 +11,7 @@
 #include "ui/char_sets.h"
 #include "ui/screen_colors.h"
 
-namespace lobecad::flow {
+namespace lobecad::state {
 
 // Design entry and the table editor.
 struct EntryState {
@@ -107,9 +107,6 @@ struct ProgramState {
   ChartState chart;
   // Why the screen configuration file was not used; shown once on the first screen.
   std::string startupNotice;
-  // The shared cursor position that BL2 and GK6 fill.
-  int savedRow = 0;
-  int savedCol = 0;
 };
 
-}  // namespace lobecad::flow
+}  // namespace lobecad::state
