@@ -184,6 +184,7 @@ void SF6(flow::Session& s) {
       f.fullPath = previousPath;
       throw;
     }
+    f.keptDesign = st.design;
     f.currentDirectory = drive + tail;
     f.answer = f.fileName;
     return;
@@ -209,6 +210,7 @@ void LF5(flow::Session& s) {
 
   try {
     readDesignFile(io.files.readFile(f.fullPath), st.design);
+    f.keptDesign = st.design;
   } catch (const core::RuntimeError&) {
     // The design is untouched, so the file name must not claim otherwise.
     f.fileName = previousName;
