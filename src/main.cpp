@@ -1,14 +1,17 @@
-// LOBECAD: takes over the terminal, runs the program, and gives the terminal
-// back as it found it, however the program ends. A design that was not saved
-// is rescued into a file first when the program is ended from outside.
+// LOBECAD: without arguments, takes over the terminal, runs the program, and
+// gives the terminal back as it found it, however the program ends; with
+// arguments, the command line. A design that was not saved is rescued into a
+// file first when the program is ended from outside.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 
+#include "cli/command_line.h"
 #include "files/rescue_file.h"
 #include "flow/dispatcher.h"
-#include "flow/program_state.h"
-#include "flow/session.h"
+#include "state/program_state.h"
+#include "state/session.h"
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_restore.h"
 
@@ -17,7 +20,7 @@ namespace {
 using namespace lobecad;
 
 // Never throws: the rescue is the last thing a dying program does.
-std::string rescue(flow::Session& s) {
+std::string rescue(state::Session& s) {
   try {
     const auto& st = s.state;
     return files::rescueDesign(s.io.files, st.files.currentDirectory, st.design, st.files.keptDesign,
@@ -33,11 +36,12 @@ void tell(const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) return cli::runCommandLine(argc, argv, {std::cin, std::cout, std::cerr});
   try {
     terminal::TerminalPlatform machine;
-    flow::ProgramState state;
-    flow::Session session{machine.io(), state};
+    state::ProgramState state;
+    state::Session session{machine.io(), state};
     try {
       flow::runProgram(session);
     } catch (const platform::SessionEnded& ended) {

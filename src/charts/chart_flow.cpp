@@ -13,8 +13,8 @@ namespace lobecad::charts {
 namespace {
 
 // The clear screen with side bars, title bar and status bar in the configured colours.
-void redrawFrame(flow::Session& s, const std::string& title) {
-  flow::ProgramState& st = s.state;
+void redrawFrame(state::Session& s, const std::string& title) {
+  state::ProgramState& st = s.state;
   platform::TextScreen& screen = s.io.screen;
   screen.setColors(st.colors.fg, st.colors.bg);
   st.chart.screenTitle = title;
@@ -25,8 +25,8 @@ void redrawFrame(flow::Session& s, const std::string& title) {
 }
 
 // One key from the yes/no set; Enter counts as yes.
-std::string askYesNo(flow::Session& s) {
-  flow::ProgramState& st = s.state;
+std::string askYesNo(state::Session& s) {
+  state::ProgramState& st = s.state;
   std::string value;
   int decimals = 0;
   ui::GK6(s.io, st.savedRow, st.savedCol, 0, st.chars.yesNoChars, value, decimals, st.colors.fg, st.colors.bg);
@@ -34,7 +34,7 @@ std::string askYesNo(flow::Session& s) {
   return value;
 }
 
-void printChartQuestion(flow::Session& s, int row) {
+void printChartQuestion(state::Session& s, int row) {
   platform::TextScreen& screen = s.io.screen;
   const ui::ScreenColors c = s.state.colors;
   screen.locate(row, 3);
@@ -54,8 +54,8 @@ void printChartQuestion(flow::Session& s, int row) {
 
 }  // namespace
 
-flow::FlowPoint runChartPrompt(flow::Session& s) {
-  flow::ProgramState& st = s.state;
+state::FlowPoint runChartPrompt(state::Session& s) {
+  state::ProgramState& st = s.state;
   platform::TextScreen& screen = s.io.screen;
   const int row = st.sweep.resultRow + 2;
   for (;;) {
@@ -67,7 +67,7 @@ flow::FlowPoint runChartPrompt(flow::Session& s) {
     }
     if (plot == "N") {
       ui::CL1(screen, row);
-      return flow::FlowPoint::ChartOptions;
+      return state::FlowPoint::ChartOptions;
     }
     ui::CL1(screen, row);
     screen.locate(row, 3);
@@ -84,21 +84,21 @@ flow::FlowPoint runChartPrompt(flow::Session& s) {
   drawSmithChart(s.io, st.files.fileName, st.results.table, st.chart.smithX, st.chart.smithY, st.sweep.pointCount,
                  st.results.normalizedResistance, st.results.referenceRow, st.chart.useNormalized);
   redrawFrame(s, " Select Option");
-  return flow::FlowPoint::ChartOptions;
+  return state::FlowPoint::ChartOptions;
 }
 
-flow::FlowPoint runChartOptions(flow::Session& s) {
-  flow::ProgramState& st = s.state;
+state::FlowPoint runChartOptions(state::Session& s) {
+  state::ProgramState& st = s.state;
   const ui::Menu menu{"Options", {"  Repeat     ", "  Hard copy  ", "  Main menu  "}, "0", 1};
   switch (ui::PM5(s.io, menu, st.colors, st.colors)) {
     case 1:
-      return flow::FlowPoint::SweepRepeat;
+      return state::FlowPoint::SweepRepeat;
     case 2:
-      return flow::FlowPoint::HardCopy;
+      return state::FlowPoint::HardCopy;
     default:  // "  Main menu  ", Escape, and Ctrl-Z, which offers nothing else here
       st.sweep.resultRow = 0;
       redrawFrame(s, " Main Menu");
-      return flow::FlowPoint::MainMenu;
+      return state::FlowPoint::MainMenu;
   }
 }
 

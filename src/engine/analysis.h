@@ -29,6 +29,8 @@ Analysis analyseDesign(const ElementGeometry& geometry, int elementCount, double
 // back from its text form, the feed impedance with its text, gain and F/B. The
 // matched impedance and VSWR are left for the VSWR evaluation.
 AnalysisResult analysePoint(const ElementGeometry& geometry, int elementCount, double frequencyMhz);
+// The row of an analysis made at frequencyMhz, for callers that need its currents too.
+AnalysisResult resultRow(const Analysis& analysis, double frequencyMhz);
 
 // Feed impedance as the result table shows it: " 30.77-j17.12", " 50.00+j0.00".
 std::string impedanceText(double resistance, double reactance);

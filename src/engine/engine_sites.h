@@ -29,5 +29,6 @@ inline constexpr int gainLog = 134;
 inline constexpr int frontToBackLog = 135;
 inline constexpr int fieldOverflow = 136;
 inline constexpr int impedanceTextRange = 140;
+inline constexpr int lineMatch = 150;
 
 }  // namespace lobecad::engine::site

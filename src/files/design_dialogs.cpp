@@ -7,7 +7,7 @@
 
 #include "core/rounding.h"
 #include "core/runtime_error.h"
-#include "files/design_file.h"
+#include "formats/design_file.h"
 #include "files/directory_dialogs.h"
 #include "files/title_bar.h"
 #include "ui/field_editor.h"
@@ -51,7 +51,7 @@ namespace {
 
 // A design file of that base name in the directory: in the listing, or on the
 // disk for one the 80-entry listing could not hold.
-bool designFileExists(const flow::Session& s, const std::string& base, const std::string& path) {
+bool designFileExists(const state::Session& s, const std::string& base, const std::string& path) {
   for (const std::string& entry : s.state.files.fileList) {
     if (entry.empty()) break;
     std::string listed = entry.substr(0, 8);
@@ -63,7 +63,7 @@ bool designFileExists(const flow::Session& s, const std::string& base, const std
 }
 
 // " File exists. . . Overwrite (Y/N) ? " at row 20; true when the user says Y.
-bool confirmOverwrite(flow::Session& s) {
+bool confirmOverwrite(state::Session& s) {
   auto& io = s.io;
   auto& st = s.state;
   const int fg = st.colors.fg;
@@ -82,7 +82,7 @@ bool confirmOverwrite(flow::Session& s) {
 
 }  // namespace
 
-void SF6(flow::Session& s) {
+void SF6(state::Session& s) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
@@ -177,7 +177,7 @@ void SF6(flow::Session& s) {
     f.fullPath = path;
     ui::BL2(io.screen, st.savedRow, st.savedCol, fg, bg, f.fileName);
     try {
-      io.files.writeFileAtomically(f.fullPath, writeDesignFile(st.design, io.clock.now()));
+      io.files.writeFileAtomically(f.fullPath, formats::writeDesignFile(st.design, io.clock.now()));
     } catch (const core::RuntimeError&) {
       // No file was written, so the design keeps the name it had.
       f.fileName = previousName;
@@ -191,7 +191,7 @@ void SF6(flow::Session& s) {
   }
 }
 
-void LF5(flow::Session& s) {
+void LF5(state::Session& s) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
@@ -209,7 +209,7 @@ void LF5(flow::Session& s) {
   if (f.answer == escape) return;
 
   try {
-    readDesignFile(io.files.readFile(f.fullPath), st.design);
+    formats::readDesignFile(io.files.readFile(f.fullPath), st.design);
     f.keptDesign = st.design;
   } catch (const core::RuntimeError&) {
     // The design is untouched, so the file name must not claim otherwise.

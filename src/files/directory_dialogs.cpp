@@ -40,7 +40,7 @@ std::string listedDirectory(const platform::FileSystem& files, const std::string
 // The listing: the screen is cleared in (bg, bg) as the old invisible listing
 // left it, the directory comes back as drive and tail, and the design files of
 // it fill fileList.
-void listDirectory(flow::Session& s, std::string& tail, std::string& drive, bool wantFiles) {
+void listDirectory(state::Session& s, std::string& tail, std::string& drive, bool wantFiles) {
   auto& io = s.io;
   auto& f = s.state.files;
   const int bg = s.state.colors.bg;
@@ -57,7 +57,7 @@ void listDirectory(flow::Session& s, std::string& tail, std::string& drive, bool
 
 }  // namespace
 
-void GD5(flow::Session& s, std::string& tail, std::string& drive) {
+void GD5(state::Session& s, std::string& tail, std::string& drive) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
@@ -128,7 +128,7 @@ void GD5(flow::Session& s, std::string& tail, std::string& drive) {
   }
 }
 
-void CD7(flow::Session& s, std::string& drive, std::string& tail) {
+void CD7(state::Session& s, std::string& drive, std::string& tail) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;

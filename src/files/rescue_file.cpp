@@ -1,7 +1,7 @@
 #include "files/rescue_file.h"
 
 #include "core/runtime_error.h"
-#include "files/design_file.h"
+#include "formats/design_file.h"
 #include "files/paths.h"
 
 namespace lobecad::files {
@@ -18,14 +18,14 @@ bool needsRescue(const engine::AntennaDesign& design, const std::optional<engine
   if (!kept || kept->elementCount < 2 || kept->elementCount > engine::maxElements) return true;
   // The same date for both: only what the file holds counts.
   const core::CalendarTime anyDate;
-  return writeDesignFile(design, anyDate) != writeDesignFile(*kept, anyDate);
+  return formats::writeDesignFile(design, anyDate) != formats::writeDesignFile(*kept, anyDate);
 }
 
 std::string rescueDesign(platform::FileSystem& files, const std::string& directory,
                          const engine::AntennaDesign& design, const std::optional<engine::AntennaDesign>& kept,
                          const core::CalendarTime& now) {
   if (!needsRescue(design, kept)) return {};
-  const std::string bytes = writeDesignFile(design, now);
+  const std::string bytes = formats::writeDesignFile(design, now);
   const DriveAndTail where = splitDirectory(directory);
   std::string why = "every name from RESCUE1.INP to RESCUE" + std::to_string(lastRescueNumber) + ".INP is taken";
   try {

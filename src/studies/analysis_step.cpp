@@ -10,7 +10,7 @@
 
 namespace lobecad::studies {
 
-void drawOptimizerHeader(flow::Session& s) {
+void drawOptimizerHeader(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   screen.setColors(st.colors.bg, st.colors.fg);
@@ -24,7 +24,7 @@ void drawOptimizerHeader(flow::Session& s) {
   st.frequency.referenceFrequency = st.frequencySet.maximizingFrequency();
 }
 
-void pollForEscape(flow::Session& s) {
+void pollForEscape(state::Session& s) {
   auto key = s.io.keyboard.poll();
   if (!key || key->extended || key->code != platform::keys::escape) return;
   while (s.io.keyboard.poll()) {
@@ -32,7 +32,7 @@ void pollForEscape(flow::Session& s) {
   s.state.sweep.interruptState = 2;
 }
 
-void runAnalysisStep(flow::Session& s, AnalysisEntry entry) {
+void runAnalysisStep(state::Session& s, AnalysisEntry entry) {
   auto& st = s.state;
   const bool optimizing = st.optimizer.goal != 0;
   if (entry == AnalysisEntry::Announce && optimizing && st.sweep.resultRow == 1) drawOptimizerHeader(s);

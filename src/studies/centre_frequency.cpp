@@ -7,7 +7,7 @@
 #include "core/number_text.h"
 #include "core/rounding.h"
 #include "core/text_number.h"
-#include "flow/out_of_range.h"
+#include "state/out_of_range.h"
 #include "studies/print_layout.h"
 #include "studies/vswr_evaluation.h"
 #include "ui/field_editor.h"
@@ -17,7 +17,7 @@ namespace lobecad::studies {
 
 double kilohertz(double megahertz) { return core::roundHalfEven(megahertz * 1000); }
 
-flow::FlowPoint runCentreFrequency(flow::Session& s) {
+state::FlowPoint runCentreFrequency(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   auto& sweep = st.sweep;
@@ -52,7 +52,7 @@ flow::FlowPoint runCentreFrequency(flow::Session& s) {
     const double centreKhz = kilohertz(reference);
     if (reference == 0 || centreKhz < lowKhz || centreKhz > highKhz) {
       ui::BD(s.io);
-      flow::showOutOfRange(s, messageRow + 2);
+      state::showOutOfRange(s, messageRow + 2);
       screen.locate(fieldRow, 3);
       continue;
     }
@@ -68,7 +68,7 @@ flow::FlowPoint runCentreFrequency(flow::Session& s) {
         evaluateVswr(screen, st.results.table, sweep.pointCount, st.results.referenceRow, st.colors, fieldRow);
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;
-    return flow::FlowPoint::ChartPrompt;
+    return state::FlowPoint::ChartPrompt;
   }
 }
 

@@ -18,7 +18,7 @@ namespace lobecad::studies {
 
 namespace {
 
-int showMenu(flow::Session& s, const std::string& title, std::vector<std::string> options) {
+int showMenu(state::Session& s, const std::string& title, std::vector<std::string> options) {
   ui::Menu menu;
   menu.title = title;
   menu.options = std::move(options);
@@ -28,7 +28,7 @@ int showMenu(flow::Session& s, const std::string& title, std::vector<std::string
 }
 
 // Row 1 with the title, row 2 with the set-up heading.
-void drawOptimizerHeadings(flow::Session& s) {
+void drawOptimizerHeadings(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   reverseColors(screen, st.colors);
@@ -46,7 +46,7 @@ void drawOptimizerHeadings(flow::Session& s) {
 // The cycles: convert the table, analyse at the lower VSWR, the maximizing and
 // the upper VSWR frequency, evaluate the VSWR, take a search step; until the
 // search ends.
-flow::FlowPoint runCycles(flow::Session& s) {
+state::FlowPoint runCycles(state::Session& s) {
   auto& st = s.state;
   auto& o = st.optimizer;
   for (;;) {
@@ -75,7 +75,7 @@ flow::FlowPoint runCycles(flow::Session& s) {
 
 }  // namespace
 
-flow::FlowPoint runMaximizeScreen(flow::Session& s) {
+state::FlowPoint runMaximizeScreen(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   normalColors(screen, st.colors);
@@ -91,7 +91,7 @@ flow::FlowPoint runMaximizeScreen(flow::Session& s) {
   return runMaximizeMethodMenu(s);
 }
 
-flow::FlowPoint runMaximizeMethodMenu(flow::Session& s) {
+state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   auto& o = st.optimizer;
@@ -103,7 +103,7 @@ flow::FlowPoint runMaximizeMethodMenu(flow::Session& s) {
   do {
     method = showMenu(s, "Select Maximizing Method", methodTexts);
   } while (method < 0);
-  if (method == 0) return flow::FlowPoint::VswrFrequencyPrompts;
+  if (method == 0) return state::FlowPoint::VswrFrequencyPrompts;
 
   const MaximizeMethod& chosen = maximizeMethods.at(method - 1);
   o.goal = chosen.goal;
@@ -124,7 +124,7 @@ flow::FlowPoint runMaximizeMethodMenu(flow::Session& s) {
   } while (element < 0);
   if (element == 0) {
     o.hasRun = false;
-    return flow::FlowPoint::VswrFrequencies;
+    return state::FlowPoint::VswrFrequencies;
   }
 
   o.row = static_cast<std::int16_t>(o.dimension == 1 ? element + 1 : element + 2);

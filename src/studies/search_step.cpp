@@ -45,7 +45,7 @@ std::string impedanceField(const std::string& text) {
 
 }  // namespace
 
-void DEL(flow::OptimizerState& o, int fine, int selector, int direction, double& factor) {
+void DEL(state::OptimizerState& o, int fine, int selector, int direction, double& factor) {
   if (fine == 0) {
     o.lengthStep = core::single(0.01f);
     o.spacingStep = core::single(0.04f);
@@ -57,7 +57,7 @@ void DEL(flow::OptimizerState& o, int fine, int selector, int direction, double&
   if (selector == 2) factor = 1 - direction * o.spacingStep;
 }
 
-void printProgressLine(flow::Session& s, int row, double dimension) {
+void printProgressLine(state::Session& s, int row, double dimension) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   const auto& table = st.results.table;
@@ -78,7 +78,7 @@ void printProgressLine(flow::Session& s, int row, double dimension) {
   }
 }
 
-void searchStep(flow::Session& s) {
+void searchStep(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   auto& o = st.optimizer;

@@ -23,7 +23,7 @@ constexpr const char* sweepTitle = " Gain, F/B, and impedance vs. Frequency";
 bool isEscape(const std::string& v) { return v == "\x1b"; }
 bool isKeep(const std::string& v) { return v.empty() || v == "\r"; }
 
-void drawScreen(flow::Session& s) {
+void drawScreen(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   st.sweep.resultRow = 1;
@@ -36,7 +36,7 @@ void drawScreen(flow::Session& s) {
 }
 
 // The start frequency and the increment; false when the user left with Escape.
-bool askQuestions(flow::Session& s) {
+bool askQuestions(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   const auto ask = [&](int maxLength, std::string previous) {
@@ -78,7 +78,7 @@ bool askQuestions(flow::Session& s) {
   }
 }
 
-void drawHeading(flow::Session& s) {
+void drawHeading(state::Session& s) {
   auto& screen = s.io.screen;
   ui::CL1(screen, 3);
   ui::CL1(screen, 4);
@@ -95,7 +95,7 @@ void drawHeading(flow::Session& s) {
   normalColors(screen, s.state.colors);
 }
 
-void printRow(flow::Session& s) {
+void printRow(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   const engine::AnalysisResult& row = st.results.table.row(st.sweep.resultRow);
@@ -111,7 +111,7 @@ void printRow(flow::Session& s) {
 
 // The 20 points from workingFrequency on, then the centre frequency; Escape
 // after a point ends at the element table.
-flow::FlowPoint runPointLoop(flow::Session& s) {
+state::FlowPoint runPointLoop(state::Session& s) {
   auto& st = s.state;
   for (;;) {
     runAnalysisStep(s, AnalysisEntry::Announce);
@@ -128,24 +128,24 @@ flow::FlowPoint runPointLoop(flow::Session& s) {
 
 }  // namespace
 
-flow::FlowPoint endAtTable(flow::Session& s) {
+state::FlowPoint endAtTable(state::Session& s) {
   ui::BD(s.io);
   ui::waitAnyKey(s.io, s.state.colors);
   s.state.sweep.interruptState = 0;
   s.state.optimizer.goal = 0;
   s.state.optimizer.dimension = 0;
-  return flow::FlowPoint::TableEditor;
+  return state::FlowPoint::TableEditor;
 }
 
-flow::FlowPoint runSweep(flow::Session& s) {
+state::FlowPoint runSweep(state::Session& s) {
   s.state.frequency.workingFrequency = 0;
   s.state.sweep.resultRow = 1;
   drawScreen(s);
-  if (!askQuestions(s)) return flow::FlowPoint::MainMenu;
+  if (!askQuestions(s)) return state::FlowPoint::MainMenu;
   return runPointLoop(s);
 }
 
-flow::FlowPoint runSweepRepeat(flow::Session& s) {
+state::FlowPoint runSweepRepeat(state::Session& s) {
   auto& st = s.state;
   normalColors(s.io.screen, st.colors);
   for (int row = 1; row <= 24; ++row) ui::CL1(s.io.screen, row);

@@ -20,7 +20,7 @@ constexpr const char* fieldPicture = "####.###";
 bool isKeep(const std::string& v) { return v.empty() || v == "\r"; }
 
 // Prints a prompt and reads a frequency with the given previous value.
-std::string askFrequency(flow::Session& s, int row, const char* prompt, const std::string& previous) {
+std::string askFrequency(state::Session& s, int row, const char* prompt, const std::string& previous) {
   auto& st = s.state;
   printAt(s.io.screen, row, 3, prompt);
   std::string value = previous;
@@ -30,11 +30,11 @@ std::string askFrequency(flow::Session& s, int row, const char* prompt, const st
 }
 
 // A value kept with Enter is shown in the field, which the editor left blank.
-void showKept(flow::Session& s, double value) {
+void showKept(state::Session& s, double value) {
   printAt(s.io.screen, s.state.savedRow, s.state.savedCol + 1, core::formatPicture(fieldPicture, value));
 }
 
-void applyBandDefaults(flow::ProgramState& st) {
+void applyBandDefaults(state::ProgramState& st) {
   if (st.frequencySet.lowerVswrFrequency() != 0) return;
   const BandDefault band = bandDefaults(st.frequencySet.maximizingFrequency());
   st.frequencySet.lowerVswrFrequency() = band.lowerVswrFrequency;
@@ -44,7 +44,7 @@ void applyBandDefaults(flow::ProgramState& st) {
 
 }  // namespace
 
-flow::FlowPoint runVswrFrequencies(flow::Session& s) {
+state::FlowPoint runVswrFrequencies(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   st.optimizer.goal = 0;
@@ -54,11 +54,11 @@ flow::FlowPoint runVswrFrequencies(flow::Session& s) {
   ui::BOR(screen, st.colors.fg, st.colors.bg);
   ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
   files::TL4(screen, " Set VSWR Frequencies", st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  if (st.optimizer.hasRun) return flow::FlowPoint::MaximizeScreen;
+  if (st.optimizer.hasRun) return state::FlowPoint::MaximizeScreen;
   return runVswrFrequencyPrompts(s);
 }
 
-flow::FlowPoint runVswrFrequencyPrompts(flow::Session& s) {
+state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   auto& set = st.frequencySet;
@@ -73,7 +73,7 @@ flow::FlowPoint runVswrFrequencyPrompts(flow::Session& s) {
             askFrequency(s, 3, "Maximizing Frequency (mHz) ", core::numberToText(set.maximizingFrequency()));
         if (answer == "\x1b") {
           ui::CL1(screen, 4);
-          return flow::FlowPoint::MaximizeMethodMenu;
+          return state::FlowPoint::MaximizeMethodMenu;
         }
         if (answer == "\r" && set.maximizingFrequency() == 0) break;
         if (isKeep(answer) && set.maximizingFrequency() != 0) {
@@ -116,10 +116,10 @@ flow::FlowPoint runVswrFrequencyPrompts(flow::Session& s) {
         }
         if (isKeep(answer)) {
           showKept(s, set.upperVswrFrequency());
-          return flow::FlowPoint::MaximizeScreen;
+          return state::FlowPoint::MaximizeScreen;
         }
         set.upperVswrFrequency() = core::textToNumber(answer);
-        if (set.upperVswrFrequency() >= set.maximizingFrequency()) return flow::FlowPoint::MaximizeScreen;
+        if (set.upperVswrFrequency() >= set.maximizingFrequency()) return state::FlowPoint::MaximizeScreen;
         set.upperVswrFrequency() = 0;
         break;
       }

@@ -18,8 +18,8 @@ class HardCopy : public ::testing::Test {
  protected:
   headless::TempDirectory dir;
   headless::HeadlessPlatform hp{dir.path()};
-  flow::ProgramState state;
-  flow::Session session{hp.io(), state};
+  state::ProgramState state;
+  state::Session session{hp.io(), state};
 
   void SetUp() override {
     state.chars = ui::buildCharSets();
@@ -54,7 +54,7 @@ class HardCopy : public ::testing::Test {
   }
   const std::vector<std::string>& print(const std::string& keys) {
     hp.keyboard.type(keys);
-    EXPECT_EQ(runHardCopy(session), flow::FlowPoint::ChartOptions);
+    EXPECT_EQ(runHardCopy(session), state::FlowPoint::ChartOptions);
     return hp.printer.lines;
   }
 

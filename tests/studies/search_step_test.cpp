@@ -21,13 +21,13 @@ TEST(Del, StepFactorsOfSingleValuedSizes) {
       {1, 1, -1, 1.002000000094995}, {1, 2, 1, 0.9919999996200204},
   };
   for (const Case& c : cases) {
-    flow::OptimizerState o;
+    state::OptimizerState o;
     double factor = 0;
     DEL(o, c.fine, c.selector, c.direction, factor);
     EXPECT_EQ(factor, c.factor) << c.fine << c.selector << c.direction;
   }
   // Another fine flag keeps the sizes of the call before; another selector the factor.
-  flow::OptimizerState o;
+  state::OptimizerState o;
   double factor = 0;
   DEL(o, 1, 1, 1, factor);
   DEL(o, 7, 2, 1, factor);

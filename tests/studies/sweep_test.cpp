@@ -14,7 +14,7 @@
 namespace lobecad::studies {
 namespace {
 
-using flow::FlowPoint;
+using state::FlowPoint;
 
 // The out-of-range notice lasts only while the program waits: this clock notes
 // a row each time the wait lets time pass.
@@ -171,7 +171,7 @@ TEST_F(Sweep, ZeroIncrementRepeatsOnePointAndTheLastMatchIsTheReference) {
 TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
   WatchingClock clock(hp.screen, 24);
   platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  flow::Session watched{io, st};
+  state::Session watched{io, st};
   typeSweep("14", ".05");
   escape();           // asks again, no beep
   type("14.125\r");   // inside the range, on no point: a beep
@@ -190,7 +190,7 @@ TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
 TEST_F(Sweep, CentreFrequencyBeyondTheKilohertzRangeIsOutOfRange) {
   WatchingClock clock(hp.screen, 24);
   platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  flow::Session watched{io, st};
+  state::Session watched{io, st};
   typeSweep("14", ".05");
   type("9999999\r");
   type("14.15\r");

@@ -1,8 +1,8 @@
-#include "flow/out_of_range.h"
+#include "state/out_of_range.h"
 
 #include "ui/screen_routines.h"
 
-namespace lobecad::flow {
+namespace lobecad::state {
 
 void showOutOfRange(Session& s, int row) {
   auto& screen = s.io.screen;
@@ -15,4 +15,4 @@ void showOutOfRange(Session& s, int row) {
   ui::CL1(screen, row);
 }
 
-}  // namespace lobecad::flow
+}  // namespace lobecad::state

@@ -12,7 +12,7 @@
 #include "ui/char_sets.h"
 #include "ui/screen_colors.h"
 
-namespace lobecad::flow {
+namespace lobecad::state {
 
 // Design entry and the table editor.
 struct EntryState {
@@ -116,4 +116,4 @@ struct ProgramState {
   int savedCol = 0;
 };
 
-}  // namespace lobecad::flow
+}  // namespace lobecad::state
