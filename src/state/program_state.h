@@ -111,9 +111,6 @@ struct ProgramState {
   ChartState chart;
   // Why the screen configuration file was not used; shown once on the first screen.
   std::string startupNotice;
-  // The shared cursor position that BL2 and GK6 fill.
-  int savedRow = 0;
-  int savedCol = 0;
 };
 
 }  // namespace lobecad::state

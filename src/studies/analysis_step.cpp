@@ -5,7 +5,6 @@
 #include "core/number_text.h"
 #include "core/picture.h"
 #include "engine/analysis.h"
-#include "studies/print_layout.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::studies {
@@ -13,14 +12,14 @@ namespace lobecad::studies {
 void drawOptimizerHeader(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  screen.setColors(st.colors.bg, st.colors.fg);
+  ui::reverseColors(screen, st.colors);
   screen.locate(1, static_cast<int>(st.optimizer.title.size()) + 3);
   ui::printInFrame(screen, " at");
   ui::printInFrame(screen, core::formatPicture("####.###", st.frequencySet.maximizingFrequency()));
   ui::printInFrame(screen, " mHz");
   screen.locate(1, 67);
   screen.print("VSWR at");
-  screen.setColors(st.colors.fg, st.colors.bg);
+  ui::normalColors(screen, st.colors);
   st.frequency.referenceFrequency = st.frequencySet.maximizingFrequency();
 }
 

@@ -8,7 +8,6 @@
 #include "core/rounding.h"
 #include "core/text_number.h"
 #include "state/out_of_range.h"
-#include "studies/print_layout.h"
 #include "studies/vswr_evaluation.h"
 #include "ui/field_editor.h"
 #include "ui/screen_routines.h"
@@ -34,12 +33,12 @@ state::FlowPoint runCentreFrequency(state::Session& s) {
     const double lowKhz = std::min(startKhz, endKhz);
     const double highKhz = std::max(startKhz, endKhz);
 
-    printAt(screen, sweep.pointCount + 2, 3, "Center VSWR Frequency (mHz)");
-    std::string value = core::numberToText(st.frequencySet.maximizingFrequency());
-    int decimals = 3;
-    ui::GK6(s.io, st.savedRow, st.savedCol, 9, st.chars.numericChars, value, decimals, st.colors.fg, st.colors.bg);
-    const int fieldRow = st.savedRow;
-    if (value == "\x1b") {
+    ui::printAt(screen, sweep.pointCount + 2, 3, "Center VSWR Frequency (mHz)");
+    const ui::FieldResult field =
+        ui::GK6(s.io, 9, st.chars.numericChars, core::numberToText(st.frequencySet.maximizingFrequency()), 3, st.colors);
+    const std::string& value = field.text;
+    const int fieldRow = field.row;
+    if (field.escaped()) {
       screen.locate(fieldRow, 3);
       continue;
     }

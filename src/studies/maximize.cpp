@@ -8,7 +8,6 @@
 #include "files/title_bar.h"
 #include "studies/analysis_step.h"
 #include "studies/maximize_menus.h"
-#include "studies/print_layout.h"
 #include "studies/search_step.h"
 #include "studies/sweep.h"
 #include "ui/menus.h"
@@ -31,16 +30,16 @@ int showMenu(state::Session& s, const std::string& title, std::vector<std::strin
 void drawOptimizerHeadings(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  reverseColors(screen, st.colors);
-  printAt(screen, 1, 2, std::string(78, ' '));
-  printAt(screen, 1, 3, st.optimizer.title);
-  printAt(screen, 2, 2, std::string(78, ' '));
-  printAt(screen, 2, 2, " Iteration");
-  printAt(screen, 2, 13, "Forward Gain (dBi)");
-  printAt(screen, 2, 33, "F/B (dB)");
-  printAt(screen, 2, 47, "Length (" + st.design.lengthUnitLabel + ")");
-  printAt(screen, 2, 67, "Impedance");
-  normalColors(screen, st.colors);
+  ui::reverseColors(screen, st.colors);
+  ui::printAt(screen, 1, 2, std::string(78, ' '));
+  ui::printAt(screen, 1, 3, st.optimizer.title);
+  ui::printAt(screen, 2, 2, std::string(78, ' '));
+  ui::printAt(screen, 2, 2, " Iteration");
+  ui::printAt(screen, 2, 13, "Forward Gain (dBi)");
+  ui::printAt(screen, 2, 33, "F/B (dB)");
+  ui::printAt(screen, 2, 47, "Length (" + st.design.lengthUnitLabel + ")");
+  ui::printAt(screen, 2, 67, "Impedance");
+  ui::normalColors(screen, st.colors);
 }
 
 // The cycles: convert the table, analyse at the lower VSWR, the maximizing and
@@ -78,16 +77,16 @@ state::FlowPoint runCycles(state::Session& s) {
 state::FlowPoint runMaximizeScreen(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   screen.clear();
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
-  files::TL4(screen, " Maximize design", st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  reverseColors(screen, st.colors);
+  ui::BOR(screen, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
+  files::TL4(screen, " Maximize design", st.files.currentDirectory, st.colors);
+  ui::reverseColors(screen, st.colors);
   screen.locate(25, 25);
   screen.setCursorVisible(false);
   screen.print("<ESC> to change VSWR limits");
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   return runMaximizeMethodMenu(s);
 }
 
@@ -111,11 +110,11 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
   o.dimension = chosen.dimension;
   o.dimensionText = chosen.dimensionText;
 
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   screen.clear();
-  files::TL4(screen, chosen.option, st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
+  files::TL4(screen, chosen.option, st.files.currentDirectory, st.colors);
+  ui::BOR(screen, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
 
   const std::vector<std::string> elements = elementOptions(o.dimension, st.design.elementCount);
   int element = 0;

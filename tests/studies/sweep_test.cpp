@@ -234,7 +234,7 @@ TEST_F(Sweep, RepeatRunsAgainWithoutAsking) {
   std::vector<std::string> before;
   for (int r = 1; r <= 24; ++r) before.push_back(rowText(r));
   hp.screen.clear();  // the chart's options screen stood here
-  ui::BOR(hp.screen, st.colors.fg, st.colors.bg);
+  ui::BOR(hp.screen, st.colors);
   hp.keyboard.idle(20);
   type("14.15\r");
   EXPECT_EQ(runSweepRepeat(s), FlowPoint::ChartPrompt);
