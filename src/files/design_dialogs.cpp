@@ -175,6 +175,7 @@ void SF6(state::Session& s) {
       f.fullPath = previousPath;
       throw;
     }
+    f.keptDesign = st.design;
     f.currentDirectory = drive + tail;
     f.answer = f.fileName;
     return;
@@ -198,6 +199,7 @@ void LF5(state::Session& s) {
 
   try {
     formats::readDesignFile(io.files.readFile(f.fullPath), st.design);
+    f.keptDesign = st.design;
   } catch (const core::RuntimeError&) {
     // The design is untouched, so the file name must not claim otherwise.
     f.fileName = previousName;

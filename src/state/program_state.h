@@ -3,6 +3,7 @@
 // it by reference; nothing else is mutable and global.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,9 @@ struct FileState {
   std::string currentDirectory;  // C:\WORK
   std::vector<std::string> fileList;  // 12-character entries, at most 80
   std::string answer;            // the shared answer text; "\x1b" when given up
+  // The design as last loaded or saved; nothing before the first. A design
+  // that differs from it is rescued when the session is ended from outside.
+  std::optional<engine::AntennaDesign> keptDesign;
 };
 
 // The Smith chart's reference resistance.
