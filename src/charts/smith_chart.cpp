@@ -39,8 +39,12 @@ class GraphicsMode {
 };
 
 void drawGrid(platform::GraphicsScreen& g) {
+  using platform::Ink;
+  g.setInk(Ink::grid);
   for (int y = 20; y <= 180; y += 4) g.setPixel(centreX, y);
+  g.setInk(Ink::circle);
   g.circle(centreX, centreY, 192);
+  g.setInk(Ink::grid);
   for (int i = 1; i <= 5; ++i)
     drawArc(g, centreX, centreY + i / core::single(0.075f), (6 - i) * 32, 0, 689,
             static_cast<int>(core::roundHalfEven(i * 3.5)));
@@ -101,6 +105,7 @@ void offerVswrCircle(platform::Platform& io) {
     if (key.extended) continue;
     if (key.code == 'C' || key.code == 'c') {
       io.graphics.printText(24, 1, std::string(30, ' '));
+      io.graphics.setInk(platform::Ink::circle);
       drawArc(io.graphics, centreX, centreY, 67, 1, 760, 10);
       io.keyboard.wait();
       return;
@@ -123,12 +128,17 @@ void drawArc(platform::GraphicsScreen& g, double cx, double cy, double radius, i
 }
 
 void drawGlyphText(platform::GraphicsScreen& g, std::string_view text, double& x, double y) {
+  const platform::Ink before = g.ink();
+  g.setInk(platform::Ink::glyph);
   for (const char c : text) {
-    const auto& rows = platform::glyph(static_cast<unsigned char>(c));
+    const auto code = static_cast<unsigned char>(c);
+    g.noteGlyph(code, x, y);
+    const auto& rows = platform::glyph(code);
     for (int j = 0; j < 8; ++j)
       g.line(x + 7, y + j, x, y + j, static_cast<std::uint16_t>(rows[static_cast<std::size_t>(j)] * 128));
     x += 8;
   }
+  g.setInk(before);
 }
 
 // Only a reflection coefficient of exactly zero is the centre. A coefficient
@@ -169,14 +179,18 @@ void drawSmithChart(platform::Platform& io, std::string_view fileName, const eng
                                             : smithPosition(row.feedResistance, row.feedReactance, z0);
     smithX[static_cast<std::size_t>(k)] = p.x;
     smithY[static_cast<std::size_t>(k)] = p.y;
-    if (k > 1)
+    if (k > 1) {
+      g.setInk(platform::Ink::curve);
       g.line(p.x, p.y, smithX[static_cast<std::size_t>(k - 1)], smithY[static_cast<std::size_t>(k - 1)]);
-    else
+    } else {
+      g.setInk(platform::Ink::startMark);
       g.circle(p.x, p.y, 5);
+    }
   }
   if (pointCount >= 1) {
     const double x = smithX[static_cast<std::size_t>(pointCount)];
     const double y = smithY[static_cast<std::size_t>(pointCount)];
+    g.setInk(platform::Ink::endMark);
     g.line(x - 2, y + 2, x + 2, y - 2);
     g.line(x + 2, y + 2, x - 2, y - 2);
   }

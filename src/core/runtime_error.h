@@ -38,13 +38,17 @@ class RuntimeError : public std::runtime_error {
       : std::runtime_error("run-time error " + std::to_string(code) + " at " + std::to_string(site) +
                            (detail.empty() ? "" : ": " + detail)),
         code_(code),
-        site_(site) {}
+        site_(site),
+        detail_(detail) {}
   int code() const noexcept { return code_; }
   int site() const noexcept { return site_; }
+  // What failed, in words, without the code and site; may be empty.
+  const std::string& detail() const noexcept { return detail_; }
 
  private:
   int code_;
   int site_;
+  std::string detail_;
 };
 
 }  // namespace lobecad::core

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "engine/design.h"
+#include "engine/result_table.h"
 
 namespace lobecad::engine {
 
 struct Analysis {
   double feedResistance = 0;
   double feedReactance = 0;
-  double gainDbi = 0;        // lastGainDbi
-  double frontToBackDb = 0;  // lastFrontToBackDb
+  double gainDbi = 0;
+  double frontToBackDb = 0;
   std::array<double, maxElements + 1> currentReal{};
   std::array<double, maxElements + 1> currentImag{};
 };
@@ -23,6 +24,13 @@ struct Analysis {
 double waveNumber(double frequencyMhz);
 
 Analysis analyseDesign(const ElementGeometry& geometry, int elementCount, double frequencyMhz);
+
+// One result row: the design analysed at frequencyMhz, the row's frequency read
+// back from its text form, the feed impedance with its text, gain and F/B. The
+// matched impedance and VSWR are left for the VSWR evaluation.
+AnalysisResult analysePoint(const ElementGeometry& geometry, int elementCount, double frequencyMhz);
+// The row of an analysis made at frequencyMhz, for callers that need its currents too.
+AnalysisResult resultRow(const Analysis& analysis, double frequencyMhz);
 
 // Feed impedance as the result table shows it: " 30.77-j17.12", " 50.00+j0.00".
 std::string impedanceText(double resistance, double reactance);

@@ -7,7 +7,7 @@
 
 #include "core/rounding.h"
 #include "core/runtime_error.h"
-#include "files/design_file.h"
+#include "formats/design_file.h"
 #include "files/directory_dialogs.h"
 #include "files/title_bar.h"
 #include "ui/field_editor.h"
@@ -177,7 +177,7 @@ void SF6(flow::Session& s) {
     f.fullPath = path;
     ui::BL2(io.screen, st.savedRow, st.savedCol, fg, bg, f.fileName);
     try {
-      io.files.writeFileAtomically(f.fullPath, writeDesignFile(st.design, io.clock.now()));
+      io.files.writeFileAtomically(f.fullPath, formats::writeDesignFile(st.design, io.clock.now()));
     } catch (const core::RuntimeError&) {
       // No file was written, so the design keeps the name it had.
       f.fileName = previousName;
@@ -208,7 +208,7 @@ void LF5(flow::Session& s) {
   if (f.answer == escape) return;
 
   try {
-    readDesignFile(io.files.readFile(f.fullPath), st.design);
+    formats::readDesignFile(io.files.readFile(f.fullPath), st.design);
   } catch (const core::RuntimeError&) {
     // The design is untouched, so the file name must not claim otherwise.
     f.fileName = previousName;

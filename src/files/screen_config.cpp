@@ -9,7 +9,7 @@
 #include "core/runtime_error.h"
 #include "core/text_number.h"
 #include "files/paths.h"
-#include "files/text_items.h"
+#include "formats/text_items.h"
 
 namespace lobecad::files {
 
@@ -41,7 +41,7 @@ ScreenConfig readScreenConfig(const platform::FileSystem& files) {
     return builtIn("it cannot be read (error " + std::to_string(e.code()) + ")");
   }
 
-  ItemReader reader(bytes);
+  formats::ItemReader reader(bytes);
   std::array<std::string, 5> items;
   for (auto& item : items) {
     std::optional<std::string> next = reader.next();

@@ -1,6 +1,8 @@
 #include "flow/dispatcher.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "charts/chart_flow.h"
 #include "charts/report.h"
@@ -39,6 +41,37 @@ class CountingKeyboard : public platform::Keyboard {
   platform::Keyboard& inner_;
   long taken_ = 0;
 };
+
+// Failures that follow one another with no key taken in between: each one
+// gets a safer resume point than the handler's, so that no failure can
+// repeat for ever on its own.
+class FailureChain {
+ public:
+  // The point to resume at after `error`, whose handler chose `resume`; keys
+  // is the count of keys taken when the failure arrived.
+  FlowPoint next(Session& s, const core::RuntimeError& error, FlowPoint failed, FlowPoint resume, long keys) {
+    if (keys != keysAtLastFailure_) length_ = 0;
+    keysAtLastFailure_ = keys;
+    ++length_;
+    if (length_ == 1) return resume;
+    // The handler's point failed again: the start screen, unless that is
+    // what failed.
+    if (length_ == 2 && failed != FlowPoint::Restart && failed != FlowPoint::Startup) return FlowPoint::Restart;
+    if (!builtInColoursTried_) {
+      builtInColoursTried_ = true;
+      s.state.colors = ui::ScreenColors{};
+      s.state.startupNotice.clear();
+      return FlowPoint::Restart;
+    }
+    throw UnrecoverableFailure(std::string("stopped, the failure came back at every safe point:") +
+                               errorMessage(error.code()) + "(" + error.what() + ")");
+  }
+
+ private:
+  int length_ = 0;
+  long keysAtLastFailure_ = -1;
+  bool builtInColoursTried_ = false;
+};
 }  // namespace
 
 FlowPoint runFlowPoint(Session& s, FlowPoint point) {
@@ -71,17 +104,24 @@ void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach
                         outer.io.clock,  outer.io.printer,  outer.io.files};
   Session s{io, outer.state};
   FlowPoint next = FlowPoint::Startup;
+  FailureChain chain;
   while (next != FlowPoint::End) {
     if (beforeEach) beforeEach(next);
     const FlowPoint point = next;
     const long keysBefore = keys.taken();
     // platform::KeyScriptExhausted is not a std::exception and passes through.
+    std::optional<core::RuntimeError> failure;
     try {
       next = runFlowPoint(s, point);
     } catch (const core::RuntimeError& error) {
-      next = handleRuntimeError(s, error);
+      failure = error;
     } catch (const std::exception& other) {
-      next = handleRuntimeError(s, core::RuntimeError(core::errc::illegalFunctionCall, unnamedFailureSite, other.what()));
+      failure = core::RuntimeError(core::errc::illegalFunctionCall, unnamedFailureSite, other.what());
+    }
+    if (failure) {
+      const long keysAtFailure = keys.taken();
+      const FlowPoint resume = handleRuntimeError(s, *failure);
+      next = chain.next(s, *failure, point, resume, keysAtFailure);
     }
     // A load step that failed before the user pressed a key (its directory
     // gone, unreadable or not nameable) would fail the same way for ever; the

@@ -4,6 +4,7 @@
 #include "core/text_number.h"
 #include "engine/design.h"
 #include "flow/screens.h"
+#include "formats/design_file.h"
 #include "platform/keyboard.h"
 #include "ui/field_editor.h"
 #include "ui/screen_routines.h"
@@ -117,20 +118,12 @@ void redrawCell(Session& s, const CellPosition& p) {
 }
 
 // The first cell of value 0, column by column; the reflector's spacing passes.
+// Also files the reflector's spacing as "0", the origin every save writes.
 bool findZeroCell(engine::AntennaDesign& d, CellPosition& found) {
-  d.cell(2, 2) = ".0001";
-  bool any = false;
-  for (int column = 1; column <= 3 && !any; ++column) {
-    for (int row = 2; row <= d.elementCount + 1; ++row) {
-      if (core::textToNumber(d.cell(column, row)) == 0) {
-        found = {row, column};
-        any = true;
-        break;
-      }
-    }
-  }
   d.cell(2, 2) = "0";
-  return any;
+  const auto zero = formats::firstZeroCell(d);
+  if (zero) found = {zero->row, zero->column};
+  return zero.has_value();
 }
 
 }  // namespace

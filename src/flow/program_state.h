@@ -47,8 +47,6 @@ struct SweepState {
 // The result table and what the VSWR evaluation derives from it.
 struct ResultState {
   engine::ResultTable table;
-  double lastGainDbi = 0;
-  double lastFrontToBackDb = 0;
   std::int16_t referenceRow = 0;
   double normalizedResistance = 0;
   double shuntReactance = 0;
@@ -63,8 +61,6 @@ struct OptimizerState {
   std::string title;
   std::int16_t phase = 0;
   std::int16_t frequencyIndex = 0;
-  std::array<double, engine::maxElements + 1> gain{};
-  std::array<double, engine::maxElements + 1> frontToBack{};
   bool hasRun = false;
   // The search.
   std::int16_t fineSearch = 0;

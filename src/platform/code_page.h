@@ -7,5 +7,7 @@ namespace lobecad::platform {
 
 char32_t cp437ToUnicode(unsigned char c);
 std::string cp437ToUtf8(std::string_view bytes);
+// One code point of the Basic Multilingual Plane as UTF-8.
+void appendUtf8(std::string& out, char32_t u);
 
 }  // namespace lobecad::platform

@@ -1,5 +1,6 @@
 #include "platform/graphics_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -32,7 +33,7 @@ void checkCell(int row, int col) {
 
 }  // namespace
 
-GraphicsScreen::GraphicsScreen() { text_.fill(' '); }
+GraphicsScreen::GraphicsScreen() : pixels_(static_cast<std::size_t>(width * height), Ink::none) { text_.fill(' '); }
 
 void GraphicsScreen::enter() {
   clear();
@@ -45,14 +46,27 @@ void GraphicsScreen::leave() {
 }
 
 void GraphicsScreen::clear() {
-  pixels_.reset();
+  std::fill(pixels_.begin(), pixels_.end(), Ink::none);
+  glyphs_.clear();
   text_.fill(' ');
+  ink_ = Ink::grid;
   ++revision_;
 }
 
-void GraphicsScreen::plot(int x, int y, bool on) {
+void GraphicsScreen::plot(int x, int y, Ink ink) {
   if (x < 0 || x >= width || y < 0 || y >= height) return;
-  pixels_.set(static_cast<std::size_t>(y * width + x), on);
+  pixels_[static_cast<std::size_t>(y * width + x)] = ink;
+}
+
+Ink GraphicsScreen::inkAt(int x, int y) const {
+  if (x < 0 || x >= width || y < 0 || y >= height) return Ink::none;
+  return pixels_[static_cast<std::size_t>(y * width + x)];
+}
+
+void GraphicsScreen::noteGlyph(std::uint8_t code, double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > coordinateLimit || std::fabs(y) > coordinateLimit)
+    return;
+  glyphs_.push_back({code, static_cast<int>(core::roundHalfEven(x)), static_cast<int>(core::roundHalfEven(y))});
 }
 
 void GraphicsScreen::setPixel(double x, double y) {
@@ -60,14 +74,11 @@ void GraphicsScreen::setPixel(double x, double y) {
   const double rx = core::roundHalfEven(x);
   const double ry = core::roundHalfEven(y);
   if (rx < 0 || rx >= width || ry < 0 || ry >= height) return;
-  plot(static_cast<int>(rx), static_cast<int>(ry), true);
+  plot(static_cast<int>(rx), static_cast<int>(ry), ink_);
   ++revision_;
 }
 
-bool GraphicsScreen::pixel(int x, int y) const {
-  if (x < 0 || x >= width || y < 0 || y >= height) return false;
-  return pixels_.test(static_cast<std::size_t>(y * width + x));
-}
+bool GraphicsScreen::pixel(int x, int y) const { return inkAt(x, y) != Ink::none; }
 
 void GraphicsScreen::line(double x1, double y1, double x2, double y2, std::uint16_t style) {
   int ax = toCoordinate(x1), ay = toCoordinate(y1);
@@ -88,9 +99,9 @@ void GraphicsScreen::line(double x1, double y1, double x2, double y2, std::uint1
   for (int i = 0; i <= dMajor; ++i) {
     if ((style >> (15 - i % 16)) & 1) {
       if (steep)
-        plot(minor, major, true);
+        plot(minor, major, ink_);
       else
-        plot(major, minor, true);
+        plot(major, minor, ink_);
     }
     if (error > 0) {
       minor += minorStep;
@@ -111,10 +122,10 @@ void GraphicsScreen::circle(double cx, double cy, double r) {
   const double rx = r;
   const double ry = r * 5 / 12;
   auto four = [&](int dx, int dy) {
-    plot(x0 + dx, y0 + dy, true);
-    plot(x0 - dx, y0 + dy, true);
-    plot(x0 + dx, y0 - dy, true);
-    plot(x0 - dx, y0 - dy, true);
+    plot(x0 + dx, y0 + dy, ink_);
+    plot(x0 - dx, y0 + dy, ink_);
+    plot(x0 + dx, y0 - dy, ink_);
+    plot(x0 - dx, y0 - dy, ink_);
   };
   for (int ix = 0; ix <= static_cast<int>(std::floor(rx)); ++ix) {
     const double t = rx > 0 ? ix / rx : 0;
@@ -137,7 +148,7 @@ void GraphicsScreen::printText(int row, int col, std::string_view text) {
     text_[static_cast<std::size_t>((row - 1) * textCols + (col - 1))] = code;
     const auto& rows = glyph(code);
     for (int j = 0; j < 8; ++j)
-      for (int b = 0; b < 8; ++b) plot(8 * (col - 1) + b, 8 * (row - 1) + j, (rows[j] >> (7 - b)) & 1);
+      for (int b = 0; b < 8; ++b) plot(8 * (col - 1) + b, 8 * (row - 1) + j, (rows[j] >> (7 - b)) & 1 ? Ink::text : Ink::none);
     ++col;
   }
   ++revision_;
@@ -154,6 +165,8 @@ std::string GraphicsScreen::textRow(int row) const {
   return std::string(begin, begin + textCols);
 }
 
-int GraphicsScreen::pixelCount() const { return static_cast<int>(pixels_.count()); }
+int GraphicsScreen::pixelCount() const {
+  return static_cast<int>(pixels_.size() - static_cast<std::size_t>(std::count(pixels_.begin(), pixels_.end(), Ink::none)));
+}
 
 }  // namespace lobecad::platform

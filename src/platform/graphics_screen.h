@@ -2,12 +2,26 @@
 // The 640 x 200 two-colour graphics screen: pixels, lines with a 16-bit style
 // mask, circles at the default aspect ratio, and text in 80 x 25 cells of 8 x 8.
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lobecad::platform {
+
+// What a set pixel belongs to. The canvas keeps it beside the pixel, so that a
+// terminal without graphics can show each thing in its own way: labels as
+// characters, the sweep in its own colour.
+enum class Ink : std::uint8_t { none, grid, circle, curve, startMark, endMark, glyph, text };
+
+// A character drawn from the 8 x 8 glyphs with the top-left corner of its cell
+// at pixel (x, y), which need not be a text cell's corner.
+struct GlyphText {
+  std::uint8_t code = 0;
+  int x = 0;
+  int y = 0;
+  bool operator==(const GlyphText&) const = default;
+};
 
 class GraphicsScreen {
  public:
@@ -23,7 +37,17 @@ class GraphicsScreen {
   void leave();
   bool active() const { return active_; }
 
+  // Clearing also forgets the glyph texts and sets the ink back to grid.
   void clear();
+  // The ink of what is drawn from now on by setPixel, line and circle.
+  void setInk(Ink ink) { ink_ = ink; }
+  Ink ink() const { return ink_; }
+  Ink inkAt(int x, int y) const;
+  // Notes that a glyph is being drawn at pixel (x, y); its pixels follow in
+  // the glyph ink.
+  void noteGlyph(std::uint8_t code, double x, double y);
+  const std::vector<GlyphText>& glyphTexts() const { return glyphs_; }
+
   // Positions are rounded to the nearest pixel, halves to the even one; pixels
   // off the screen are not drawn.
   void setPixel(double x, double y);
@@ -38,7 +62,8 @@ class GraphicsScreen {
   void circle(double cx, double cy, double r);
   // Text in the 80 x 25 grid of 8 x 8 cells (1-based; a position outside is
   // error 5), drawn with the glyphs; each character replaces its whole cell,
-  // text past column 80 is dropped; the characters are also kept as text.
+  // text past column 80 is dropped; the characters are also kept as text, and
+  // their pixels are in the text ink.
   void printText(int row, int col, std::string_view text);
   std::uint8_t textAt(int row, int col) const;
   std::string textRow(int row) const;
@@ -47,10 +72,12 @@ class GraphicsScreen {
   std::uint64_t revision() const { return revision_; }
 
  private:
-  void plot(int x, int y, bool on);
+  void plot(int x, int y, Ink ink);
 
-  std::bitset<width * height> pixels_;
+  std::vector<Ink> pixels_;  // row by row; Ink::none where the pixel is clear
+  std::vector<GlyphText> glyphs_;
   std::array<std::uint8_t, textRows * textCols> text_{};
+  Ink ink_ = Ink::grid;
   bool active_ = false;
   std::uint64_t revision_ = 0;
 };

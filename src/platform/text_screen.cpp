@@ -53,10 +53,10 @@ void TextScreen::setCursorShape(int start, int stop) {
 }
 
 void TextScreen::setColors(int fg, int bg) {
-  if (fg < 0 || fg > 31 || bg < 0 || bg > 15)
+  if (fg < 0 || fg > 31 || bg < 0 || bg > 31)
     throw core::RuntimeError(core::errc::illegalFunctionCall, siteColors);
   fg_ = fg;
-  bg_ = bg;
+  bg_ = bg & 15;
   touch();
 }
 

@@ -33,7 +33,10 @@ class TextScreen {
   int cursorShapeStart() const { return shapeStart_; }
   int cursorShapeStop() const { return shapeStop_; }
 
-  // fg 0..31 (16 and up blink), bg 0..15; anything else is error 5.
+  // fg 0..31 (16 and up blink), bg 0..31; anything else is error 5. A
+  // background of 16 and up is a blinking foreground that reverse video put
+  // there: a background cannot blink, so its blink bit is dropped and reverse
+  // video of blinking text is steady, in the exchanged colours.
   void setColors(int fg, int bg);
   int foreground() const { return fg_; }
   int background() const { return bg_; }

@@ -1,8 +1,9 @@
 #include "studies/analysis_step.h"
 
+#include <utility>
+
 #include "core/number_text.h"
 #include "core/picture.h"
-#include "core/text_number.h"
 #include "engine/analysis.h"
 #include "studies/print_layout.h"
 #include "ui/screen_routines.h"
@@ -43,21 +44,10 @@ void runAnalysisStep(flow::Session& s, AnalysisEntry entry) {
     for (int row = 2; row <= 24; ++row) ui::CL1(s.io.screen, row);
   }
 
-  const engine::Analysis a =
-      engine::analyseDesign(st.geometry, st.design.elementCount, st.frequency.workingFrequency);
-  st.results.lastGainDbi = a.gainDbi;
-  st.results.lastFrontToBackDb = a.frontToBackDb;
-  if (optimizing) {
-    st.optimizer.gain.at(st.optimizer.frequencyIndex) = a.gainDbi;
-    st.optimizer.frontToBack.at(st.optimizer.frequencyIndex) = a.frontToBackDb;
-    st.sweep.resultRow = st.optimizer.frequencyIndex;
-  }
-
-  engine::AnalysisResult& row = st.results.table.row(st.sweep.resultRow);
-  row.feedResistance = a.feedResistance;
-  row.feedReactance = a.feedReactance;
-  row.frequency = core::textToNumber(st.frequency.frequencyText);
-  row.impedanceText = engine::impedanceText(a.feedResistance, a.feedReactance);
+  engine::AnalysisResult row =
+      engine::analysePoint(st.geometry, st.design.elementCount, st.frequency.workingFrequency);
+  if (optimizing) st.sweep.resultRow = st.optimizer.frequencyIndex;
+  st.results.table.row(st.sweep.resultRow) = std::move(row);
 
   pollForEscape(s);
 }

@@ -2,7 +2,7 @@
 // The per-point step: the one place through which every analysis starts, for
 // the sweep and for the optimizer alike. It announces the optimizer's
 // frequency on its first analysis, sets the frequency's text form, analyses the
-// design, files the result row and polls once for Escape.
+// design, files the whole result row and polls once for Escape.
 #include "flow/session.h"
 
 namespace lobecad::studies {

@@ -64,7 +64,7 @@ flow::FlowPoint runCentreFrequency(flow::Session& s) {
       screen.locate(fieldRow, 3);
       continue;
     }
-    const VswrReference ref =
+    const engine::VswrReference ref =
         evaluateVswr(screen, st.results.table, sweep.pointCount, st.results.referenceRow, st.colors, fieldRow);
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;

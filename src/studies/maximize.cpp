@@ -4,13 +4,13 @@
 
 #include "core/runtime_error.h"
 #include "engine/design.h"
+#include "engine/vswr.h"
 #include "files/title_bar.h"
 #include "studies/analysis_step.h"
 #include "studies/maximize_menus.h"
 #include "studies/print_layout.h"
 #include "studies/search_step.h"
 #include "studies/sweep.h"
-#include "studies/vswr_evaluation.h"
 #include "ui/menus.h"
 #include "ui/screen_routines.h"
 
@@ -62,12 +62,11 @@ flow::FlowPoint runCycles(flow::Session& s) {
       runAnalysisStep(s, AnalysisEntry::Frequency);
     }
     o.hasRun = true;
-    const VswrReference ref = evaluateVswr(s.io.screen, st.results.table, 3, 2, st.colors, 0);
+    const engine::VswrReference ref = engine::evaluateVswr(st.results.table, 3, 2);
     st.results.referenceRow = 2;
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;
     searchStep(s);
-    st.results.table.row(st.sweep.resultRow).forwardGainDbi = st.results.lastGainDbi;
     if (st.sweep.interruptState == 2) return endAtTable(s);
     ++o.phase;
     o.frequencyIndex = 1;

@@ -64,8 +64,8 @@ void printProgressLine(flow::Session& s, int row, double dimension) {
   normalColors(screen, st.colors);
   // Each field ends before the next one starts, the last before the side bar.
   printInFrameAt(screen, row, 4, core::fitPicture("###.####", dimension, 11));
-  printInFrameAt(screen, row, 15, core::fitPicture("###.##", st.optimizer.gain[2], 12));
-  printInFrameAt(screen, row, 27, core::fitPicture("###.##", st.optimizer.frontToBack[2], 13));
+  printInFrameAt(screen, row, 15, core::fitPicture("###.##", table.row(2).forwardGainDbi, 12));
+  printInFrameAt(screen, row, 27, core::fitPicture("###.##", table.row(2).frontToBackDb, 13));
   printInFrameAt(screen, row, 40, impedanceField(table.row(2).impedanceText));
   printInFrameAt(screen, row, 58, core::fitPicture("###.##", table.row(1).vswr, 8));
   printInFrameAt(screen, row, 66, core::fitPicture("###.##", table.row(2).vswr, 8));
@@ -90,7 +90,8 @@ void searchStep(flow::Session& s) {
     return row < firstProgressRow ? firstProgressRow : (row > lastProgressRow ? lastProgressRow : row);
   };
 
-  o.objective = o.goal == 1 ? o.gain[2] : o.frontToBack[2];
+  const engine::AnalysisResult& maximizing = st.results.table.row(2);
+  o.objective = o.goal == 1 ? maximizing.forwardGainDbi : maximizing.frontToBackDb;
   o.trialText = entry;
   DEL(o, o.fineSearch, o.dimension, o.stepDirection, o.stepFactor);
 

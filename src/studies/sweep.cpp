@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/picture.h"
 #include "core/text_number.h"
+#include "engine/sweep_frequencies.h"
 #include "files/title_bar.h"
 #include "studies/analysis_step.h"
 #include "studies/centre_frequency.h"
@@ -97,13 +98,10 @@ void drawHeading(flow::Session& s) {
 void printRow(flow::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  engine::AnalysisResult& row = st.results.table.row(st.sweep.resultRow);
-  row.frequency = core::textToNumber(st.frequency.frequencyText);
-  row.forwardGainDbi = st.results.lastGainDbi;
+  const engine::AnalysisResult& row = st.results.table.row(st.sweep.resultRow);
   printInFrameAt(screen, st.sweep.resultRow + 1, 3, core::formatPicture("###.###", row.frequency));
   tabTo(screen, 15);
-  ui::printInFrame(screen, core::formatPicture("###.##", st.results.lastGainDbi));
-  row.frontToBackDb = st.results.lastFrontToBackDb;
+  ui::printInFrame(screen, core::formatPicture("###.##", row.forwardGainDbi));
   tabTo(screen, 28);
   ui::printInFrame(screen, core::formatPicture("###.##", row.frontToBackDb));
   tabTo(screen, 45);
@@ -120,8 +118,7 @@ flow::FlowPoint runPointLoop(flow::Session& s) {
     if (st.sweep.resultRow == 1) drawHeading(s);
     printRow(s);
     if (st.sweep.interruptState == 2) return endAtTable(s);
-    // The next frequency comes from the text form of the last one, as the rows show it.
-    st.frequency.workingFrequency = core::textToNumber(st.frequency.frequencyText) + st.sweep.increment;
+    st.frequency.workingFrequency = engine::nextSweepFrequency(st.frequency.workingFrequency, st.sweep.increment);
     ++st.sweep.resultRow;
     if (st.sweep.resultRow > st.sweep.pointCount) break;
   }

@@ -16,8 +16,9 @@ namespace {
 using platform::TextScreen;
 
 constexpr auto throttleInterval = std::chrono::milliseconds(30);
-// The canvas is drawn in white on black.
+// The canvas is drawn in white on black; what stands out on it in reverse video.
 constexpr std::uint8_t canvasAttribute = 0x0f;
+constexpr std::uint8_t canvasHighlight = 0x70;
 
 // DECSCUSR shapes: 2 steady block, 4 steady underline.
 constexpr int blockShape = 2;
@@ -161,16 +162,11 @@ void Display::placeCursor() {
 }
 
 void Display::drawGraphicsCells(int fromRow) {
-  Bitmap canvas = canvasBitmap(graphics_);
+  const std::vector<BrailleCell> cells = brailleScreen(graphics_);
   for (int r = fromRow; r <= platform::GraphicsScreen::textRows; ++r)
     for (int c = 1; c <= platform::GraphicsScreen::textCols; ++c) {
-      // A blank text cell holds no glyph pixels, so its braille is blank too;
-      // pixels drawn there later still show.
-      std::uint8_t text = graphics_.textAt(r, c);
-      bool isText = text != 0 && text != ' ';
-      char32_t ch = isText ? platform::cp437ToUnicode(text) : brailleCell(canvas, r, c);
-      if (ch == U'\u2800') ch = U' ';
-      putChar(r, c, ch, canvasAttribute);
+      const BrailleCell& cell = cells[static_cast<std::size_t>((r - 1) * platform::GraphicsScreen::textCols + (c - 1))];
+      putChar(r, c, cell.ch, cell.highlight ? canvasHighlight : canvasAttribute);
     }
 }
 

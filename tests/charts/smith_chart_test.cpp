@@ -177,6 +177,25 @@ TEST_F(SmithChartTest, GridLabelsAndTheSweep) {
   EXPECT_TRUE(g.pixel(x1 - 5, y1) && g.pixel(x1 + 5, y1));
   const int xn = static_cast<int>(std::round(smithX[20])), yn = static_cast<int>(std::round(smithY[20]));
   for (auto [dx, dy] : {std::pair{-2, -2}, {2, 2}, {-2, 2}, {2, -2}}) EXPECT_TRUE(g.pixel(xn + dx, yn + dy));
+  // Each thing drawn keeps what it is beside its pixels.
+  using platform::Ink;
+  EXPECT_EQ(g.inkAt(320, 24), Ink::grid);
+  EXPECT_EQ(g.inkAt(128, 100), Ink::circle);
+  EXPECT_EQ(g.inkAt(x1 - 5, y1), Ink::startMark);
+  EXPECT_EQ(g.inkAt(xn - 2, yn - 2), Ink::endMark);
+  const int x10 = static_cast<int>(std::round(smithX[10])), y10 = static_cast<int>(std::round(smithY[10]));
+  EXPECT_EQ(g.inkAt(x10, y10), Ink::curve);
+  // Every lit pixel of a label's cell and of a text cell.
+  for (int y = 97; y < 105; ++y)
+    for (int x = 307; x < 315; ++x)
+      if (g.pixel(x, y)) EXPECT_EQ(g.inkAt(x, y), Ink::glyph) << x << "," << y;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (g.pixel(x, y)) EXPECT_EQ(g.inkAt(x, y), Ink::text) << x << "," << y;
+  ASSERT_EQ(g.glyphTexts().size(), 48u);
+  EXPECT_EQ(g.glyphTexts()[0], (platform::GlyphText{'0', 307, 12}));
+  EXPECT_EQ(g.glyphTexts()[5], (platform::GlyphText{'2', 323, 43}));
+  EXPECT_EQ(g.glyphTexts()[47], (platform::GlyphText{'0', 404, 177}));
   // Back on a cleared text screen.
   EXPECT_FALSE(io.graphics.active());
   EXPECT_EQ(io.row(12), std::string(80, ' '));

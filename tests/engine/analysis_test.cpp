@@ -37,6 +37,23 @@ TEST(AnalyseDesign, ThreeElementReferenceDesign) {
   }
 }
 
+TEST(AnalysePoint, TheRowCarriesTheFrequencyAsItsTextReadsBack) {
+  // 14.05 + .05 is analysed as it is and shown as 14.1.
+  const double f = 14.05 + 0.05;
+  const AnalysisResult row = analysePoint(referenceDesign(), 3, f);
+  const Analysis a = analyseDesign(referenceDesign(), 3, f);
+  EXPECT_EQ(row.frequency, 14.1);
+  EXPECT_EQ(row.feedResistance, a.feedResistance);
+  EXPECT_EQ(row.feedReactance, a.feedReactance);
+  EXPECT_EQ(row.forwardGainDbi, a.gainDbi);
+  EXPECT_EQ(row.frontToBackDb, a.frontToBackDb);
+  EXPECT_EQ(row.impedanceText, impedanceText(a.feedResistance, a.feedReactance));
+  EXPECT_EQ(analysePoint(referenceDesign(), 3, referenceFrequency).impedanceText, " 30.77-j17.12");
+  EXPECT_EQ(row.vswr, 0);
+  EXPECT_TRUE(testing::raises([] { analysePoint(referenceDesign(), 3, 0); }, core::errc::divisionByZero,
+                              site::selfSine));
+}
+
 TEST(AnalyseDesign, TwoElementsAndTheFullTwentyGiveFiniteResults) {
   ElementGeometry g;
   for (int e = 1; e <= maxElements; ++e) {

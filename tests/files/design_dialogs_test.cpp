@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/runtime_error.h"
-#include "files/design_file.h"
+#include "formats/design_file.h"
 #include "file_fixture.h"
 
 namespace lobecad::files {
@@ -35,7 +35,7 @@ engine::AntennaDesign threeElements() {
 struct SaveSession : FileSession {
   SaveSession() {
     state.design = threeElements();
-    expected = writeDesignFile(state.design, platform->clock.now());
+    expected = formats::writeDesignFile(state.design, platform->clock.now());
   }
   // A design that was loaded from C:\WORK\<name>.
   void current(const std::string& name) {
@@ -236,7 +236,7 @@ TEST(TypedFileName, IsReducedToAPlainDesignFileName) {
 
 struct LoadSession : FileSession {
   std::string put(const std::string& name, const engine::AntennaDesign& d) {
-    const std::string bytes = writeDesignFile(d, platform->clock.now());
+    const std::string bytes = formats::writeDesignFile(d, platform->clock.now());
     writeBytes(folder("WORK") / name, bytes);
     return bytes;
   }

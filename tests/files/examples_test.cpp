@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/analysis.h"
-#include "files/design_file.h"
+#include "formats/design_file.h"
 #include "files/screen_config.h"
 #include "file_fixture.h"
 
@@ -35,11 +35,11 @@ TEST_P(ExampleDesign, IsAWellFormedFileThatWorksAcrossItsBand) {
     }
 
   engine::AntennaDesign d;
-  readDesignFile(bytes, d);
+  formats::readDesignFile(bytes, d);
   EXPECT_EQ(d.elementCount, x.elements);
   const std::string date = bytes.substr(bytes.rfind("BEAMDAT FILE\r\n") + 14, 10);
   const core::CalendarTime savedAt{std::stoi(date.substr(6)), std::stoi(date.substr(0, 2)), std::stoi(date.substr(3, 2))};
-  EXPECT_EQ(writeDesignFile(d, savedAt), bytes) << "not as the program writes it: " << x.file;
+  EXPECT_EQ(formats::writeDesignFile(d, savedAt), bytes) << "not as the program writes it: " << x.file;
 
   d.unitSystem = x.units;
   engine::ElementGeometry g;

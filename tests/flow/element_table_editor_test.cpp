@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "files/design_file.h"
+#include "formats/design_file.h"
 #include "flow/screens.h"
 #include "flow_fixture.h"
 
@@ -227,7 +227,7 @@ TEST_F(TableEditorTest, OptimizedCellsShowTheirPictureAndKeepTheirFullText) {
   EXPECT_TRUE(attrs(4, 23, 10, normal));
   EXPECT_EQ(state.design.cell(1, 4), " 15.99840002059937");
   EXPECT_EQ(state.design.cell(2, 3), " 4.950000001117587D-02");
-  const std::string saved = files::writeDesignFile(state.design, {});
+  const std::string saved = formats::writeDesignFile(state.design, {});
   EXPECT_NE(saved.find("\r\n 15.99840002059937\r\n"), std::string::npos);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/runtime_error.h"
-#include "files/design_file.h"
+#include "formats/design_file.h"
 #include "files/screen_config.h"
 #include "headless/headless_platform.h"
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine::AntennaDesign design;
   design.elementCount = 3;
   try {
-    files::readDesignFile(bytes, design);
+    formats::readDesignFile(bytes, design);
     if (design.elementCount < 2 || design.elementCount > 20) __builtin_trap();
   } catch (const core::RuntimeError&) {
     if (design.elementCount != 3) __builtin_trap();  // a refused file changes nothing

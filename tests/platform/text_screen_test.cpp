@@ -110,7 +110,9 @@ TEST(TextScreen, AttributeOfTheCurrentColours) {
     int fg, bg;
     int attr;
   };
-  const Case cases[] = {{7, 0, 0x07}, {14, 1, 0x1E}, {1, 14, 0x61}, {17, 1, 0x91}, {31, 15, 0xFF}, {0, 8, 0x00}};
+  const Case cases[] = {{7, 0, 0x07}, {14, 1, 0x1E}, {1, 14, 0x61}, {17, 1, 0x91}, {31, 15, 0xFF}, {0, 8, 0x00},
+                        // reverse video of a blinking foreground: steady, the blink bit dropped
+                        {1, 20, 0x41}, {1, 16, 0x01}, {4, 31, 0x74}};
   for (const Case& c : cases) {
     TextScreen s;
     s.setColors(c.fg, c.bg);
@@ -120,7 +122,7 @@ TEST(TextScreen, AttributeOfTheCurrentColours) {
 
 TEST(TextScreen, OutOfRangeColoursAndPositionsAreIllegalFunctionCalls) {
   TextScreen s;
-  for (auto [fg, bg] : {std::pair{-1, 0}, {32, 0}, {0, -1}, {0, 16}})
+  for (auto [fg, bg] : {std::pair{-1, 0}, {32, 0}, {0, -1}, {0, 32}})
     EXPECT_EQ(expectError([&] { s.setColors(fg, bg); }), core::errc::illegalFunctionCall) << fg << "," << bg;
   for (auto [r, c] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}})
     EXPECT_EQ(expectError([&] { s.locate(r, c); }), core::errc::illegalFunctionCall) << r << "," << c;

@@ -60,7 +60,7 @@ class Search : public testing::StudyTest {
   double value() { return core::textToNumber(entry()); }
   // One cycle's outcome; true when another cycle follows.
   bool step(double objective) {
-    st.optimizer.gain[2] = objective;
+    st.results.table.row(2).forwardGainDbi = objective;
     searchStep(s);
     if (st.sweep.interruptState == 2) return false;
     EXPECT_EQ(st.sweep.interruptState, 1);

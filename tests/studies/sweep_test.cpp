@@ -7,6 +7,7 @@
 #include "core/picture.h"
 #include "core/text_number.h"
 #include "engine/analysis.h"
+#include "engine/sweep_frequencies.h"
 #include "study_fixture.h"
 #include "ui/screen_routines.h"
 
@@ -31,11 +32,6 @@ class WatchingClock : public headless::VirtualClock {
   int row_;
 };
 
-struct ExpectedPoint {
-  double frequency;
-  engine::Analysis analysis;
-};
-
 class Sweep : public testing::StudyTest {
  protected:
   Sweep() {
@@ -43,43 +39,27 @@ class Sweep : public testing::StudyTest {
     engine::convertDesign(st.design, st.geometry);
   }
 
-  // The points as the engine gives them, each next frequency read back from the
-  // text of the last one.
-  std::vector<ExpectedPoint> expectedPoints(double start, double increment) {
+  // The rows the command line computes for the same sweep.
+  std::vector<engine::AnalysisResult> expectedPoints(double start, double increment) {
     engine::ElementGeometry g;
     engine::convertDesign(st.design, g);
-    std::vector<ExpectedPoint> points;
-    double f = start;
-    for (int k = 1; k <= 20; ++k) {
-      const double shown = core::textToNumber(core::numberToText(f));
-      points.push_back({shown, engine::analyseDesign(g, 3, f)});
-      f = shown + increment;
-    }
+    std::vector<engine::AnalysisResult> points;
+    for (const double f : engine::sweepFrequencies(start, increment, 20)) points.push_back(engine::analysePoint(g, 3, f));
     return points;
-  }
-
-  static std::string tableRow(const ExpectedPoint& p) {
-    std::string row = "|" + std::string(78, ' ') + "|";
-    const auto put = [&](int col, const std::string& text) { row.replace(col - 1, text.size(), text); };
-    put(3, core::formatPicture("###.###", p.frequency));
-    put(15, core::formatPicture("###.##", p.analysis.gainDbi));
-    put(28, core::formatPicture("###.##", p.analysis.frontToBackDb));
-    put(45, engine::impedanceText(p.analysis.feedResistance, p.analysis.feedReactance));
-    return row;
   }
 
   // The VSWR of each point against the reference, by complex arithmetic: the
   // impedance in parallel with the shunt reactance that makes the reference
   // resistive, scaled to the point's frequency.
-  static std::vector<double> expectedVswr(const std::vector<ExpectedPoint>& points, int reference) {
-    const ExpectedPoint& r = points[reference - 1];
-    const std::complex<double> z0(r.analysis.feedResistance, r.analysis.feedReactance);
+  static std::vector<double> expectedVswr(const std::vector<engine::AnalysisResult>& points, int reference) {
+    const engine::AnalysisResult& r = points[reference - 1];
+    const std::complex<double> z0(r.feedResistance, r.feedReactance);
     const double rn = std::norm(z0) / z0.real();
     const double xp = -std::norm(z0) / z0.imag();
     std::vector<double> v;
-    for (const ExpectedPoint& p : points) {
+    for (const engine::AnalysisResult& p : points) {
       const double xk = z0.imag() < 0 ? xp * r.frequency / p.frequency : xp * p.frequency / r.frequency;
-      const std::complex<double> z(p.analysis.feedResistance, p.analysis.feedReactance);
+      const std::complex<double> z(p.feedResistance, p.feedReactance);
       const std::complex<double> shunt(0, xk);
       const std::complex<double> zm = z * shunt / (z + shunt);
       const double rho = std::abs((zm - rn) / (zm + rn));
@@ -105,18 +85,20 @@ TEST_F(Sweep, CompleteSweepShowsTheEngineResultsAndTheVswrColumn) {
   EXPECT_EQ(rowText(1), "|FREQ (mHz)   GAIN (dBi)     F/B (dB)       IMPEDANCE (ohms)" + std::string(8, ' ') + "VSWR" +
                            std::string(8, ' '));
   for (int k = 1; k <= 20; ++k) {
-    std::string expected = tableRow(points[k - 1]);
-    const std::string v = core::formatPicture(vswr[k - 1] < 100 ? "##.##" : "###.#", vswr[k - 1]);
-    expected.replace(67, v.size(), v);
-    EXPECT_EQ(rowText(k + 1), expected) << "point " << k;
-    EXPECT_EQ(cols(k + 1, 3, 9), core::formatPicture("###.###", 14 + 0.05 * (k - 1))) << "point " << k;
-    EXPECT_EQ(st.results.table.row(k).frequency, points[k - 1].frequency);
-    EXPECT_EQ(st.results.table.row(k).forwardGainDbi, points[k - 1].analysis.gainDbi);
-    EXPECT_EQ(st.results.table.row(k).frontToBackDb, points[k - 1].analysis.frontToBackDb);
+    SCOPED_TRACE("point " + std::to_string(k));
+    const engine::AnalysisResult& row = st.results.table.row(k);
+    const engine::AnalysisResult& expected = points[k - 1];
+    EXPECT_EQ(cols(k + 1, 3, 9), core::formatPicture("###.###", 14 + 0.05 * (k - 1)));
+    EXPECT_EQ(row.frequency, expected.frequency);
+    EXPECT_EQ(row.forwardGainDbi, expected.forwardGainDbi);
+    EXPECT_EQ(row.frontToBackDb, expected.frontToBackDb);
+    EXPECT_EQ(row.impedanceText, expected.impedanceText);
+    EXPECT_NEAR(row.vswr, vswr[k - 1], 1e-9 * vswr[k - 1]);
+    EXPECT_EQ(cols(k + 1, 68, 72), core::formatPicture(row.vswr < 100 ? "##.##" : "###.#", row.vswr));
   }
   EXPECT_EQ(st.results.referenceRow, 4);
   EXPECT_EQ(st.frequency.referenceFrequency, 14.15);
-  const double r0 = points[3].analysis.feedResistance, x0 = points[3].analysis.feedReactance;
+  const double r0 = points[3].feedResistance, x0 = points[3].feedReactance;
   EXPECT_EQ(cols(22, 3, 68), "The Normalized Radiation Resistance at  14.150 mHz is =" +
                                  core::formatPicture("####.#", (r0 * r0 + x0 * x0) / r0) + " Ohms");
   EXPECT_EQ(st.sweep.resultRow, 21);

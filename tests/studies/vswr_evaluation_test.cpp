@@ -36,7 +36,7 @@ TEST_F(VswrEvaluation, CapacitiveReferenceGetsAnInductiveShunt) {
   setRowForVswr(2, 150.4);
   setRowForVswr(3, 2.346);
   for (int k = 4; k <= 20; ++k) setRowForVswr(k, 1.5);
-  const VswrReference ref = evaluateVswr(hp.screen, table(), 20, 1, st.colors, 22);
+  const engine::VswrReference ref = evaluateVswr(hp.screen, table(), 20, 1, st.colors, 22);
   EXPECT_NEAR(ref.normalizedResistance, 43.333333333333336, 1e-12);
   EXPECT_NEAR(ref.shuntReactance, 65, 1e-12);
   EXPECT_EQ(cols(22, 3, 68), "The Normalized Radiation Resistance at  14.000 mHz is =  43.3 Ohms");
@@ -78,6 +78,17 @@ TEST_F(VswrEvaluation, ThreeRowsPrintNothing) {
   EXPECT_EQ(headless::screenDump(hp.screen), before);
   EXPECT_EQ(table().row(2).vswr, 1);
   EXPECT_NEAR(table().row(3).vswr, 1.5, 1e-9);  // 3 against a 2:1 reference
+}
+
+TEST_F(VswrEvaluation, AFailingRowLeavesTheColumnShownUpToIt) {
+  setReference(30, -20);
+  for (int k = 2; k <= 20; ++k) setRowForVswr(k, 2);
+  table().row(5).frequency = 0;  // the shunt cannot be scaled to it
+  EXPECT_THROW(evaluateVswr(hp.screen, table(), 20, 1, st.colors, 22), core::RuntimeError);
+  EXPECT_EQ(cols(22, 3, 40), "The Normalized Radiation Resistance at");
+  EXPECT_EQ(cols(1, 69, 72), "VSWR");
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(cols(k + 1, 68, 72), k == 1 ? " 1.00" : " 2.00") << k;
+  EXPECT_EQ(cols(6, 68, 72), "     ");
 }
 
 TEST_F(VswrEvaluation, UnusableReferenceIsDivisionByZero) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
+#include "platform/graphics_screen.h"
 #include "terminal/bitmap.h"
 #include "terminal/braille.h"
 #include "terminal/sixel.h"
@@ -144,6 +146,85 @@ TEST(Sixel, EmptyAndFullPictures) {
   Bitmap full(9, 7);
   for (auto& bit : full.bits) bit = 1;
   expectSixelShows(full);
+}
+
+// A region of the braille screen as text, and below each text row its colours:
+// '.' normal, '#' highlight.
+std::string brailleRegion(const platform::GraphicsScreen& g, int rows, int cols) {
+  std::vector<BrailleCell> cells = brailleScreen(g);
+  std::u32string out;
+  for (int r = 1; r <= rows; ++r) {
+    std::u32string colours;
+    for (int c = 1; c <= cols; ++c) {
+      const BrailleCell& cell = cells[static_cast<std::size_t>((r - 1) * 80 + (c - 1))];
+      out += cell.ch;
+      colours += cell.highlight ? U'#' : U'.';
+    }
+    out += U'\n' + colours + U'\n';
+  }
+  std::string utf8;
+  for (char32_t c : out) platform::appendUtf8(utf8, c);
+  return utf8;
+}
+
+// As the chart draws its labels: each glyph row a masked line, in the glyph ink.
+void glyphLabel(platform::GraphicsScreen& g, const char* text, int x, int y) {
+  g.setInk(platform::Ink::glyph);
+  for (const char* p = text; *p; ++p, x += 8) {
+    const auto code = static_cast<std::uint8_t>(*p);
+    g.noteGlyph(code, x, y);
+    const auto& rows = platform::glyph(code);
+    for (int j = 0; j < 8; ++j) g.line(x + 7, y + j, x, y + j, static_cast<std::uint16_t>(rows[static_cast<std::size_t>(j)] * 128));
+  }
+}
+
+TEST(BrailleScreen, LabelsAsCharactersTheCurveHighlightedItsEndsAsOAndX) {
+  using platform::Ink;
+  platform::GraphicsScreen g;
+  g.printText(1, 1, "SMITH");
+  g.setInk(Ink::grid);
+  g.line(0, 20, 95, 20);          // cell row 3: dots 3 and 6
+  glyphLabel(g, "0.5", 17, 12);   // middles in row 3, columns 3 to 5
+  g.setInk(Ink::circle);
+  g.line(0, 58, 15, 58);          // row 8, dots 2 and 5: a circle shows like the grid
+  g.setInk(Ink::curve);
+  g.line(40, 36, 88, 36);         // row 5
+  g.line(88, 36, 88, 63);         // down through rows 6 to 8
+  g.setInk(Ink::startMark);
+  g.circle(40, 36, 5);            // middle in row 5, column 6
+  g.setInk(Ink::endMark);
+  g.line(86, 66, 90, 62);         // middle (88, 64): row 9, column 12
+  g.line(90, 66, 86, 62);
+  EXPECT_EQ(brailleRegion(g, 9, 12),
+            "SMITH       \n"
+            "............\n"
+            "            \n"
+            "............\n"
+            "⠤⠤0.5⠤⠤⠤⠤⠤⠤⠤\n"
+            "............\n"
+            "            \n"
+            "............\n"
+            "     O⠤⠤⠤⠤⠤⡄\n"
+            ".....#######\n"
+            "           ⡇\n"
+            "...........#\n"
+            "           ⡇\n"
+            "...........#\n"
+            "⠒⠒         ⡇\n"
+            "...........#\n"
+            "           X\n"
+            "...........#\n");
+}
+
+TEST(BrailleScreen, TextCellsComeFirstAndBlankOnesLetLaterPixelsShow) {
+  platform::GraphicsScreen g;
+  g.setInk(platform::Ink::curve);
+  g.line(0, 3, 15, 3);
+  g.printText(1, 1, "A ");  // blanks both cells: the blank one is no text
+  g.line(8, 4, 15, 4);
+  EXPECT_EQ(brailleRegion(g, 1, 3),
+            "A⠤ \n"
+            ".#.\n");
 }
 
 TEST(ScaleCells, EachCanvasCellFillsOneTerminalCell) {

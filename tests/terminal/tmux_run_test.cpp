@@ -259,6 +259,18 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
   EXPECT_NE(chart.find("\u2190 NEGATIVE REACTANCE"), std::string::npos) << chart;
   // The circles and arcs as braille dots (U+2800 to U+28FF: E2 A0..A3 in UTF-8).
   EXPECT_NE(chart.find("\xe2\xa1"), std::string::npos) << chart;
+  // The grid's labels as text: "0.0" and each value on both sides of the axis.
+  EXPECT_NE(chart.find("0.0"), std::string::npos) << chart;
+  for (const char* label : {"0.2", "0.5", "1.0", "2.0", "5.0"}) {
+    std::size_t first = chart.find(label);
+    EXPECT_NE(first, std::string::npos) << label << "\n" << chart;
+    EXPECT_NE(chart.find(label, first + 1), std::string::npos) << label << "\n" << chart;
+  }
+  // The sweep in reverse video (black on light grey), its ends marked O and X.
+  std::string colours = t.output("capture-pane -p -e -t run");
+  EXPECT_NE(colours.find("\x1b[30m\x1b[47m"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[30m\x1b[47mO"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("X"), std::string::npos) << colours;
   EXPECT_EQ(chart.find("\u2502"), std::string::npos) << "no frame of the text screen on the chart";
 
   t.keys({"Enter"});

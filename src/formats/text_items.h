@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace lobecad::files {
+namespace lobecad::formats {
 
 class ItemReader {
  public:
@@ -26,4 +26,4 @@ class ItemReader {
   std::size_t pos_ = 0;
 };
 
-}  // namespace lobecad::files
+}  // namespace lobecad::formats

@@ -1,6 +1,6 @@
-#include "files/text_items.h"
+#include "formats/text_items.h"
 
-namespace lobecad::files {
+namespace lobecad::formats {
 
 namespace {
 constexpr char endOfData = 0x1A;
@@ -45,4 +45,4 @@ bool ItemReader::atEnd() const {
   return true;
 }
 
-}  // namespace lobecad::files
+}  // namespace lobecad::formats

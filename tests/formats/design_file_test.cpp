@@ -1,4 +1,4 @@
-#include "files/design_file.h"
+#include "formats/design_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "core/runtime_error.h"
 
-namespace lobecad::files {
+namespace lobecad::formats {
 namespace {
 
 const core::CalendarTime savedAt{1990, 3, 15, 10, 30, 0};
@@ -189,4 +189,4 @@ TEST(DesignFile, AMegabyteCellIsReadWithoutHarm) {
 }
 
 }  // namespace
-}  // namespace lobecad::files
+}  // namespace lobecad::formats

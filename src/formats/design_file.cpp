@@ -1,4 +1,4 @@
-#include "files/design_file.h"
+#include "formats/design_file.h"
 
 #include <optional>
 #include <string>
@@ -6,9 +6,9 @@
 #include "core/rounding.h"
 #include "core/runtime_error.h"
 #include "core/text_number.h"
-#include "files/text_items.h"
+#include "formats/text_items.h"
 
-namespace lobecad::files {
+namespace lobecad::formats {
 
 namespace {
 
@@ -77,4 +77,38 @@ void readDesignFile(std::string_view bytes, engine::AntennaDesign& design) {
   design = std::move(loaded);
 }
 
-}  // namespace lobecad::files
+bool applyUnitCode(engine::AntennaDesign& design) {
+  struct UnitRow {
+    const char* code;
+    engine::UnitSystem system;
+    const char* lengthLabel;
+    const char* diameterLabel;
+  };
+  static constexpr UnitRow units[] = {
+      {"E", engine::UnitSystem::FeetInches, "ft.", "in."},
+      {"M", engine::UnitSystem::MetersCentimeters, "M", "Cm"},
+      {"I", engine::UnitSystem::InchesInches, "in.", "in."},
+      {"C", engine::UnitSystem::CentimetersCentimeters, "Cm", "Cm"},
+  };
+  for (const auto& u : units) {
+    if (design.unitCode == u.code) {
+      design.unitSystem = u.system;
+      design.lengthUnitLabel = u.lengthLabel;
+      design.diameterUnitLabel = u.diameterLabel;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<TableCell> firstZeroCell(const engine::AntennaDesign& design) {
+  for (int column = 1; column <= 3; ++column) {
+    for (int row = 2; row <= design.elementCount + 1; ++row) {
+      if (column == 2 && row == 2) continue;
+      if (core::textToNumber(design.cell(column, row)) == 0) return TableCell{row, column};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace lobecad::formats

@@ -1,0 +1,162 @@
+#include "cli/analyse_command.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "cli/design_input.h"
+#include "cli/number_options.h"
+#include "cli/study_options.h"
+#include "cli/study_text.h"
+#include "cli/table_output.h"
+#include "core/picture.h"
+#include "core/printer_line.h"
+#include "engine/line_match.h"
+#include "engine/analysis.h"
+
+namespace lobecad::cli {
+
+namespace {
+
+struct AnalyseOptions {
+  std::string design;
+  double frequency = 0;
+  double z0 = 50;
+  OutputOptions output;
+};
+
+struct ElementCurrent {
+  double real = 0;
+  double imag = 0;
+  double magnitude = 0;
+  double phaseDeg = 0;
+};
+
+std::string elementName(int element) {
+  if (element == 1) return "Reflector:";
+  if (element == 2) return "Driven Ele.:";
+  return "Director #:" + core::integerText(element - 2);
+}
+
+const char* elementRole(int element) {
+  return element == 1 ? "reflector" : element == 2 ? "driven" : "director";
+}
+
+std::string textForm(const LoadedDesign& d, const engine::AnalysisResult& row, const engine::LineMatch& match,
+                     double z0, const std::vector<ElementCurrent>& currents) {
+  core::PrinterPage page;
+  page.print(designTitle(d));
+  page.endLine();
+  page.endLine();
+  studyHeading(page, "VSWR");
+  studyRow(page, row, match.vswr);
+  page.endLine();
+  page.print("VSWR against" + core::formatPicture("####.#", z0) + " Ohms:" + vswrText(match.vswr) +
+             "   Return loss:" + core::formatPicture("###.##", match.returnLossDb) + " dB");
+  page.endLine();
+  page.endLine();
+  page.print("ELEMENT:");
+  page.tab(15);
+  page.print("CURRENT (A)");
+  page.tab(29);
+  page.print("PHASE (deg)");
+  page.endLine();
+  for (std::size_t i = 0; i < currents.size(); ++i) {
+    page.print(elementName(static_cast<int>(i) + 1));
+    page.tab(16);
+    page.print(core::formatPicture("##.######", currents[i].magnitude));
+    page.tab(30);
+    page.print(core::formatPicture("####.##", currents[i].phaseDeg));
+    page.endLine();
+  }
+  std::string text;
+  for (const std::string& line : page.lines()) text += line + "\n";
+  return text;
+}
+
+std::string csvForm(const engine::AnalysisResult& row, const engine::LineMatch& match, double z0,
+                    const std::vector<ElementCurrent>& currents) {
+  std::vector<std::string> header{"frequency_mhz", "gain_dbi",    "front_to_back_db", "resistance_ohm",
+                                  "reactance_ohm", "z0_ohm",      "vswr",             "return_loss_db"};
+  std::vector<CsvTable::Cell> cells{row.frequency,     row.forwardGainDbi, row.frontToBackDb, row.feedResistance,
+                                    row.feedReactance, z0,                 match.vswr,        match.returnLossDb};
+  for (std::size_t i = 0; i < currents.size(); ++i) {
+    const std::string e = std::to_string(i + 1);
+    header.push_back("current_" + e + "_a");
+    header.push_back("phase_" + e + "_deg");
+    cells.emplace_back(currents[i].magnitude);
+    cells.emplace_back(currents[i].phaseDeg);
+  }
+  CsvTable table(header);
+  table.addRow(cells);
+  return table.text();
+}
+
+std::string jsonForm(const LoadedDesign& d, const engine::AnalysisResult& row, const engine::LineMatch& match,
+                     double z0, const std::vector<ElementCurrent>& currents) {
+  Json document = jsonDocument("analyse");
+  document["design"] = designJson(d);
+  document["frequency_mhz"] = row.frequency;
+  document["gain_dbi"] = row.forwardGainDbi;
+  document["front_to_back_db"] = row.frontToBackDb;
+  document["impedance_ohm"] = impedanceJson(row.feedResistance, row.feedReactance);
+  document["impedance_text"] = row.impedanceText;
+  document["z0_ohm"] = z0;
+  document["reflection"] = Json{{"re", match.reflectionReal}, {"im", match.reflectionImag}, {"magnitude", match.reflection}};
+  document["vswr"] = match.vswr;
+  document["return_loss_db"] = match.returnLossDb;
+  Json elements = Json::array();
+  for (std::size_t i = 0; i < currents.size(); ++i) {
+    const auto& c = currents[i];
+    elements.push_back(Json{{"element", i + 1},
+                            {"role", elementRole(static_cast<int>(i) + 1)},
+                            {"current_a", Json{{"re", c.real}, {"im", c.imag}}},
+                            {"current_magnitude_a", c.magnitude},
+                            {"current_phase_deg", c.phaseDeg}});
+  }
+  document["elements"] = elements;
+  return jsonText(document);
+}
+
+void run(const AnalyseOptions& o, Streams& streams) {
+  checkOutputTarget(o.output.target);
+  const LoadedDesign d = loadDesign(o.design, streams.in);
+  const int n = d.design.elementCount;
+  const engine::Analysis analysis =
+      guardNumeric(d.where, [&] { return engine::analyseDesign(d.geometry, n, o.frequency); });
+  const engine::AnalysisResult row = guardNumeric(d.where, [&] { return engine::resultRow(analysis, o.frequency); });
+  const engine::LineMatch match =
+      guardNumeric(d.where, [&] { return engine::matchAgainstLine(row.feedResistance, row.feedReactance, o.z0); });
+  std::vector<ElementCurrent> currents;
+  for (int e = 1; e <= n; ++e) {
+    ElementCurrent c;
+    c.real = analysis.currentReal[e];
+    c.imag = analysis.currentImag[e];
+    c.magnitude = std::hypot(c.real, c.imag);
+    c.phaseDeg = std::atan2(c.imag, c.real) * 180 / std::numbers::pi;
+    currents.push_back(c);
+  }
+  std::string out;
+  switch (o.output.format) {
+    case TableFormat::text: out = textForm(d, row, match, o.z0, currents); break;
+    case TableFormat::csv: out = csvForm(row, match, o.z0, currents); break;
+    case TableFormat::json: out = jsonForm(d, row, match, o.z0, currents); break;
+  }
+  writeOutput(o.output.target, out, streams.out);
+}
+
+}  // namespace
+
+void addAnalyseCommand(CLI::App& program, CommandAction& chosen) {
+  auto options = std::make_shared<AnalyseOptions>();
+  CLI::App* command = program.add_subcommand(
+      "analyse", "The design at one frequency: gain, F/B, feed impedance, VSWR and return loss, element currents");
+  addDesignArgument(*command, options->design);
+  addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
+  addLineImpedanceOption(*command, options->z0);
+  addFormatOption(*command, options->output.format);
+  addOutputOptions(*command, options->output.target, "the table");
+  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
+}
+
+}  // namespace lobecad::cli

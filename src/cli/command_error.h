@@ -1,0 +1,42 @@
+#pragma once
+// How the command line fails: one line on standard error, "lobecad: WHERE:
+// message", with the run-time error code when there is one, and an exit code
+// that tells a script what kind of failure it was.
+#include <stdexcept>
+#include <string>
+
+namespace lobecad::cli {
+
+enum class ExitCode : int {
+  done = 0,
+  usage = 1,          // a bad option or argument
+  badInput = 2,       // a design or input file that cannot be read or is refused
+  numeric = 3,        // the analysis failed numerically
+  system = 4,         // an output file or the system failed
+  helperMissing = 5,  // an optional helper program is not installed
+  stopped = 6,        // stopped by the user, the best result kept
+};
+
+class CommandError : public std::runtime_error {
+ public:
+  // errorCode: the program's run-time error code, 0 when there is none.
+  CommandError(ExitCode exitCode, std::string where, const std::string& message, int errorCode = 0)
+      : std::runtime_error(message), exitCode_(exitCode), where_(std::move(where)), errorCode_(errorCode) {}
+  ExitCode exitCode() const noexcept { return exitCode_; }
+  const std::string& where() const noexcept { return where_; }
+  int errorCode() const noexcept { return errorCode_; }
+
+ private:
+  ExitCode exitCode_;
+  std::string where_;
+  int errorCode_;
+};
+
+// "lobecad: WHERE: message (error N)", without the line end.
+std::string errorLine(const CommandError& error);
+
+// The failure of a computation as the command line reports it: a run-time
+// error of the engine becomes exit code 3 with its code and site.
+[[noreturn]] void raiseNumericFailure(const std::string& where, int errorCode, int site);
+
+}  // namespace lobecad::cli

@@ -1,0 +1,73 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <string>
+
+#include "cli/command_error.h"
+#include "cli/subcommands.h"
+#include "cli/table_output.h"
+#include "core/runtime_error.h"
+
+namespace lobecad::cli {
+
+namespace {
+
+constexpr const char* exitCodesText =
+    "Exit codes: 0 done, 1 bad usage, 2 bad design or input file, 3 numeric failure\n"
+    "of the analysis, 4 file or system error, 5 an optional helper program missing,\n"
+    "6 stopped by the user with the best result kept.\n"
+    "Without arguments lobecad starts the interactive program.";
+
+// The subcommand that was being read when the parser stopped.
+std::string usageWhere(const CLI::App& program) {
+  for (const CLI::App* sub : program.get_subcommands()) return sub->get_name();
+  return "usage";
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, Streams streams) {
+  CLI::App program{"LOBECAD: design and analysis of Yagi-Uda beam antennas.", "lobecad"};
+  program.set_version_flag("--version", std::string("lobecad ") + programVersion());
+  program.footer(exitCodesText);
+  program.require_subcommand(1);
+  program.fallthrough(false);
+
+  CommandAction chosen;
+  for (const AddCommand add : allCommands()) add(program, chosen);
+
+  try {
+    program.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return program.exit(e, streams.out, streams.err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return program.exit(e, streams.out, streams.err);
+  } catch (const CLI::CallForVersion& e) {
+    return program.exit(e, streams.out, streams.err);
+  } catch (const CLI::ParseError& e) {
+    const std::string where = usageWhere(program);
+    const std::string helpOf = where == "usage" ? "lobecad --help" : "lobecad " + where + " --help";
+    streams.err << "lobecad: " << where << ": " << e.what() << "; see " << helpOf << "\n";
+    return static_cast<int>(ExitCode::usage);
+  }
+
+  try {
+    if (chosen) chosen(streams);
+    streams.out.flush();
+    return static_cast<int>(ExitCode::done);
+  } catch (const CommandError& e) {
+    streams.out.flush();
+    streams.err << errorLine(e) << "\n";
+    return static_cast<int>(e.exitCode());
+  } catch (const core::RuntimeError& e) {
+    // A run-time error that no command caught where it knew the place.
+    streams.err << "lobecad: " << e.what() << "\n";
+    return static_cast<int>(ExitCode::numeric);
+  } catch (const std::exception& e) {
+    streams.err << "lobecad: " << e.what() << "\n";
+    return static_cast<int>(ExitCode::system);
+  }
+}
+
+}  // namespace lobecad::cli

@@ -1,0 +1,129 @@
+#include "cli/design_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
+
+#include "cli/command_error.h"
+#include "core/runtime_error.h"
+#include "formats/design_file.h"
+#include "platform/file_system.h"
+
+namespace lobecad::cli {
+
+namespace {
+
+// A design file is a few hundred bytes; anything far larger is not one.
+constexpr std::size_t sizeLimit = 1 << 20;
+
+std::string osMessage(int code) {
+  switch (code) {
+    case core::errc::fileNotFound: return "file not found";
+    case core::errc::pathNotFound: return "path not found";
+    case core::errc::permissionDenied:
+    case core::errc::pathFileAccess: return "permission denied";
+    case core::errc::badFileName: return "bad file name";
+    default: return "device I/O error";
+  }
+}
+
+[[noreturn]] void refuse(const std::string& where, const std::string& message, int code) {
+  throw CommandError(ExitCode::badInput, where, message, code);
+}
+
+std::string readPath(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int code = platform::fileErrorCode(errno, platform::FileOperation::read);
+    refuse(path, osMessage(code), code);
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    refuse(path, "is a folder, not a design file", core::errc::badFileName);
+  }
+  std::string bytes;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int code = platform::fileErrorCode(errno, platform::FileOperation::read);
+      ::close(fd);
+      refuse(path, osMessage(code), code);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > sizeLimit) {
+      ::close(fd);
+      refuse(path, "too large for a design file", core::errc::badDesignFile);
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+std::string readStream(std::istream& in, const std::string& where) {
+  std::string bytes;
+  char buffer[8192];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > sizeLimit) refuse(where, "too large for a design file", core::errc::badDesignFile);
+  }
+  return bytes;
+}
+
+const char* columnName(int column) {
+  switch (column) {
+    case 1: return "length";
+    case 2: return "spacing";
+    default: return "diameter";
+  }
+}
+
+std::string upperName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+  return name;
+}
+
+}  // namespace
+
+LoadedDesign loadDesign(const std::string& path, std::istream& standardInput) {
+  LoadedDesign loaded;
+  const bool fromInput = path == "-";
+  loaded.where = fromInput ? "standard input" : path;
+  if (!fromInput) loaded.fileName = upperName(path);
+  const std::string bytes = fromInput ? readStream(standardInput, loaded.where) : readPath(path);
+
+  try {
+    formats::readDesignFile(bytes, loaded.design);
+  } catch (const core::RuntimeError& e) {
+    if (e.code() == core::errc::inputPastEnd) refuse(loaded.where, "the design file ends early", e.code());
+    refuse(loaded.where, e.detail().empty() ? "not a design file" : e.detail(), e.code());
+  }
+  if (!formats::applyUnitCode(loaded.design))
+    refuse(loaded.where, "unknown unit code \"" + loaded.design.unitCode.substr(0, 8) + "\" (E, M, I or C)",
+           core::errc::badDesignFile);
+  if (const auto zero = formats::firstZeroCell(loaded.design)) {
+    refuse(loaded.where,
+           "element " + std::to_string(zero->row - 1) + " has a " + columnName(zero->column) + " of zero",
+           core::errc::badDesignFile);
+  }
+  engine::convertDesign(loaded.design, loaded.geometry);
+  return loaded;
+}
+
+void addDesignArgument(CLI::App& command, std::string& path) {
+  command.add_option("design", path, "The design file (.INP), or - for standard input")
+      ->required()
+      ->type_name("DESIGN.INP");
+}
+
+}  // namespace lobecad::cli

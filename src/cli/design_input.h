@@ -1,0 +1,44 @@
+#pragma once
+// A design for the command line: read from a path of the machine, or from
+// standard input for "-", through the same design-file reader as the screens,
+// and checked as the element table checks a table before it is analysed.
+#include <CLI/CLI.hpp>
+#include <istream>
+#include <string>
+
+#include "engine/design.h"
+
+namespace lobecad::cli {
+
+struct LoadedDesign {
+  std::string where;     // the path as given, "-" shown as "standard input"
+  std::string fileName;  // the name without folders, upper-cased as the screens show it; empty for standard input
+  engine::AntennaDesign design;
+  engine::ElementGeometry geometry;
+};
+
+// Raises CommandError: a missing or unreadable file, a refused design file, an
+// unknown unit code or a table holding a zero are exit code 2.
+LoadedDesign loadDesign(const std::string& path, std::istream& standardInput);
+
+// The DESIGN.INP argument every study takes.
+void addDesignArgument(CLI::App& command, std::string& path);
+
+// Runs a computation of the engine; a run-time error it raises becomes the
+// command line's numeric failure (exit code 3) at `where`.
+template <class Computation>
+auto guardNumeric(const std::string& where, Computation computation) -> decltype(computation());
+
+}  // namespace lobecad::cli
+
+#include "cli/command_error.h"
+#include "core/runtime_error.h"
+
+template <class Computation>
+auto lobecad::cli::guardNumeric(const std::string& where, Computation computation) -> decltype(computation()) {
+  try {
+    return computation();
+  } catch (const core::RuntimeError& e) {
+    raiseNumericFailure(where, e.code(), e.site());
+  }
+}

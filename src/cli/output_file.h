@@ -1,0 +1,26 @@
+#pragma once
+// Where a command's result goes: standard output, or a file written whole or
+// not at all (a temporary file beside it, flushed, then renamed into place),
+// never over an existing file unless the user forces it.
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace lobecad::cli {
+
+struct OutputTarget {
+  std::string path;  // empty or "-": standard output
+  bool force = false;
+  bool toStandardOutput() const { return path.empty() || path == "-"; }
+};
+
+// Raises CommandError: an existing file without force is exit code 1 (the
+// user's choice of name), any failure of the system exit code 4. A failure
+// leaves no temporary file and the existing file as it was.
+void writeOutput(const OutputTarget& target, std::string_view bytes, std::ostream& standardOutput);
+
+// Before any work is done: refuses an existing file without force, so that a
+// long computation is not thrown away at the end.
+void checkOutputTarget(const OutputTarget& target);
+
+}  // namespace lobecad::cli

@@ -1,0 +1,48 @@
+#include "cli/study_options.h"
+
+#include <cmath>
+
+#include "cli/number_options.h"
+
+namespace lobecad::cli {
+
+namespace {
+
+CLI::Validator positive(const std::string& what) {
+  return CLI::Validator(
+      [what](std::string& text) {
+        const double v = numberValue(text);
+        return std::isfinite(v) && v > 0 ? std::string() : what + " must be above 0, not " + text;
+      },
+      "");
+}
+
+}  // namespace
+
+CLI::Option* addFrequencyOption(CLI::App& command, const std::string& names, double& value, const std::string& help) {
+  return addNumberOption(command, names, value, help)->check(positive("a frequency"))->type_name("MHZ");
+}
+
+CLI::Option* addLineImpedanceOption(CLI::App& command, double& z0) {
+  return addNumberOption(command, "--z0", z0, "The line impedance for VSWR and return loss, in ohms")
+      ->check(positive("the line impedance"))
+      ->type_name("OHMS")
+      ->default_str("50");
+}
+
+std::string designTitle(const LoadedDesign& d) {
+  return d.where + ": " + std::to_string(d.design.elementCount) + " element Yagi, lengths in " +
+         d.design.lengthUnitLabel + ", diameters in " + d.design.diameterUnitLabel;
+}
+
+Json designJson(const LoadedDesign& d) {
+  Json design;
+  design["file"] = d.where;
+  design["element_count"] = d.design.elementCount;
+  design["unit_code"] = d.design.unitCode;
+  design["length_unit"] = d.design.lengthUnitLabel;
+  design["diameter_unit"] = d.design.diameterUnitLabel;
+  return design;
+}
+
+}  // namespace lobecad::cli

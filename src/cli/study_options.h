@@ -1,0 +1,22 @@
+#pragma once
+// Options and descriptions that the studies share: frequencies, the line
+// impedance, the design's title and its JSON form.
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "cli/design_input.h"
+#include "cli/table_output.h"
+
+namespace lobecad::cli {
+
+// A frequency in MHz, above 0 as the screens require.
+CLI::Option* addFrequencyOption(CLI::App& command, const std::string& names, double& value, const std::string& help);
+// --z0 OHMS, the line impedance the VSWR and return loss are taken against (default 50).
+CLI::Option* addLineImpedanceOption(CLI::App& command, double& z0);
+
+// "16EL2M.INP: 16 element Yagi, M" or "standard input: ...".
+std::string designTitle(const LoadedDesign& design);
+// {"file": ..., "element_count": ..., "unit_code": ..., "length_unit": ..., "diameter_unit": ...}
+Json designJson(const LoadedDesign& design);
+
+}  // namespace lobecad::cli

@@ -1,0 +1,56 @@
+#pragma once
+// The three forms of a command's tables: text for people (columns placed as the
+// screens place them, numbers through the screens' pictures), CSV with one
+// header row, and JSON with full-precision numbers, snake_case names that carry
+// their unit, and the program's version.
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cli/output_file.h"
+
+namespace lobecad::cli {
+
+enum class TableFormat { text, csv, json };
+
+struct OutputOptions {
+  TableFormat format = TableFormat::text;
+  OutputTarget target;
+};
+
+// --format text|csv|json.
+void addFormatOption(CLI::App& command, TableFormat& format);
+// -o FILE and --force; `what` names the result in the help text.
+void addOutputOptions(CLI::App& command, OutputTarget& target, const std::string& what);
+
+// The shortest decimal text that reads back as the same double ("0.1", "1e+20").
+std::string exactNumber(double value);
+
+// CSV: one header row, then the rows; texts quoted when they need it.
+class CsvTable {
+ public:
+  using Cell = std::variant<double, long, std::string>;
+  explicit CsvTable(std::vector<std::string> header);
+  void addRow(const std::vector<Cell>& cells);
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+using Json = nlohmann::ordered_json;
+
+// {"lobecad_version": ..., "command": ...}, to which a command adds its fields.
+Json jsonDocument(std::string_view command);
+// {"r": ..., "x": ...}
+Json impedanceJson(double resistance, double reactance);
+// Indented, with a final line end.
+std::string jsonText(const Json& document);
+
+// The program's version, as --version and every JSON document give it.
+const char* programVersion();
+
+}  // namespace lobecad::cli

@@ -1,0 +1,26 @@
+#include "engine/line_match.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/runtime_error.h"
+#include "engine/engine_sites.h"
+
+namespace lobecad::engine {
+
+LineMatch matchAgainstLine(double resistance, double reactance, double z0) {
+  const double denominator = (resistance + z0) * (resistance + z0) + reactance * reactance;
+  if (denominator == 0) throw core::RuntimeError(core::errc::divisionByZero, site::lineMatch, "load of -z0");
+  LineMatch m;
+  // (Z - z0)(Z + z0)* / |Z + z0|²
+  m.reflectionReal = (resistance * resistance + reactance * reactance - z0 * z0) / denominator;
+  m.reflectionImag = 2 * reactance * z0 / denominator;
+  m.reflection = std::hypot(m.reflectionReal, m.reflectionImag);
+  if (!(m.reflection < 1))
+    throw core::RuntimeError(core::errc::divisionByZero, site::lineMatch, "reflection of 1 or more");
+  m.vswr = (1 + m.reflection) / (1 - m.reflection);
+  m.returnLossDb = m.reflection == 0 ? std::numeric_limits<double>::infinity() : -20 * std::log10(m.reflection);
+  return m;
+}
+
+}  // namespace lobecad::engine

@@ -1,0 +1,19 @@
+#pragma once
+// A feed impedance against a transmission line of a real impedance z0: the
+// reflection coefficient, the VSWR and the return loss.
+namespace lobecad::engine {
+
+struct LineMatch {
+  double reflectionReal = 0;  // Γ = (Z - z0) / (Z + z0)
+  double reflectionImag = 0;
+  double reflection = 0;  // |Γ|
+  double vswr = 0;        // (1 + |Γ|) / (1 - |Γ|)
+  double returnLossDb = 0;  // -20 log10 |Γ|
+};
+
+// z0 must be positive. A perfect match has a return loss of +infinity; a total
+// reflection (|Γ| = 1, a purely reactive load) raises error 11, since its VSWR
+// is infinite. Z = -z0 raises error 11 too.
+LineMatch matchAgainstLine(double resistance, double reactance, double z0);
+
+}  // namespace lobecad::engine

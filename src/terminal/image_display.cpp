@@ -1,0 +1,105 @@
+#include "terminal/image_display.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "terminal/braille.h"
+#include "terminal/sixel.h"
+
+namespace lobecad::terminal {
+
+namespace {
+
+constexpr int probeTimeoutMs = 200;
+
+void appendUtf8(std::string& out, char32_t c) {
+  out += static_cast<char>(0xE0 | (c >> 12));
+  out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+}  // namespace
+
+Bitmap inkBitmap(const RgbaImage& image) {
+  Bitmap bits(image.width, image.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
+      const int luminance = (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+      bits.set(x, y, p[3] >= 128 && luminance < 160);
+    }
+  }
+  return bits;
+}
+
+ImageRoom probeImageRoom() {
+  ImageRoom room;
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return room;
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    room.columns = size.ws_col;
+    room.rows = size.ws_row;
+  }
+  const TerminalReport report = probeTerminal(fd, fd, probeTimeoutMs);
+  ::close(fd);
+  room.sixel = report.sixel && report.cellWidth > 0 && report.cellHeight > 0;
+  room.cellWidth = report.cellWidth;
+  room.cellHeight = report.cellHeight;
+  return room;
+}
+
+void fitImage(const ImageRoom& room, double aspect, int& width, int& height) {
+  // One row is left for the prompt that follows the picture.
+  const int rows = std::max(1, room.rows - 1);
+  const int columns = std::max(1, room.columns);
+  double w = room.sixel ? static_cast<double>(columns) * room.cellWidth : columns * 2.0;
+  double h = room.sixel ? static_cast<double>(rows) * room.cellHeight : rows * 4.0;
+  // Braille dots are about twice as tall as wide on most fonts.
+  const double dotAspect = room.sixel ? 1.0 : 2.0;
+  if (w / (h * dotAspect) > aspect) {
+    w = h * dotAspect * aspect;
+  } else {
+    h = w / (aspect * dotAspect);
+  }
+  width = std::max(2, static_cast<int>(w) / 2 * 2);
+  height = std::max(4, static_cast<int>(h) / 4 * 4);
+}
+
+std::string imageText(const Bitmap& picture, const ImageRoom& room) {
+  if (room.sixel) return encodeSixel(picture) + "\n";
+  // The braille cells read a picture in 8 x 8 blocks of 4 x 2 pixels per dot,
+  // so each dot of this picture is spread over the block it stands for.
+  const int cols = (picture.width + 1) / 2;
+  const int rows = (picture.height + 3) / 4;
+  Bitmap blocks(cols * 8, rows * 8);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (picture.at(x, y))
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 4; ++dx) blocks.set(x * 4 + dx, y * 2 + dy);
+  std::string out;
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= cols; ++c) appendUtf8(out, brailleCell(blocks, r, c));
+    out += "\n";
+  }
+  return out;
+}
+
+bool showImage(const Bitmap& picture, const ImageRoom& room, int fd) {
+  const std::string bytes = imageText(picture, room);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace lobecad::terminal

@@ -1,0 +1,49 @@
+#pragma once
+// A picture shown in the terminal the program runs in, outside the screens: as
+// sixel graphics where the terminal reports them, otherwise as braille
+// characters. For the command line's --show.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "terminal/bitmap.h"
+#include "terminal/terminal_probe.h"
+
+namespace lobecad::terminal {
+
+// 8-bit red, green, blue and alpha per pixel, row by row.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // 4 bytes a pixel
+};
+
+// Dark, opaque pixels become set pixels: lines and text drawn on a light
+// ground survive as the one-bit picture the encoders draw.
+Bitmap inkBitmap(const RgbaImage& image);
+
+// What a terminal offers a picture: the protocol and the room, in cells.
+struct ImageRoom {
+  bool sixel = false;
+  int columns = 80;
+  int rows = 24;
+  int cellWidth = 0;  // pixels; 0 when unknown
+  int cellHeight = 0;
+};
+
+// Asks the controlling terminal; a program without one gets braille in 80 x 24.
+ImageRoom probeImageRoom();
+
+// The picture size in pixels that fills the room at the given aspect ratio
+// (width / height) without scrolling: sixel pixels for a sixel terminal, braille
+// dots (2 x 4 a cell) otherwise.
+void fitImage(const ImageRoom& room, double aspect, int& width, int& height);
+
+// The bytes that show a one-bit picture: the sixel string, or braille lines,
+// one per row of 4 dots, each ended by a line end. Set pixels are drawn.
+std::string imageText(const Bitmap& picture, const ImageRoom& room);
+
+// Writes imageText to the file descriptor, whole; false when it could not.
+bool showImage(const Bitmap& picture, const ImageRoom& room, int fd);
+
+}  // namespace lobecad::terminal
