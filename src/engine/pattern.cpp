@@ -53,28 +53,28 @@ double dbi(double gain) {
 
 // The largest gain within one search step of sample i, by golden-section
 // search; the ends of the half plane are stationary by symmetry.
-std::pair<double, double> refineMaximum(const FarField& field, const PlaneSearch& search, int i) {
+std::pair<double, double> refineMaximum(const PatternGains& gains, const PlaneSearch& search, int i) {
   if (i == 0 || i == searchPoints) return {angleAt(i), search.gain[i]};
   double lo = angleAt(i - 1);
   double hi = angleAt(i + 1);
   const double ratio = (std::sqrt(5.0) - 1) / 2;
   double x1 = hi - ratio * (hi - lo);
   double x2 = lo + ratio * (hi - lo);
-  double g1 = field.gain(search.plane, x1);
-  double g2 = field.gain(search.plane, x2);
+  double g1 = gains.gain(search.plane, x1);
+  double g2 = gains.gain(search.plane, x2);
   for (int n = 0; n < 80 && hi - lo > 1e-12; ++n) {
     if (g1 < g2) {
       lo = x1;
       x1 = x2;
       g1 = g2;
       x2 = lo + ratio * (hi - lo);
-      g2 = field.gain(search.plane, x2);
+      g2 = gains.gain(search.plane, x2);
     } else {
       hi = x2;
       x2 = x1;
       g2 = g1;
       x1 = hi - ratio * (hi - lo);
-      g1 = field.gain(search.plane, x1);
+      g1 = gains.gain(search.plane, x1);
     }
   }
   std::pair<double, double> best{angleAt(i), search.gain[i]};
@@ -93,7 +93,7 @@ struct PlaneLobes {
 
 // The first angle past the main peak where the gain falls to half of it,
 // between two samples by bisection.
-std::optional<double> halfPowerAngle(const FarField& field, const PlaneSearch& search,
+std::optional<double> halfPowerAngle(const PatternGains& gains, const PlaneSearch& search,
                                      const std::pair<double, double>& peak, int peakIndex) {
   const double half = peak.second / 2;
   for (int i = peakIndex + 1; i <= searchPoints; ++i) {
@@ -102,14 +102,14 @@ std::optional<double> halfPowerAngle(const FarField& field, const PlaneSearch& s
     double hi = angleAt(i);
     for (int n = 0; n < 100 && hi - lo > 1e-12; ++n) {
       const double mid = (lo + hi) / 2;
-      (field.gain(search.plane, mid) >= half ? lo : hi) = mid;
+      (gains.gain(search.plane, mid) >= half ? lo : hi) = mid;
     }
     return (lo + hi) / 2;
   }
   return std::nullopt;
 }
 
-PlaneLobes findLobes(const FarField& field, const PlaneSearch& search) {
+PlaneLobes findLobes(const PatternGains& gains, const PlaneSearch& search) {
   const std::vector<double>& g = search.gain;
   const auto rises = [&g](int i) { return g[i + 1] > g[i] * (1 + lobeTolerance); };
   const auto falls = [&g](int i) { return g[i + 1] < g[i] * (1 - lobeTolerance); };
@@ -117,8 +117,8 @@ PlaneLobes findLobes(const FarField& field, const PlaneSearch& search) {
   int i = 0;
   while (i < searchPoints && rises(i)) ++i;  // a split beam peaks off the boom
   lobes.mainPeak = i;
-  lobes.main = refineMaximum(field, search, i);
-  lobes.halfPowerAngle = halfPowerAngle(field, search, lobes.main, i);
+  lobes.main = refineMaximum(gains, search, i);
+  lobes.halfPowerAngle = halfPowerAngle(gains, search, lobes.main, i);
   while (i < searchPoints && !rises(i)) ++i;  // down to the first null or valley
   while (i < searchPoints) {
     int top = i;
@@ -126,7 +126,7 @@ PlaneLobes findLobes(const FarField& field, const PlaneSearch& search) {
       ++i;
       if (g[i] > g[top]) top = i;
     }
-    lobes.sidePeaks.push_back(refineMaximum(field, search, top));
+    lobes.sidePeaks.push_back(refineMaximum(gains, search, top));
     while (i < searchPoints && !rises(i)) ++i;
   }
   return lobes;
@@ -181,20 +181,55 @@ double FarField::gain(PatternPlane plane, double angleDeg) const {
   return square / (powerReference_ * 377) * 12.566370616;
 }
 
-double FarField::gainDbi(PatternPlane plane, double angleDeg) const { return dbi(gain(plane, angleDeg)); }
+double PatternGains::gainDbi(PatternPlane plane, double angleDeg) const { return dbi(gain(plane, angleDeg)); }
 
-PatternFigures patternFigures(const FarField& field) {
+SampledPattern::SampledPattern(std::vector<PlaneSample> ePlane, std::vector<PlaneSample> hPlane)
+    : planes_{std::move(ePlane), std::move(hPlane)} {
+  for (std::vector<PlaneSample>& plane : planes_) {
+    for (PlaneSample& s : plane) {
+      s.angleDeg = std::fmod(s.angleDeg, 360.0);
+      if (s.angleDeg < 0) s.angleDeg += 360;
+      s.gainDbi = std::max(s.gainDbi, patternFloorDbi);
+    }
+    std::sort(plane.begin(), plane.end(), [](const PlaneSample& a, const PlaneSample& b) { return a.angleDeg < b.angleDeg; });
+    plane.erase(std::unique(plane.begin(), plane.end(),
+                            [](const PlaneSample& a, const PlaneSample& b) { return a.angleDeg == b.angleDeg; }),
+                plane.end());
+    if (plane.size() < 2) throw std::invalid_argument("SampledPattern: a plane needs two samples");
+  }
+}
+
+double SampledPattern::gain(PatternPlane plane, double angleDeg) const {
+  const std::vector<PlaneSample>& samples = planes_[plane == PatternPlane::E ? 0 : 1];
+  double a = std::fmod(angleDeg, 360.0);
+  if (a < 0) a += 360;
+  // The neighbours of a, the last sample wrapping round to the first.
+  auto next = std::lower_bound(samples.begin(), samples.end(), a,
+                               [](const PlaneSample& s, double angle) { return s.angleDeg < angle; });
+  // The inverse of the decimal logarithm gainDbi takes, so that a sample
+  // reads back as itself.
+  const auto ratio = [](double db) { return db <= patternFloorDbi ? 0 : std::exp(db / 10 / 0.434294481); };
+  if (next != samples.end() && next->angleDeg == a) return ratio(next->gainDbi);
+  PlaneSample after = next == samples.end() ? samples.front() : *next;
+  PlaneSample before = next == samples.begin() ? samples.back() : *(next - 1);
+  if (after.angleDeg < a) after.angleDeg += 360;
+  if (before.angleDeg > a) before.angleDeg -= 360;
+  const double t = (a - before.angleDeg) / (after.angleDeg - before.angleDeg);
+  return ratio(before.gainDbi + t * (after.gainDbi - before.gainDbi));
+}
+
+PatternFigures patternFigures(const PatternGains& gains) {
   PatternFigures f;
-  f.forwardGainDbi = field.gainDbi(PatternPlane::E, 0);
-  f.backwardGainDbi = field.gainDbi(PatternPlane::E, 180);
+  f.forwardGainDbi = gains.gainDbi(PatternPlane::E, 0);
+  f.backwardGainDbi = gains.gainDbi(PatternPlane::E, 180);
   f.frontToBackDb = f.forwardGainDbi - f.backwardGainDbi;
 
   PlaneSearch searches[2] = {{PatternPlane::E, {}}, {PatternPlane::H, {}}};
   PlaneLobes lobes[2];
   for (int p = 0; p < 2; ++p) {
     searches[p].gain.resize(searchPoints + 1);
-    for (int i = 0; i <= searchPoints; ++i) searches[p].gain[i] = field.gain(searches[p].plane, angleAt(i));
-    lobes[p] = findLobes(field, searches[p]);
+    for (int i = 0; i <= searchPoints; ++i) searches[p].gain[i] = gains.gain(searches[p].plane, angleAt(i));
+    lobes[p] = findLobes(gains, searches[p]);
   }
 
   const int mainPlane = lobes[1].main.second > lobes[0].main.second ? 1 : 0;
@@ -230,19 +265,19 @@ PatternFigures patternFigures(const FarField& field) {
   return f;
 }
 
-RadiationPattern radiationPattern(const FarField& field, double stepDeg) {
+RadiationPattern radiationPattern(const PatternGains& gains, double stepDeg) {
   if (!(stepDeg >= minPatternStepDeg && stepDeg <= maxPatternStepDeg)) {
     throw std::invalid_argument("radiationPattern: step " + std::to_string(stepDeg));
   }
   RadiationPattern pattern;
   pattern.stepDeg = stepDeg;
-  pattern.figures = patternFigures(field);
+  pattern.figures = patternFigures(gains);
   const double forward = pattern.figures.forwardGainDbi;
   for (int k = 0;; ++k) {
     const double angle = k * stepDeg;
     if (angle >= 360 - 1e-9) break;
-    const double e = field.gainDbi(PatternPlane::E, angle);
-    const double h = field.gainDbi(PatternPlane::H, angle);
+    const double e = gains.gainDbi(PatternPlane::E, angle);
+    const double h = gains.gainDbi(PatternPlane::H, angle);
     pattern.ePlane.push_back({angle, e, e - forward});
     pattern.hPlane.push_back({angle, h, h - forward});
   }

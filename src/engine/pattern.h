@@ -22,18 +22,25 @@ enum class PatternPlane { E, H };
 // Gains below this read as this: a null has no finite decibel value.
 inline constexpr double patternFloorDbi = -100;
 
-// The gain of the array in any direction of the two planes.
-class FarField {
+// The gain in any direction of the two planes.
+class PatternGains {
+ public:
+  virtual ~PatternGains() = default;
+  // Power gain over an isotropic radiator (a ratio, 0 in a null).
+  virtual double gain(PatternPlane plane, double angleDeg) const = 0;
+  // The same in dBi, floored at patternFloorDbi.
+  double gainDbi(PatternPlane plane, double angleDeg) const;
+};
+
+// The gain of the analysed array.
+class FarField : public PatternGains {
  public:
   // A feed current whose real part is not positive (no input power) raises
   // error 5; an element whose k*h is a multiple of pi, error 11.
   FarField(const ElementGeometry& geometry, int elementCount, double frequencyMhz,
            const Analysis& analysis);
 
-  // Power gain over an isotropic radiator (a ratio, 0 in a null).
-  double gain(PatternPlane plane, double angleDeg) const;
-  // The same in dBi, floored at patternFloorDbi.
-  double gainDbi(PatternPlane plane, double angleDeg) const;
+  double gain(PatternPlane plane, double angleDeg) const override;
 
  private:
   struct Radiator {
@@ -43,6 +50,24 @@ class FarField {
   };
   std::vector<Radiator> radiators_;
   double powerReference_ = 0;
+};
+
+struct PlaneSample {
+  double angleDeg = 0;
+  double gainDbi = 0;
+};
+
+// A pattern known by its samples, as another program computes it: between two
+// samples the gain goes linearly in dB, and round the full turn.
+class SampledPattern : public PatternGains {
+ public:
+  // Each plane needs at least two samples at different angles; angles are
+  // taken modulo 360 (std::invalid_argument otherwise).
+  SampledPattern(std::vector<PlaneSample> ePlane, std::vector<PlaneSample> hPlane);
+  double gain(PatternPlane plane, double angleDeg) const override;
+
+ private:
+  std::vector<PlaneSample> planes_[2];
 };
 
 struct PatternSample {
@@ -92,7 +117,7 @@ inline constexpr double maxPatternStepDeg = 90;
 // The figures come from a fine search of their own, so they do not depend on
 // the step, which must lie in minPatternStepDeg to maxPatternStepDeg
 // (std::invalid_argument otherwise).
-RadiationPattern radiationPattern(const FarField& field, double stepDeg);
-PatternFigures patternFigures(const FarField& field);
+RadiationPattern radiationPattern(const PatternGains& gains, double stepDeg);
+PatternFigures patternFigures(const PatternGains& gains);
 
 }  // namespace lobecad::engine

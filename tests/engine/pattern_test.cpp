@@ -210,6 +210,26 @@ TEST(Pattern, SideLobesOfALongArray) {
   EXPECT_EQ(coarse.figures.sideLobeDb, fine.figures.sideLobeDb);
 }
 
+TEST(Pattern, SamplesOfAnotherProgramGiveTheSameFigures) {
+  const ElementGeometry g = referenceDesign();
+  const FarField field(g, 3, referenceFrequency, analyseDesign(g, 3, referenceFrequency));
+  const RadiationPattern p = radiationPattern(field, 0.5);
+  std::vector<PlaneSample> e, h;
+  for (const PatternSample& s : p.ePlane) e.push_back({s.angleDeg, s.gainDbi});
+  for (const PatternSample& s : p.hPlane) h.push_back({s.angleDeg - 360, s.gainDbi});  // any turn
+  const SampledPattern sampled(e, h);
+  EXPECT_EQ(sampled.gainDbi(PatternPlane::E, 30), p.ePlane[60].gainDbi);
+  EXPECT_NEAR(sampled.gainDbi(PatternPlane::H, 359.75), (p.hPlane.back().gainDbi + p.hPlane[0].gainDbi) / 2, 1e-9);
+  const PatternFigures exact = p.figures;
+  const PatternFigures fromSamples = patternFigures(sampled);
+  EXPECT_NEAR(fromSamples.forwardGainDbi, exact.forwardGainDbi, 1e-9);
+  EXPECT_NEAR(fromSamples.frontToBackDb, exact.frontToBackDb, 1e-9);
+  EXPECT_NEAR(fromSamples.frontToRearDb, exact.frontToRearDb, 0.01);
+  EXPECT_NEAR(*fromSamples.eBeamwidthDeg, *exact.eBeamwidthDeg, 0.05);
+  EXPECT_NEAR(*fromSamples.hBeamwidthDeg, *exact.hBeamwidthDeg, 0.05);
+  EXPECT_THROW(SampledPattern({{0, 1}}, h), std::invalid_argument);
+}
+
 TEST(Pattern, RefusedStepsAndCurrents) {
   const ElementGeometry g = referenceDesign();
   const Analysis a = analyseDesign(g, 3, referenceFrequency);
