@@ -14,7 +14,7 @@
 namespace lobecad::studies {
 namespace {
 
-using flow::FlowPoint;
+using state::FlowPoint;
 
 // The out-of-range notice lasts only while the program waits: this clock notes
 // a row each time the wait lets time pass.
@@ -155,7 +155,7 @@ TEST_F(Sweep, EscapeDuringAPointShowsItAndStopsThere) {
   EXPECT_EQ(st.results.table.row(7).frequency, 14.3);
   for (int k = 8; k <= 20; ++k) EXPECT_EQ(st.results.table.row(k).impedanceText, "earlier") << k;
   EXPECT_EQ(hp.sound.beepCount(), 1);
-  EXPECT_EQ(st.sweep.interruptState, 0);
+  EXPECT_EQ(st.sweep.interruptState, state::InterruptState::None);
   EXPECT_EQ(hp.keyboard.pending(), 0u);
 }
 
@@ -171,7 +171,7 @@ TEST_F(Sweep, ZeroIncrementRepeatsOnePointAndTheLastMatchIsTheReference) {
 TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
   WatchingClock clock(hp.screen, 24);
   platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  flow::Session watched{io, st};
+  state::Session watched{io, st};
   typeSweep("14", ".05");
   escape();           // asks again, no beep
   type("14.125\r");   // inside the range, on no point: a beep
@@ -190,7 +190,7 @@ TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
 TEST_F(Sweep, CentreFrequencyBeyondTheKilohertzRangeIsOutOfRange) {
   WatchingClock clock(hp.screen, 24);
   platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  flow::Session watched{io, st};
+  state::Session watched{io, st};
   typeSweep("14", ".05");
   type("9999999\r");
   type("14.15\r");
@@ -207,7 +207,7 @@ TEST_F(Sweep, EnterAtTheCentreUsesTheMaximizingFrequency) {
     int beeps;
   };
   for (const Case c : {Case{14.2, 1}, Case{0, 2}}) {
-    st.frequencySet.maximizingFrequency() = c.maximizing;
+    st.frequencySet.maximizingFrequency = c.maximizing;
     typeSweep("14", ".05");
     type("\r");
     if (c.maximizing == 0) type("14.2\r");  // after the out-of-range notice
@@ -234,7 +234,7 @@ TEST_F(Sweep, RepeatRunsAgainWithoutAsking) {
   std::vector<std::string> before;
   for (int r = 1; r <= 24; ++r) before.push_back(rowText(r));
   hp.screen.clear();  // the chart's options screen stood here
-  ui::BOR(hp.screen, st.colors.fg, st.colors.bg);
+  ui::BOR(hp.screen, st.colors);
   hp.keyboard.idle(20);
   type("14.15\r");
   EXPECT_EQ(runSweepRepeat(s), FlowPoint::ChartPrompt);
