@@ -1,8 +1,14 @@
-// One analysis at 3, 10 and 20 elements, and a 20-point sweep of a 20-element
-// design, as the frequency sweep runs it.
+// One analysis at 3, 10 and 20 elements; a 20-point sweep of a 20-element
+// design point by point and through analyseSweep, on one thread and on all;
+// the optimizer's cycle (one element changed, three frequencies) analysed in
+// full and by the re-analysis context.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/analysis.h"
+#include "engine/analysis_context.h"
+#include "engine/sweep_analysis.h"
 
 namespace {
 
@@ -37,6 +43,57 @@ void sweepOfTwentyPoints(benchmark::State& state) {
   }
 }
 BENCHMARK(sweepOfTwentyPoints)->Unit(benchmark::kMicrosecond);
+
+std::vector<double> twentyPoints() {
+  std::vector<double> frequencies;
+  for (int point = 0; point < 20; ++point) frequencies.push_back(13.9 + 0.03 * point);
+  return frequencies;
+}
+
+void sweepSequential(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const ElementGeometry g = yagi(n);
+  const std::vector<double> frequencies = twentyPoints();
+  for (auto _ : state) benchmark::DoNotOptimize(analyseSweep(g, n, frequencies, SweepThreads::Sequential));
+}
+BENCHMARK(sweepSequential)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void sweepThreaded(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const ElementGeometry g = yagi(n);
+  const std::vector<double> frequencies = twentyPoints();
+  for (auto _ : state) benchmark::DoNotOptimize(analyseSweep(g, n, frequencies, SweepThreads::All));
+}
+BENCHMARK(sweepThreaded)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One trial of the optimizer: one element's length changed since the last
+// trial, the design analysed at the band's lower edge, centre and upper edge.
+// The trials take the elements in turn, so that every element is the changed
+// one as often as every other.
+template <typename Analyse>
+void optimizerCycle(benchmark::State& state, Analyse analyse) {
+  ElementGeometry g = yagi(maxElements);
+  const ElementGeometry start = g;
+  const double frequencies[] = {14.0, 14.175, 14.35};
+  int trial = 0;
+  for (auto _ : state) {
+    const int e = trial % maxElements + 1;
+    g.halfLength[e] = start.halfLength[e] * ((trial / maxElements) % 2 == 0 ? 1.001 : 0.999);
+    for (double f : frequencies) benchmark::DoNotOptimize(analyse(g, f));
+    ++trial;
+  }
+}
+
+void optimizerCycleFull(benchmark::State& state) {
+  optimizerCycle(state, [](const ElementGeometry& g, double f) { return analyseDesign(g, maxElements, f); });
+}
+BENCHMARK(optimizerCycleFull)->Unit(benchmark::kMicrosecond);
+
+void optimizerCycleIncremental(benchmark::State& state) {
+  AnalysisContext context;
+  optimizerCycle(state, [&](const ElementGeometry& g, double f) { return context.analyse(g, maxElements, f); });
+}
+BENCHMARK(optimizerCycleIncremental)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

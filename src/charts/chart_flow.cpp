@@ -13,36 +13,34 @@ namespace lobecad::charts {
 namespace {
 
 // The clear screen with side bars, title bar and status bar in the configured colours.
-void redrawFrame(flow::Session& s, const std::string& title) {
-  flow::ProgramState& st = s.state;
+void redrawFrame(state::Session& s, const std::string& title) {
+  state::ProgramState& st = s.state;
   platform::TextScreen& screen = s.io.screen;
-  screen.setColors(st.colors.fg, st.colors.bg);
+  ui::normalColors(screen, st.colors);
   st.chart.screenTitle = title;
   screen.clear();
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  files::TL4(screen, st.chart.screenTitle, st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
+  ui::BOR(screen, st.colors);
+  files::TL4(screen, st.chart.screenTitle, st.files.currentDirectory, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
 }
 
 // One key from the yes/no set; Enter counts as yes.
-std::string askYesNo(flow::Session& s) {
-  flow::ProgramState& st = s.state;
-  std::string value;
-  int decimals = 0;
-  ui::GK6(s.io, st.savedRow, st.savedCol, 0, st.chars.yesNoChars, value, decimals, st.colors.fg, st.colors.bg);
-  if (value == "\r") return "Y";
-  return value;
+std::string askYesNo(state::Session& s) {
+  state::ProgramState& st = s.state;
+  const ui::FieldResult field = ui::GK6(s.io, 0, st.chars.yesNoChars, "", 0, st.colors);
+  if (field.text == "\r") return "Y";
+  return field.text;
 }
 
-void printChartQuestion(flow::Session& s, int row) {
+void printChartQuestion(state::Session& s, int row) {
   platform::TextScreen& screen = s.io.screen;
   const ui::ScreenColors c = s.state.colors;
   screen.locate(row, 3);
   auto part = [&](const char* text, bool reversed) {
     if (reversed)
-      screen.setColors(c.bg, c.fg);
+      ui::reverseColors(screen, c);
     else
-      screen.setColors(c.fg, c.bg);
+      ui::normalColors(screen, c);
     screen.print(text);
   };
   part("Plot SMITH Chart (", false);
@@ -54,8 +52,8 @@ void printChartQuestion(flow::Session& s, int row) {
 
 }  // namespace
 
-flow::FlowPoint runChartPrompt(flow::Session& s) {
-  flow::ProgramState& st = s.state;
+state::FlowPoint runChartPrompt(state::Session& s) {
+  state::ProgramState& st = s.state;
   platform::TextScreen& screen = s.io.screen;
   const int row = st.sweep.resultRow + 2;
   for (;;) {
@@ -67,7 +65,7 @@ flow::FlowPoint runChartPrompt(flow::Session& s) {
     }
     if (plot == "N") {
       ui::CL1(screen, row);
-      return flow::FlowPoint::ChartOptions;
+      return state::FlowPoint::ChartOptions;
     }
     ui::CL1(screen, row);
     screen.locate(row, 3);
@@ -84,21 +82,21 @@ flow::FlowPoint runChartPrompt(flow::Session& s) {
   drawSmithChart(s.io, st.files.fileName, st.results.table, st.chart.smithX, st.chart.smithY, st.sweep.pointCount,
                  st.results.normalizedResistance, st.results.referenceRow, st.chart.useNormalized);
   redrawFrame(s, " Select Option");
-  return flow::FlowPoint::ChartOptions;
+  return state::FlowPoint::ChartOptions;
 }
 
-flow::FlowPoint runChartOptions(flow::Session& s) {
-  flow::ProgramState& st = s.state;
+state::FlowPoint runChartOptions(state::Session& s) {
+  state::ProgramState& st = s.state;
   const ui::Menu menu{"Options", {"  Repeat     ", "  Hard copy  ", "  Main menu  "}, "0", 1};
   switch (ui::PM5(s.io, menu, st.colors, st.colors)) {
     case 1:
-      return flow::FlowPoint::SweepRepeat;
+      return state::FlowPoint::SweepRepeat;
     case 2:
-      return flow::FlowPoint::HardCopy;
+      return state::FlowPoint::HardCopy;
     default:  // "  Main menu  ", Escape, and Ctrl-Z, which offers nothing else here
       st.sweep.resultRow = 0;
       redrawFrame(s, " Main Menu");
-      return flow::FlowPoint::MainMenu;
+      return state::FlowPoint::MainMenu;
   }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // After a sweep: the Smith chart prompts and the "Options" menu.
-#include "flow/flow_point.h"
-#include "flow/session.h"
+#include "state/flow_point.h"
+#include "state/session.h"
 
 namespace lobecad::charts {
 
-flow::FlowPoint runChartPrompt(flow::Session& session);
-flow::FlowPoint runChartOptions(flow::Session& session);
+state::FlowPoint runChartPrompt(state::Session& session);
+state::FlowPoint runChartOptions(state::Session& session);
 
 }  // namespace lobecad::charts

@@ -57,7 +57,7 @@ void elementLine(core::PrinterPage& page, const engine::AntennaDesign& design, i
   page.endLine();
 }
 
-void designSection(core::PrinterPage& page, const flow::ProgramState& state, const core::CalendarTime& now) {
+void designSection(core::PrinterPage& page, const state::ProgramState& state, const core::CalendarTime& now) {
   const engine::AntennaDesign& design = state.design;
   const int n = std::clamp<int>(design.elementCount, 0, engine::maxElements);
   dashLine(page);
@@ -100,7 +100,7 @@ void designSection(core::PrinterPage& page, const flow::ProgramState& state, con
   }
 }
 
-void frequencySection(core::PrinterPage& page, const flow::ProgramState& state) {
+void frequencySection(core::PrinterPage& page, const state::ProgramState& state) {
   const auto& results = state.results;
   // The resistance belongs to the reference row; its frequency is the marked one.
   const bool hasReference = results.referenceRow >= 1 && results.referenceRow <= engine::maxElements;
@@ -141,7 +141,7 @@ void frequencySection(core::PrinterPage& page, const flow::ProgramState& state) 
 
 }  // namespace
 
-std::vector<std::string> reportLines(const flow::ProgramState& state, const core::CalendarTime& now) {
+std::vector<std::string> reportLines(const state::ProgramState& state, const core::CalendarTime& now) {
   core::PrinterPage page;
   designSection(page, state, now);
   dashLine(page);
@@ -149,26 +149,23 @@ std::vector<std::string> reportLines(const flow::ProgramState& state, const core
   return page.takeLines();
 }
 
-flow::FlowPoint runHardCopy(flow::Session& s) {
+state::FlowPoint runHardCopy(state::Session& s) {
   platform::TextScreen& screen = s.io.screen;
-  flow::ProgramState& state = s.state;
+  state::ProgramState& state = s.state;
   const ui::ScreenColors colors = state.colors;
-  screen.setColors(colors.fg, colors.bg);
+  ui::normalColors(screen, colors);
   for (int row = 2; row <= 24; ++row) ui::CL1(screen, row);
   screen.locate(3, 3);
   screen.print("Enter Header: ");
-  std::string answer;
-  int decimals = 0;
-  ui::GK6(s.io, state.savedRow, state.savedCol, headerLength, state.chars.textChars, answer, decimals, colors.fg,
-          colors.bg);
+  const ui::FieldResult field = ui::GK6(s.io, headerLength, state.chars.textChars, "", 0, colors);
   screen.setCursorVisible(false);
-  if (answer != "\x1b") {
-    state.chart.reportHeader = answer;
+  if (!field.escaped()) {
+    state.chart.reportHeader = field.text;
     for (const std::string& line : reportLines(state, s.io.clock.now())) s.io.printer.printLine(line);
     state.chart.reportHeader.clear();
   }
   ui::CL1(screen, 3);
-  return flow::FlowPoint::ChartOptions;
+  return state::FlowPoint::ChartOptions;
 }
 
 }  // namespace lobecad::charts

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "core/calendar.h"
-#include "flow/flow_point.h"
-#include "flow/program_state.h"
-#include "flow/session.h"
+#include "state/flow_point.h"
+#include "state/program_state.h"
+#include "state/session.h"
 
 namespace lobecad::charts {
 
 // Asks for the header and prints the report; back to the chart options.
-flow::FlowPoint runHardCopy(flow::Session& session);
+state::FlowPoint runHardCopy(state::Session& session);
 
 // The report's lines as they go to the printer, with the state's header.
-std::vector<std::string> reportLines(const flow::ProgramState& state, const core::CalendarTime& now);
+std::vector<std::string> reportLines(const state::ProgramState& state, const core::CalendarTime& now);
 
 }  // namespace lobecad::charts

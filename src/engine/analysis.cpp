@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/analysis_context.h"
 #include "engine/impedance_matrix.h"
 #include "engine/network_solution.h"
 #include "engine/radiation_results.h"
@@ -21,16 +22,27 @@ Analysis analyseDesign(const ElementGeometry& geometry, int elementCount, double
 
   ImpedanceMatrix matrix;
   fillImpedanceMatrix(geometry, n, k, phases, matrix);
+  return solveMatrix(matrix, n, phases, positionPhases(geometry, n, k));
+}
 
+Analysis solveMatrix(ImpedanceMatrix& matrix, int elementCount, const ElementPhases& phases,
+                     const PositionPhases& positions) {
+  factorizeMatrix(matrix, matrix, elementCount, 1, ElementFlags{});
+  return solveFactored(matrix, elementCount, phases, positions);
+}
+
+Analysis solveFactored(const ImpedanceMatrix& factor, int elementCount, const ElementPhases& phases,
+                       const PositionPhases& positions) {
+  const int n = elementCount;
   Analysis analysis;
   // 1 V on the driven element, none on the others.
   for (int e = 1; e <= n; ++e) {
     analysis.currentReal[e] = e == 2 ? 1 : 0;
     analysis.currentImag[e] = 0;
   }
-  solveCurrents(matrix, n, analysis.currentReal, analysis.currentImag);
+  solveFactorized(factor, n, analysis.currentReal, analysis.currentImag);
 
-  const RadiationResults results = computeResults(analysis.currentReal, analysis.currentImag, geometry, n, k, phases);
+  const RadiationResults results = computeResults(analysis.currentReal, analysis.currentImag, n, phases, positions);
   analysis.feedResistance = results.feedResistance;
   analysis.feedReactance = results.feedReactance;
   analysis.gainDbi = results.gainDbi;

@@ -5,6 +5,7 @@
 
 #include "engine/design.h"
 #include "engine/element_phase.h"
+#include "engine/mutual_impedance.h"
 
 namespace lobecad::engine {
 
@@ -25,9 +26,18 @@ using ElementPhases = std::array<ElementPhase, maxElements + 1>;
 
 ElementPhases elementPhases(const ElementGeometry& geometry, int elementCount, double k);
 
+// The distances of every pair i < j, at the pair's packed index; they hold for
+// every frequency of one geometry.
+using PairTable = std::array<PairDistances, packedSize + 1>;
+
+PairDistances pairDistances(const ElementGeometry& geometry, int i, int j);
+void fillPairTable(const ElementGeometry& geometry, int elementCount, PairTable& pairs);
+
 // Self-impedances on the diagonal, mutual impedances (lower-numbered element
 // first) above it.
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
                          const ElementPhases& phases, ImpedanceMatrix& matrix);
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
+                         const ElementPhases& phases, const PairTable& pairs, ImpedanceMatrix& matrix);
 
 }  // namespace lobecad::engine

@@ -16,4 +16,35 @@ Complex mutualImpedance(double h1, double h2, double d, double k);
 Complex mutualImpedance(double h1, double h2, double d, double k, const ElementPhase& phase1,
                         const ElementPhase& phase2);
 
+// The five distances the integration needs depend on the geometry alone, so a
+// sweep or a re-analysis computes them once for every frequency.
+struct PairDistances {
+  double nearTip = 0;         // half-way point of i to the tip of j on the same side
+  double farTip = 0;          // half-way point of i to the tip of j on the other side
+  double centreFromHalf = 0;  // half-way point of i to the centre of j
+  double tipFromCentre = 0;   // centre of i to either tip of j
+  double centre = 0;          // centre of i to the centre of j, |d|
+
+  static constexpr int count = 5;
+  // 0 near tip, 1 far tip, 2 centre from half, 3 tip from centre, 4 centre.
+  double value(int d) const {
+    const double values[count] = {nearTip, farTip, centreFromHalf, tipFromCentre, centre};
+    return values[d];
+  }
+};
+
+// cos(k*r) and sin(k*r) of the five distances, in the order of value().
+struct PairWaves {
+  double cosKr[PairDistances::count]{};
+  double sinKr[PairDistances::count]{};
+};
+
+PairWaves pairWaves(const PairDistances& distances, double k);
+
+PairDistances pairDistances(double h1, double h2, double d);
+Complex mutualImpedance(const PairDistances& distances, double h1, double k, const ElementPhase& phase1,
+                        const ElementPhase& phase2);
+Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves, double h1,
+                        const ElementPhase& phase1, const ElementPhase& phase2);
+
 }  // namespace lobecad::engine

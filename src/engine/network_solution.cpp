@@ -22,64 +22,115 @@ Complex complexSquareRoot(double r, double x) {
   return {s * std::cos(theta), s * std::sin(theta)};
 }
 
-void solveCurrents(ImpedanceMatrix& matrix, int elementCount, ElementValues& currentReal,
-                   ElementValues& currentImag) {
+namespace {
+
+struct Packed {
+  const double* zr;
+  const double* zi;
+  double* ur;
+  double* ui;
+  PackedRows rows;
+  int at(int i, int j) const { return rows.at(i, j); }
+};
+
+void divideByPivot(double& re, double& im, const double* ur, const double* ui, int pivot, int site) {
+  const Complex q = complexDivide({re, im}, {ur[pivot], ui[pivot]}, site);
+  re = q.re;
+  im = q.im;
+}
+
+// Entry (i, j) of U, i < j: Z(i, j) less U(k, j)*U(k, i) in increasing k, over U(i, i).
+void factorizeEntry(const Packed& m, int i, int j) {
+  const int entry = m.at(i, j);
+  double re = m.zr[entry];
+  double im = m.zi[entry];
+  for (int k = 1; k < i; ++k) {
+    const double p = m.ur[m.at(k, j)];
+    const double q = m.ui[m.at(k, j)];
+    const double r = m.ur[m.at(k, i)];
+    const double s = m.ui[m.at(k, i)];
+    re = re - (p * r - q * s);
+    im = im - (p * s + q * r);
+  }
+  divideByPivot(re, im, m.ur, m.ui, m.at(i, i), i == 1 ? site::firstRowDivide : site::rowDivide);
+  m.ur[entry] = re;
+  m.ui[entry] = im;
+}
+
+void factorizeRow(const Packed& m, int n, int i) {
+  const int diagonal = m.at(i, i);
+  double diagonalRe = m.zr[diagonal];
+  double diagonalIm = m.zi[diagonal];
+  for (int k = 1; k < i; ++k) {
+    const double a = m.ur[m.at(k, i)];
+    const double b = m.ui[m.at(k, i)];
+    diagonalRe = diagonalRe - (a * a - b * b);
+    diagonalIm = diagonalIm - 2 * a * b;
+  }
+  const Complex root = complexSquareRoot(diagonalRe, diagonalIm);
+  m.ur[diagonal] = root.re;
+  m.ui[diagonal] = root.im;
+  if (i == 1) {
+    for (int j = 2; j <= n; ++j) factorizeEntry(m, 1, j);
+    return;
+  }
+  // Row i of U: each entry takes its products in increasing k, as the
+  // factorization requires; running over the entries inside the k loop only
+  // lets the independent entries overlap.
+  // Row i and row k of U are distinct stretches of the packed arrays, and Z is
+  // only read; the loops over j are plain element-wise arithmetic.
+  double* __restrict rowRe = m.ur + m.at(i, 0);
+  double* __restrict rowIm = m.ui + m.at(i, 0);
+  const double* zRowRe = m.zr + m.at(i, 0);
+  const double* zRowIm = m.zi + m.at(i, 0);
+  for (int j = i + 1; j <= n; ++j) {
+    rowRe[j] = zRowRe[j];
+    rowIm[j] = zRowIm[j];
+  }
+  for (int k = 1; k < i; ++k) {
+    const double* __restrict kRe = m.ur + m.at(k, 0);
+    const double* __restrict kIm = m.ui + m.at(k, 0);
+    const double r = kRe[i];
+    const double s = kIm[i];
+    for (int j = i + 1; j <= n; ++j) {
+      const double p = kRe[j];
+      const double q = kIm[j];
+      rowRe[j] = rowRe[j] - (p * r - q * s);
+      rowIm[j] = rowIm[j] - (p * s + q * r);
+    }
+  }
+  for (int j = i + 1; j <= n; ++j) divideByPivot(m.ur[m.at(i, j)], m.ui[m.at(i, j)], m.ur, m.ui, diagonal, site::rowDivide);
+}
+
+}  // namespace
+
+void factorizeMatrix(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCount, int fromRow,
+                     const ElementFlags& changedColumns) {
   const int n = elementCount;
-  double* zr = matrix.zReal.data();
-  double* zi = matrix.zImag.data();
+  const Packed m{z.zReal.data(), z.zImag.data(), u.zReal.data(), u.zImag.data(), PackedRows(n)};
+  for (int i = 1; i < fromRow; ++i) {
+    for (int j = i + 1; j <= n; ++j) {
+      if (changedColumns[j]) factorizeEntry(m, i, j);
+    }
+  }
+  for (int i = fromRow; i <= n; ++i) factorizeRow(m, n, i);
+}
+
+void solveFactorized(const ImpedanceMatrix& u, int elementCount, ElementValues& currentReal,
+                     ElementValues& currentImag) {
+  const int n = elementCount;
+  const double* zr = u.zReal.data();
+  const double* zi = u.zImag.data();
   double* ir = currentReal.data();
   double* ii = currentImag.data();
-
   const PackedRows rows(n);
   const auto at = [&rows](int i, int j) { return rows.at(i, j); };
-
-  const auto divideByPivot = [&](double& re, double& im, int pivot, int site) {
-    const Complex q = complexDivide({re, im}, {zr[pivot], zi[pivot]}, site);
-    re = q.re;
-    im = q.im;
-  };
-
-  const int first = at(1, 1);
-  Complex root = complexSquareRoot(zr[first], zi[first]);
-  zr[first] = root.re;
-  zi[first] = root.im;
-  for (int j = 2; j <= n; ++j) divideByPivot(zr[at(1, j)], zi[at(1, j)], first, site::firstRowDivide);
-
-  for (int i = 2; i <= n; ++i) {
-    const int diagonal = at(i, i);
-    double diagonalRe = zr[diagonal];
-    double diagonalIm = zi[diagonal];
-    for (int k = 1; k < i; ++k) {
-      const double a = zr[at(k, i)];
-      const double b = zi[at(k, i)];
-      diagonalRe = diagonalRe - (a * a - b * b);
-      diagonalIm = diagonalIm - 2 * a * b;
-    }
-    root = complexSquareRoot(diagonalRe, diagonalIm);
-    zr[diagonal] = root.re;
-    zi[diagonal] = root.im;
-    // Row i of U: each entry takes its products in increasing k, as the
-    // factorization requires; running over the entries inside the k loop only
-    // lets the independent entries overlap.
-    for (int k = 1; k < i; ++k) {
-      const double r = zr[at(k, i)];
-      const double s = zi[at(k, i)];
-      for (int j = i + 1; j <= n; ++j) {
-        const double p = zr[at(k, j)];
-        const double q = zi[at(k, j)];
-        const int entry = at(i, j);
-        zr[entry] = zr[entry] - (p * r - q * s);
-        zi[entry] = zi[entry] - (p * s + q * r);
-      }
-    }
-    for (int j = i + 1; j <= n; ++j) divideByPivot(zr[at(i, j)], zi[at(i, j)], diagonal, site::rowDivide);
-  }
 
   // U^T * y = V, y in place of the currents. Each y(k) is subtracted from the
   // later entries as soon as it is known; every entry still takes its products
   // in increasing k.
   for (int k = 1; k <= n; ++k) {
-    divideByPivot(ir[k], ii[k], at(k, k), site::forwardDivide);
+    divideByPivot(ir[k], ii[k], zr, zi, at(k, k), site::forwardDivide);
     for (int i = k + 1; i <= n; ++i) {
       const double p = zr[at(k, i)];
       const double q = zi[at(k, i)];
@@ -89,7 +140,7 @@ void solveCurrents(ImpedanceMatrix& matrix, int elementCount, ElementValues& cur
   }
 
   // U * I = y.
-  divideByPivot(ir[n], ii[n], n * (n + 1) / 2, site::backDivide);
+  divideByPivot(ir[n], ii[n], zr, zi, n * (n + 1) / 2, site::backDivide);
   for (int t = 1; t <= n - 1; ++t) {
     const int i = n - t;
     double re = ir[i];
@@ -100,7 +151,7 @@ void solveCurrents(ImpedanceMatrix& matrix, int elementCount, ElementValues& cur
       re = re - (p * ir[j] - q * ii[j]);
       im = im - (p * ii[j] + q * ir[j]);
     }
-    divideByPivot(re, im, at(i, i), site::backDivide);
+    divideByPivot(re, im, zr, zi, at(i, i), site::backDivide);
     ir[i] = re;
     ii[i] = im;
   }
@@ -109,6 +160,12 @@ void solveCurrents(ImpedanceMatrix& matrix, int elementCount, ElementValues& cur
     core::checkFinite(ir[e], site::solutionResult);
     core::checkFinite(ii[e], site::solutionResult);
   }
+}
+
+void solveCurrents(ImpedanceMatrix& matrix, int elementCount, ElementValues& currentReal,
+                   ElementValues& currentImag) {
+  factorizeMatrix(matrix, matrix, elementCount, 1, ElementFlags{});
+  solveFactorized(matrix, elementCount, currentReal, currentImag);
 }
 
 }  // namespace lobecad::engine

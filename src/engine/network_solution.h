@@ -17,6 +17,20 @@ using ElementValues = std::array<double, maxElements + 1>;
 // the imaginary axis) so that the root stays the principal one.
 Complex complexSquareRoot(double r, double x);
 
+using ElementFlags = std::array<bool, maxElements + 1>;
+
+// U from Z (u may be z itself, then Z is overwritten). Rows fromRow to N are
+// computed in full; the rows above keep the U they hold except in the columns
+// marked in changedColumns. Z having changed only in the rows and columns of
+// elements at or after fromRow or marked, that U is the one a factorization
+// from scratch gives, bit for bit. A zero pivot raises error 11.
+void factorizeMatrix(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCount, int fromRow,
+                     const ElementFlags& changedColumns);
+
+// The currents for V + j0 given on entry, from U^T*U*I = V.
+void solveFactorized(const ImpedanceMatrix& u, int elementCount, ElementValues& currentReal,
+                     ElementValues& currentImag);
+
 // On entry the matrix holds Z and the currents hold V + j0; on exit the matrix
 // holds U and the currents hold I. A zero pivot raises error 11.
 void solveCurrents(ImpedanceMatrix& matrix, int elementCount, ElementValues& currentReal,

@@ -8,9 +8,25 @@
 
 namespace lobecad::engine {
 
+PositionPhase positionPhase(double position, double k) {
+  const double kx = k * position;
+  return {std::cos(kx), std::sin(kx)};
+}
+
+PositionPhases positionPhases(const ElementGeometry& geometry, int elementCount, double k) {
+  PositionPhases phases{};
+  for (int e = 1; e <= elementCount; ++e) phases[e] = positionPhase(geometry.position[e], k);
+  return phases;
+}
+
 RadiationResults computeResults(const ElementValues& currentReal, const ElementValues& currentImag,
                                 const ElementGeometry& geometry, int elementCount, double k,
                                 const ElementPhases& phases) {
+  return computeResults(currentReal, currentImag, elementCount, phases, positionPhases(geometry, elementCount, k));
+}
+
+RadiationResults computeResults(const ElementValues& currentReal, const ElementValues& currentImag,
+                                int elementCount, const ElementPhases& phases, const PositionPhases& positions) {
   RadiationResults results;
   // The driven element carries 1 V, so its impedance is 1 / I(2).
   const Complex feed = complexDivide({1, 0}, {currentReal[2], currentImag[2]}, site::feedDivide);
@@ -23,9 +39,8 @@ RadiationResults computeResults(const ElementValues& currentReal, const ElementV
   double backwardReal = 0;
   double backwardImag = 0;
   for (int e = 1; e <= elementCount; ++e) {
-    const double kx = k * geometry.position[e];
-    const double c = std::cos(kx);
-    const double s = std::sin(kx);
+    const double c = positions[e].cosKx;
+    const double s = positions[e].sinKx;
     const double factor = core::checkedDivide(1 - phases[e].cosKh, phases[e].sinKh, site::elementFactor);
     const double re = currentReal[e];
     const double im = currentImag[e];

@@ -2,6 +2,8 @@
 // Feed impedance, forward gain and front-to-back ratio from the element
 // currents: the broadside far fields of the elements, phased by their positions
 // along the boom, summed forward and backward.
+#include <array>
+
 #include "engine/design.h"
 #include "engine/impedance_matrix.h"
 #include "engine/network_solution.h"
@@ -15,10 +17,22 @@ struct RadiationResults {
   double frontToBackDb = 0;
 };
 
+// cos(k*x) and sin(k*x) of each element's position, the phases of its far field.
+struct PositionPhase {
+  double cosKx = 0;
+  double sinKx = 0;
+};
+using PositionPhases = std::array<PositionPhase, maxElements + 1>;
+
+PositionPhase positionPhase(double position, double k);
+PositionPhases positionPhases(const ElementGeometry& geometry, int elementCount, double k);
+
 // A feed current of 0 or a backward field of 0 raises error 11; an input power
 // that is not positive, or a forward field of 0, error 5 (logarithm).
 RadiationResults computeResults(const ElementValues& currentReal, const ElementValues& currentImag,
                                 const ElementGeometry& geometry, int elementCount, double k,
                                 const ElementPhases& phases);
+RadiationResults computeResults(const ElementValues& currentReal, const ElementValues& currentImag,
+                                int elementCount, const ElementPhases& phases, const PositionPhases& positions);
 
 }  // namespace lobecad::engine

@@ -5,18 +5,18 @@
 #include <string>
 
 #include "files/paths.h"
-#include "flow/session.h"
+#include "state/session.h"
 
 namespace lobecad::files {
 
 // GD5: lists the design files of `drive` (and picks one in the picking mode);
 // returns the listed directory's drive and tail through the arguments. An empty
 // directory is error 53 when picking, an empty fileList otherwise.
-void GD5(flow::Session& session, std::string& tail, std::string& drive);
+void GD5(state::Session& session, std::string& tail, std::string& drive);
 
 // CD7: "New Drive/Directory spec. "; answer receives the typed text or "\x1b".
 // drive, tail and currentDirectory change only when the new directory has been
 // made current; they then name it as the file system reports it.
-void CD7(flow::Session& session, std::string& drive, std::string& tail);
+void CD7(state::Session& session, std::string& drive, std::string& tail);
 
 }  // namespace lobecad::files

@@ -5,8 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "flow/flow_point.h"
-#include "flow/session.h"
+#include "flow/state_names.h"
 
 namespace lobecad::flow {
 

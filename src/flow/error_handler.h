@@ -2,8 +2,7 @@
 // The central error handler: every run-time failure ends up here, is shown on
 // row 22, and the program resumes at a fixed point of the flow.
 #include "core/runtime_error.h"
-#include "flow/flow_point.h"
-#include "flow/session.h"
+#include "flow/state_names.h"
 
 namespace lobecad::flow {
 

@@ -37,7 +37,7 @@ FlowPoint runMainMenu(Session& s) {
   switch (choice) {
     case 0:
       screen.clear();
-      ui::BOR(screen, st.colors.fg, st.colors.bg);
+      ui::BOR(screen, st.colors);
       return FlowPoint::TableEditor;
     case 1:
       st.sweep.interruptState = 0;

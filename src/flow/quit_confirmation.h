@@ -1,6 +1,6 @@
 #pragma once
 // The question on the status bar before the program ends.
-#include "flow/session.h"
+#include "flow/state_names.h"
 
 namespace lobecad::flow {
 

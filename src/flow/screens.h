@@ -1,8 +1,7 @@
 #pragma once
 // The screens of the program's spine. Each runs from its entry to the point
 // where the flow moves on and returns that point to the dispatcher.
-#include "flow/flow_point.h"
-#include "flow/session.h"
+#include "flow/state_names.h"
 
 namespace lobecad::flow {
 

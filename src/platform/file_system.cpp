@@ -157,6 +157,29 @@ class TempFile {
   bool committed_ = false;
 };
 
+// The whole of `bytes` into the temporary file, on disk and closed.
+void writeAndFlush(TempFile& temp, std::string_view bytes, const fs::path& target) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(temp.fd(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      raiseErrno(errno, FileOperation::write, siteWrite, target);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(temp.fd()) != 0) raiseErrno(errno, FileOperation::write, siteFlush, target);
+  if (temp.close() != 0) raiseErrno(errno, FileOperation::write, siteClose, target);
+}
+
+void syncDirectory(const fs::path& dir) {
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
 }  // namespace
 
 int fileErrorCode(int errnoValue, FileOperation op) {
@@ -292,7 +315,8 @@ std::vector<std::string> FileSystem::listDesignFiles(std::string_view directory)
 
 std::string FileSystem::readFile(std::string_view path, std::size_t limitBytes) const {
   const fs::path file = hostPath(path);
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a named pipe waits for a writer that may never come.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) raiseErrno(errno, FileOperation::read, siteOpenRead, file);
   struct Closer {
     int fd;
@@ -300,7 +324,8 @@ std::string FileSystem::readFile(std::string_view path, std::size_t limitBytes) 
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) raiseErrno(errno, FileOperation::read, siteRead, file);
-  if (S_ISDIR(st.st_mode)) throw RuntimeError(core::errc::pathFileAccess, siteOpenRead, file.string());
+  if (!S_ISREG(st.st_mode))
+    throw RuntimeError(core::errc::pathFileAccess, siteOpenRead, file.string() + ": not a regular file");
   if (static_cast<std::size_t>(st.st_size) > limitBytes)
     throw RuntimeError(core::errc::deviceIoError, siteTooLarge, file.string() + ": too large");
   std::string bytes;
@@ -337,25 +362,30 @@ void FileSystem::writeFileAtomically(std::string_view path, std::string_view byt
   removeStaleTempFiles(dir);
   TempFile temp(dir, target);
   if (replacing) ::fchmod(temp.fd(), old.st_mode & 07777);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(temp.fd(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      raiseErrno(errno, FileOperation::write, siteWrite, target);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(temp.fd()) != 0) raiseErrno(errno, FileOperation::write, siteFlush, target);
-  if (temp.close() != 0) raiseErrno(errno, FileOperation::write, siteClose, target);
+  writeAndFlush(temp, bytes, target);
   if (::rename(temp.path().c_str(), target.c_str()) != 0) raiseErrno(errno, FileOperation::write, siteRename, target);
   temp.commit();
   // The rename itself lasts only once the folder is on disk too.
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+  syncDirectory(dir);
+}
+
+bool FileSystem::createFileAtomically(std::string_view path, std::string_view bytes) {
+  const std::vector<std::string> parts = components(path);
+  if (parts.empty()) throw RuntimeError(core::errc::badFileName, siteNoName, std::string(path));
+  const fs::path dir = resolveDirectory(parts, parts.size() - 1, path);
+  // Any spelling of the name counts: the listing would show both as one.
+  if (findEntry(dir, parts.back(), path)) return false;
+  const fs::path target = dir / parts.back();
+  removeStaleTempFiles(dir);
+  TempFile temp(dir, target);
+  writeAndFlush(temp, bytes, target);
+  // A link, unlike a rename, never replaces what another writer put there meanwhile.
+  if (::link(temp.path().c_str(), target.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    raiseErrno(errno, FileOperation::write, siteRename, target);
   }
+  syncDirectory(dir);
+  return true;
 }
 
 }  // namespace lobecad::platform

@@ -45,6 +45,9 @@ class FileSystem {
   // target, flushes it and renames it over the target. Temporary files that
   // earlier saves left when their process was killed go first.
   void writeFileAtomically(std::string_view path, std::string_view bytes);
+  // Writes a new file in the same way, but never over an existing one (in any
+  // letter case): false, and nothing written, when the name is taken.
+  bool createFileAtomically(std::string_view path, std::string_view bytes);
 
   // The host path of a drive-and-tail path (the last component may not exist yet).
   std::filesystem::path hostPath(std::string_view path) const;

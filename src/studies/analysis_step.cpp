@@ -5,26 +5,25 @@
 #include "core/number_text.h"
 #include "core/picture.h"
 #include "engine/analysis.h"
-#include "studies/print_layout.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::studies {
 
-void drawOptimizerHeader(flow::Session& s) {
+void drawOptimizerHeader(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  screen.setColors(st.colors.bg, st.colors.fg);
+  ui::reverseColors(screen, st.colors);
   screen.locate(1, static_cast<int>(st.optimizer.title.size()) + 3);
   ui::printInFrame(screen, " at");
   ui::printInFrame(screen, core::formatPicture("####.###", st.frequencySet.maximizingFrequency()));
   ui::printInFrame(screen, " mHz");
   screen.locate(1, 67);
   screen.print("VSWR at");
-  screen.setColors(st.colors.fg, st.colors.bg);
+  ui::normalColors(screen, st.colors);
   st.frequency.referenceFrequency = st.frequencySet.maximizingFrequency();
 }
 
-void pollForEscape(flow::Session& s) {
+void pollForEscape(state::Session& s) {
   auto key = s.io.keyboard.poll();
   if (!key || key->extended || key->code != platform::keys::escape) return;
   while (s.io.keyboard.poll()) {
@@ -32,7 +31,7 @@ void pollForEscape(flow::Session& s) {
   s.state.sweep.interruptState = 2;
 }
 
-void runAnalysisStep(flow::Session& s, AnalysisEntry entry) {
+void runAnalysisStep(state::Session& s, AnalysisEntry entry) {
   auto& st = s.state;
   const bool optimizing = st.optimizer.goal != 0;
   if (entry == AnalysisEntry::Announce && optimizing && st.sweep.resultRow == 1) drawOptimizerHeader(s);

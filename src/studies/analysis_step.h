@@ -3,7 +3,7 @@
 // the sweep and for the optimizer alike. It announces the optimizer's
 // frequency on its first analysis, sets the frequency's text form, analyses the
 // design, files the whole result row and polls once for Escape.
-#include "flow/session.h"
+#include "state/session.h"
 
 namespace lobecad::studies {
 
@@ -14,13 +14,13 @@ enum class AnalysisEntry {
 
 // After it returns, the caller continues with the row output (sweep) or the
 // optimizer's continuation. A numeric failure raises core::RuntimeError.
-void runAnalysisStep(flow::Session& session, AnalysisEntry entry);
+void runAnalysisStep(state::Session& session, AnalysisEntry entry);
 
 // The " at ... mHz" and "VSWR at" header after the optimizer's title on row 1.
-void drawOptimizerHeader(flow::Session& session);
+void drawOptimizerHeader(state::Session& session);
 
 // Escape poll: one pending key is read without waiting; Escape drains the rest
 // and sets interruptState to 2. Any other key is consumed and ignored.
-void pollForEscape(flow::Session& session);
+void pollForEscape(state::Session& session);
 
 }  // namespace lobecad::studies

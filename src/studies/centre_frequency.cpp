@@ -7,8 +7,7 @@
 #include "core/number_text.h"
 #include "core/rounding.h"
 #include "core/text_number.h"
-#include "flow/out_of_range.h"
-#include "studies/print_layout.h"
+#include "state/out_of_range.h"
 #include "studies/vswr_evaluation.h"
 #include "ui/field_editor.h"
 #include "ui/screen_routines.h"
@@ -17,7 +16,7 @@ namespace lobecad::studies {
 
 double kilohertz(double megahertz) { return core::roundHalfEven(megahertz * 1000); }
 
-flow::FlowPoint runCentreFrequency(flow::Session& s) {
+state::FlowPoint runCentreFrequency(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   auto& sweep = st.sweep;
@@ -34,12 +33,12 @@ flow::FlowPoint runCentreFrequency(flow::Session& s) {
     const double lowKhz = std::min(startKhz, endKhz);
     const double highKhz = std::max(startKhz, endKhz);
 
-    printAt(screen, sweep.pointCount + 2, 3, "Center VSWR Frequency (mHz)");
-    std::string value = core::numberToText(st.frequencySet.maximizingFrequency());
-    int decimals = 3;
-    ui::GK6(s.io, st.savedRow, st.savedCol, 9, st.chars.numericChars, value, decimals, st.colors.fg, st.colors.bg);
-    const int fieldRow = st.savedRow;
-    if (value == "\x1b") {
+    ui::printAt(screen, sweep.pointCount + 2, 3, "Center VSWR Frequency (mHz)");
+    const ui::FieldResult field =
+        ui::GK6(s.io, 9, st.chars.numericChars, core::numberToText(st.frequencySet.maximizingFrequency()), 3, st.colors);
+    const std::string& value = field.text;
+    const int fieldRow = field.row;
+    if (field.escaped()) {
       screen.locate(fieldRow, 3);
       continue;
     }
@@ -52,7 +51,7 @@ flow::FlowPoint runCentreFrequency(flow::Session& s) {
     const double centreKhz = kilohertz(reference);
     if (reference == 0 || centreKhz < lowKhz || centreKhz > highKhz) {
       ui::BD(s.io);
-      flow::showOutOfRange(s, messageRow + 2);
+      state::showOutOfRange(s, messageRow + 2);
       screen.locate(fieldRow, 3);
       continue;
     }
@@ -68,7 +67,7 @@ flow::FlowPoint runCentreFrequency(flow::Session& s) {
         evaluateVswr(screen, st.results.table, sweep.pointCount, st.results.referenceRow, st.colors, fieldRow);
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;
-    return flow::FlowPoint::ChartPrompt;
+    return state::FlowPoint::ChartPrompt;
   }
 }
 

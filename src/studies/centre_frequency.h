@@ -1,13 +1,13 @@
 #pragma once
 // "Center VSWR Frequency (mHz)" after a sweep: the reference point of the VSWR
 // column, then the chart prompt.
-#include "flow/flow_point.h"
-#include "flow/session.h"
+#include "state/flow_point.h"
+#include "state/session.h"
 
 namespace lobecad::studies {
 
 // Entered with the cursor on the row below the sweep table.
-flow::FlowPoint runCentreFrequency(flow::Session& session);
+state::FlowPoint runCentreFrequency(state::Session& session);
 
 // A frequency in whole kilohertz, rounded halves to even. Held as a double, so
 // that a typed frequency beyond the 32-bit range compares as out of range

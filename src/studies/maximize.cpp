@@ -8,7 +8,6 @@
 #include "files/title_bar.h"
 #include "studies/analysis_step.h"
 #include "studies/maximize_menus.h"
-#include "studies/print_layout.h"
 #include "studies/search_step.h"
 #include "studies/sweep.h"
 #include "ui/menus.h"
@@ -18,7 +17,7 @@ namespace lobecad::studies {
 
 namespace {
 
-int showMenu(flow::Session& s, const std::string& title, std::vector<std::string> options) {
+int showMenu(state::Session& s, const std::string& title, std::vector<std::string> options) {
   ui::Menu menu;
   menu.title = title;
   menu.options = std::move(options);
@@ -28,25 +27,25 @@ int showMenu(flow::Session& s, const std::string& title, std::vector<std::string
 }
 
 // Row 1 with the title, row 2 with the set-up heading.
-void drawOptimizerHeadings(flow::Session& s) {
+void drawOptimizerHeadings(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  reverseColors(screen, st.colors);
-  printAt(screen, 1, 2, std::string(78, ' '));
-  printAt(screen, 1, 3, st.optimizer.title);
-  printAt(screen, 2, 2, std::string(78, ' '));
-  printAt(screen, 2, 2, " Iteration");
-  printAt(screen, 2, 13, "Forward Gain (dBi)");
-  printAt(screen, 2, 33, "F/B (dB)");
-  printAt(screen, 2, 47, "Length (" + st.design.lengthUnitLabel + ")");
-  printAt(screen, 2, 67, "Impedance");
-  normalColors(screen, st.colors);
+  ui::reverseColors(screen, st.colors);
+  ui::printAt(screen, 1, 2, std::string(78, ' '));
+  ui::printAt(screen, 1, 3, st.optimizer.title);
+  ui::printAt(screen, 2, 2, std::string(78, ' '));
+  ui::printAt(screen, 2, 2, " Iteration");
+  ui::printAt(screen, 2, 13, "Forward Gain (dBi)");
+  ui::printAt(screen, 2, 33, "F/B (dB)");
+  ui::printAt(screen, 2, 47, "Length (" + st.design.lengthUnitLabel + ")");
+  ui::printAt(screen, 2, 67, "Impedance");
+  ui::normalColors(screen, st.colors);
 }
 
 // The cycles: convert the table, analyse at the lower VSWR, the maximizing and
 // the upper VSWR frequency, evaluate the VSWR, take a search step; until the
 // search ends.
-flow::FlowPoint runCycles(flow::Session& s) {
+state::FlowPoint runCycles(state::Session& s) {
   auto& st = s.state;
   auto& o = st.optimizer;
   for (;;) {
@@ -75,23 +74,23 @@ flow::FlowPoint runCycles(flow::Session& s) {
 
 }  // namespace
 
-flow::FlowPoint runMaximizeScreen(flow::Session& s) {
+state::FlowPoint runMaximizeScreen(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   screen.clear();
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
-  files::TL4(screen, " Maximize design", st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  reverseColors(screen, st.colors);
+  ui::BOR(screen, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
+  files::TL4(screen, " Maximize design", st.files.currentDirectory, st.colors);
+  ui::reverseColors(screen, st.colors);
   screen.locate(25, 25);
   screen.setCursorVisible(false);
   screen.print("<ESC> to change VSWR limits");
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   return runMaximizeMethodMenu(s);
 }
 
-flow::FlowPoint runMaximizeMethodMenu(flow::Session& s) {
+state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   auto& o = st.optimizer;
@@ -103,7 +102,7 @@ flow::FlowPoint runMaximizeMethodMenu(flow::Session& s) {
   do {
     method = showMenu(s, "Select Maximizing Method", methodTexts);
   } while (method < 0);
-  if (method == 0) return flow::FlowPoint::VswrFrequencyPrompts;
+  if (method == 0) return state::FlowPoint::VswrFrequencyPrompts;
 
   const MaximizeMethod& chosen = maximizeMethods.at(method - 1);
   o.goal = chosen.goal;
@@ -111,11 +110,11 @@ flow::FlowPoint runMaximizeMethodMenu(flow::Session& s) {
   o.dimension = chosen.dimension;
   o.dimensionText = chosen.dimensionText;
 
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   screen.clear();
-  files::TL4(screen, chosen.option, st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
+  files::TL4(screen, chosen.option, st.files.currentDirectory, st.colors);
+  ui::BOR(screen, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
 
   const std::vector<std::string> elements = elementOptions(o.dimension, st.design.elementCount);
   int element = 0;
@@ -124,7 +123,7 @@ flow::FlowPoint runMaximizeMethodMenu(flow::Session& s) {
   } while (element < 0);
   if (element == 0) {
     o.hasRun = false;
-    return flow::FlowPoint::VswrFrequencies;
+    return state::FlowPoint::VswrFrequencies;
   }
 
   o.row = static_cast<std::int16_t>(o.dimension == 1 ? element + 1 : element + 2);

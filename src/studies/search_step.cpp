@@ -8,8 +8,8 @@
 #include "core/rounding.h"
 #include "core/single_constant.h"
 #include "core/text_number.h"
-#include "studies/print_layout.h"
 #include "ui/screen_colors.h"
+#include "ui/screen_routines.h"
 
 namespace lobecad::studies {
 
@@ -45,7 +45,7 @@ std::string impedanceField(const std::string& text) {
 
 }  // namespace
 
-void DEL(flow::OptimizerState& o, int fine, int selector, int direction, double& factor) {
+void DEL(state::OptimizerState& o, int fine, int selector, int direction, double& factor) {
   if (fine == 0) {
     o.lengthStep = core::single(0.01f);
     o.spacingStep = core::single(0.04f);
@@ -57,19 +57,19 @@ void DEL(flow::OptimizerState& o, int fine, int selector, int direction, double&
   if (selector == 2) factor = 1 - direction * o.spacingStep;
 }
 
-void printProgressLine(flow::Session& s, int row, double dimension) {
+void printProgressLine(state::Session& s, int row, double dimension) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   const auto& table = st.results.table;
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   // Each field ends before the next one starts, the last before the side bar.
-  printInFrameAt(screen, row, 4, core::fitPicture("###.####", dimension, 11));
-  printInFrameAt(screen, row, 15, core::fitPicture("###.##", table.row(2).forwardGainDbi, 12));
-  printInFrameAt(screen, row, 27, core::fitPicture("###.##", table.row(2).frontToBackDb, 13));
-  printInFrameAt(screen, row, 40, impedanceField(table.row(2).impedanceText));
-  printInFrameAt(screen, row, 58, core::fitPicture("###.##", table.row(1).vswr, 8));
-  printInFrameAt(screen, row, 66, core::fitPicture("###.##", table.row(2).vswr, 8));
-  printInFrameAt(screen, row, 74, core::fitPicture("###.##", table.row(3).vswr, 6));
+  ui::printInFrameAt(screen, row, 4, core::fitPicture("###.####", dimension, 11));
+  ui::printInFrameAt(screen, row, 15, core::fitPicture("###.##", table.row(2).forwardGainDbi, 12));
+  ui::printInFrameAt(screen, row, 27, core::fitPicture("###.##", table.row(2).frontToBackDb, 13));
+  ui::printInFrameAt(screen, row, 40, impedanceField(table.row(2).impedanceText));
+  ui::printInFrameAt(screen, row, 58, core::fitPicture("###.##", table.row(1).vswr, 8));
+  ui::printInFrameAt(screen, row, 66, core::fitPicture("###.##", table.row(2).vswr, 8));
+  ui::printInFrameAt(screen, row, 74, core::fitPicture("###.##", table.row(3).vswr, 6));
   if (row >= lastProgressRow) {
     scrollProgressTable(screen, st.colors);
     screen.locate(lastProgressRow, 1);
@@ -78,7 +78,7 @@ void printProgressLine(flow::Session& s, int row, double dimension) {
   }
 }
 
-void searchStep(flow::Session& s) {
+void searchStep(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   auto& o = st.optimizer;
@@ -98,9 +98,9 @@ void searchStep(flow::Session& s) {
   const auto finalStep = [&] {
     if (o.objective < o.startObjective) {
       entry = o.startText;
-      reverseColors(screen, st.colors);
-      printAt(screen, 24, 20, " No improvement from starting dimension ");
-      normalColors(screen, st.colors);
+      ui::reverseColors(screen, st.colors);
+      ui::printAt(screen, 24, 20, " No improvement from starting dimension ");
+      ui::normalColors(screen, st.colors);
     } else {
       setEntry(core::textToNumber(o.trialText) / o.stepFactor);
     }
@@ -109,16 +109,16 @@ void searchStep(flow::Session& s) {
 
   if (o.phase == 1) {
     o.stepDirection = 1;
-    reverseColors(screen, st.colors);
-    printAt(screen, 2, 2, std::string(78, ' '));
-    printAt(screen, 2, 3, "Dimension");
-    printAt(screen, 2, 15, "Gain (dBi)");
-    printAt(screen, 2, 27, "F/B (dB)");
-    printAt(screen, 2, 42, "Impedance");
-    printInFrameAt(screen, 2, 56, core::formatPicture("####.###", st.frequencySet.lowerVswrFrequency()));
-    printInFrameAt(screen, 2, 64, core::formatPicture("####.###", st.frequencySet.maximizingFrequency()));
-    printInFrameAt(screen, 2, 72, core::formatPicture("####.###", st.frequencySet.upperVswrFrequency()));
-    normalColors(screen, st.colors);
+    ui::reverseColors(screen, st.colors);
+    ui::printAt(screen, 2, 2, std::string(78, ' '));
+    ui::printAt(screen, 2, 3, "Dimension");
+    ui::printAt(screen, 2, 15, "Gain (dBi)");
+    ui::printAt(screen, 2, 27, "F/B (dB)");
+    ui::printAt(screen, 2, 42, "Impedance");
+    ui::printInFrameAt(screen, 2, 56, core::formatPicture("####.###", st.frequencySet.lowerVswrFrequency()));
+    ui::printInFrameAt(screen, 2, 64, core::formatPicture("####.###", st.frequencySet.maximizingFrequency()));
+    ui::printInFrameAt(screen, 2, 72, core::formatPicture("####.###", st.frequencySet.upperVswrFrequency()));
+    ui::normalColors(screen, st.colors);
     DEL(o, o.fineSearch, o.dimension, 1, o.stepFactor);
     o.startObjective = o.objective;
     o.startText = o.trialText;

@@ -4,21 +4,21 @@
 // dimension into the element table and ask for another cycle (interruptState 1)
 // or stop (2). A hill climb by constant factors: direction test, coarse walk,
 // a quarter coarse step back, fine walk, and the best dimension kept.
-#include "flow/program_state.h"
-#include "flow/session.h"
+#include "state/program_state.h"
+#include "state/session.h"
 
 namespace lobecad::studies {
 
 // DEL: sets the step sizes from the fine flag (0 coarse, 1 fine, anything else
 // keeps those of the previous call) and factor = 1 - direction x step of the
 // selected dimension (1 length, 2 spacing; any other selector leaves it).
-void DEL(flow::OptimizerState& optimizer, int fine, int selector, int direction, double& factor);
+void DEL(state::OptimizerState& optimizer, int fine, int selector, int direction, double& factor);
 
-void searchStep(flow::Session& session);
+void searchStep(state::Session& session);
 
 // One progress line at the given row; afterwards the cursor is at column 1 of
 // the row below. Below row 24 the table scrolls within rows 3 to 24, so that
 // the title and the heading stay in view.
-void printProgressLine(flow::Session& session, int row, double dimension);
+void printProgressLine(state::Session& session, int row, double dimension);
 
 }  // namespace lobecad::studies

@@ -1,7 +1,6 @@
 #include "studies/vswr_evaluation.h"
 
 #include "core/picture.h"
-#include "studies/print_layout.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::studies {
@@ -19,9 +18,9 @@ engine::VswrReference evaluateVswr(platform::TextScreen& screen, engine::ResultT
   ui::printInFrame(screen, core::fitPicture("####.#", ref.normalizedResistance, 75 - screen.cursorCol()));
   ui::printInFrame(screen, " Ohms");
   screen.newLine();
-  reverseColors(screen, colors);
-  printAt(screen, 1, 69, "VSWR");
-  normalColors(screen, colors);
+  ui::reverseColors(screen, colors);
+  ui::printAt(screen, 1, 69, "VSWR");
+  ui::normalColors(screen, colors);
 
   for (int k = 1; k <= count; ++k) {
     engine::fileVswrRow(table, ref, k, referenceRow);

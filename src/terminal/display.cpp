@@ -3,6 +3,8 @@
 #include <curses.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/code_page.h"
 #include "terminal/bitmap.h"
 #include "terminal/braille.h"
@@ -39,9 +41,42 @@ void writeRaw(const std::string& bytes) {
 
 }  // namespace
 
-std::string tooSmallNotice(int cols, int rows) {
-  return "LOBECAD needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) + "x" +
-         std::to_string(rows);
+namespace {
+
+// The words of `text` in lines of at most `width` characters; nothing when a
+// word is wider than that.
+std::vector<std::string> wrapped(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (static_cast<int>(word.size()) > width) return {};
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> tooSmallNotice(int cols, int rows) {
+  const std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+  for (const std::string& text : {"LOBECAD needs a terminal of at least 80 x 25; this one is " + size,
+                                  "LOBECAD needs 80 x 25, not " + size, std::string("Needs 80x25")}) {
+    std::vector<std::string> lines = wrapped(text, cols);
+    if (!lines.empty() && static_cast<int>(lines.size()) <= rows) return lines;
+  }
+  std::string cut = "80x25";
+  cut.resize(static_cast<std::size_t>(std::clamp(cols, 0, 5)));
+  return {cut};
 }
 
 Display::Display(const TextScreen& screen, const platform::GraphicsScreen& graphics, const TerminalReport& report,
@@ -95,9 +130,9 @@ void Display::showNotice() {
   clearok(curscr, TRUE);
   attrset(A_NORMAL);
   erase();
-  std::string notice = tooSmallNotice(COLS, LINES);
-  if (static_cast<int>(notice.size()) > COLS) notice.resize(static_cast<std::size_t>(std::max(COLS, 0)));
-  mvaddstr(0, 0, notice.c_str());
+  const std::vector<std::string> notice = tooSmallNotice(COLS, LINES);
+  for (std::size_t i = 0; i < notice.size() && static_cast<int>(i) < LINES; ++i)
+    mvaddstr(static_cast<int>(i), 0, notice[i].c_str());
   curs_set(0);
   cursorVisible_ = 0;
   refresh();

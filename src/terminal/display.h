@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics_screen.h"
 #include "platform/text_screen.h"
@@ -21,7 +22,10 @@
 
 namespace lobecad::terminal {
 
-std::string tooSmallNotice(int cols, int rows);
+// The notice for a terminal of cols x rows, wrapped at blanks into lines of at
+// most cols characters and at most rows lines; where even that does not fit,
+// a shorter text, cut at the edge as a last resort.
+std::vector<std::string> tooSmallNotice(int cols, int rows);
 
 class Display {
  public:

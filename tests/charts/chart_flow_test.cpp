@@ -9,7 +9,7 @@
 namespace lobecad::charts {
 namespace {
 
-using flow::FlowPoint;
+using state::FlowPoint;
 
 class ChartFlowTest : public ::testing::Test {
  protected:
@@ -57,8 +57,8 @@ class ChartFlowTest : public ::testing::Test {
 
   headless::TempDirectory dir;
   headless::HeadlessPlatform hp;
-  flow::ProgramState state;
-  flow::Session session{hp.io(), state};
+  state::ProgramState state;
+  state::Session session{hp.io(), state};
   std::vector<std::vector<std::string>> texts;          // the text screen's rows at each wait
   std::vector<platform::GraphicsScreen> canvases;       // and the canvas
 };

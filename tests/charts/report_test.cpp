@@ -18,8 +18,8 @@ class HardCopy : public ::testing::Test {
  protected:
   headless::TempDirectory dir;
   headless::HeadlessPlatform hp{dir.path()};
-  flow::ProgramState state;
-  flow::Session session{hp.io(), state};
+  state::ProgramState state;
+  state::Session session{hp.io(), state};
 
   void SetUp() override {
     state.chars = ui::buildCharSets();
@@ -54,7 +54,7 @@ class HardCopy : public ::testing::Test {
   }
   const std::vector<std::string>& print(const std::string& keys) {
     hp.keyboard.type(keys);
-    EXPECT_EQ(runHardCopy(session), flow::FlowPoint::ChartOptions);
+    EXPECT_EQ(runHardCopy(session), state::FlowPoint::ChartOptions);
     return hp.printer.lines;
   }
 
@@ -156,8 +156,9 @@ TEST_F(HardCopy, HeaderPromptOpensItsFieldAfterThePrompt) {
   hp.keyboard.type("ab");
   EXPECT_THROW(runHardCopy(session), platform::KeyScriptExhausted);
   EXPECT_EQ(hp.screen.rowText(3).substr(2, 17), "Enter Header:  ab");
-  EXPECT_EQ(state.savedRow, 3);
-  EXPECT_EQ(state.savedCol, 17);
+  // The field opened at column 17, right after the prompt: the cursor follows "ab".
+  EXPECT_EQ(hp.screen.cursorRow(), 3);
+  EXPECT_EQ(hp.screen.cursorCol(), 20);
 }
 
 }  // namespace

@@ -47,13 +47,13 @@ TEST(DirectoryFaults, ALoadStepThatCannotListShowsTheStartScreen) {
     c.spoil(start);
     SnapshotClock clock{hp.screen};
     platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-    flow::ProgramState state;
-    flow::Session session{io, state};
+    state::ProgramState state;
+    state::Session session{io, state};
     hp.keyboard.type("U");
     // Should the load step come round again by itself, the run is cut short.
     int points = 0;
     EXPECT_THROW(flow::runProgram(session,
-                                  [&](flow::FlowPoint) {
+                                  [&](state::FlowPoint) {
                                     if (++points > 50) throw platform::KeyScriptExhausted{"flow points without end"};
                                   }),
                  platform::KeyScriptExhausted);

@@ -59,9 +59,9 @@ struct CaseRoad {
   // first saw it and the last flow point.
   void run() {
     try {
-      flow::runProgram(session, [this](flow::FlowPoint p) {
-        if (p == flow::FlowPoint::MainMenu && !accepted) accepted = state.design;
-        if (p == flow::FlowPoint::ChartPrompt) atChartPrompt = hp.screen;
+      flow::runProgram(session, [this](state::FlowPoint p) {
+        if (p == state::FlowPoint::MainMenu && !accepted) accepted = state.design;
+        if (p == state::FlowPoint::ChartPrompt) atChartPrompt = hp.screen;
         last = p;
       });
       ended = true;
@@ -85,10 +85,10 @@ struct CaseRoad {
   headless::HeadlessPlatform hp{dir.path(), dir.path() / "WORK"};
   SnapshotClock clock{hp.screen};
   platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  flow::ProgramState state;
-  flow::Session session{io, state};
+  state::ProgramState state;
+  state::Session session{io, state};
   std::optional<engine::AntennaDesign> accepted;
-  flow::FlowPoint last = flow::FlowPoint::Startup;
+  state::FlowPoint last = state::FlowPoint::Startup;
   std::optional<platform::TextScreen> atChartPrompt;  // the sweep table with its VSWR column
   std::optional<platform::GraphicsScreen> chart;       // the canvas as the chart waits for a key
   bool ended = false;
@@ -140,11 +140,11 @@ TEST(FaultRoad, EngineFailuresAreReportedAndTheDesignIsKept) {
     if (c.keys.front() == 'N') {
       // Never saved or loaded: the load step, with the picker over C:\WORK.
       EXPECT_TRUE(road.state.files.fileName.empty());
-      EXPECT_EQ(road.last, flow::FlowPoint::LoadStep);
+      EXPECT_EQ(road.last, state::FlowPoint::LoadStep);
       EXPECT_NE(road.hp.screen.rowText(1).find("Select from"), std::string::npos) << road.hp.screen.rowText(1);
     } else {
       EXPECT_EQ(road.state.files.fileName, example);
-      EXPECT_EQ(road.last, flow::FlowPoint::MainMenu);
+      EXPECT_EQ(road.last, state::FlowPoint::MainMenu);
       EXPECT_EQ(road.text(14, 52, 17), "  Select Option  ");
     }
     ASSERT_TRUE(road.accepted.has_value());

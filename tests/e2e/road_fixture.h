@@ -22,8 +22,8 @@ class RoadTest : public ::testing::Test {
   headless::HeadlessPlatform hp{dir.path(), work};
   SnapshotClock clock{hp.screen};
   platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  flow::ProgramState state;
-  flow::Session session{io, state};
+  state::ProgramState state;
+  state::Session session{io, state};
 
   void type(const std::string& keys) { hp.keyboard.type(keys); }
   void writeFile(const std::string& name, const std::string& bytes) {

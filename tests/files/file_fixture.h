@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "flow/program_state.h"
-#include "flow/session.h"
+#include "state/program_state.h"
+#include "state/session.h"
 #include "headless/headless_platform.h"
 #include "ui/char_sets.h"
 
@@ -40,14 +40,14 @@ struct FileSession {
   }
 
   std::filesystem::path folder(const std::string& name) const { return name.empty() ? dir.path() : dir.path() / name; }
-  flow::Session session() { return {platform->io(), state}; }
+  state::Session session() { return {platform->io(), state}; }
   headless::HeadlessKeyboard& keys() { return platform->keyboard; }
   int beeps() const { return platform->sound.beepCount(); }
   std::string row(int r) const { return platform->screen.rowText(r); }
 
   headless::TempDirectory dir;
   std::unique_ptr<headless::HeadlessPlatform> platform;
-  flow::ProgramState state;
+  state::ProgramState state;
 };
 
 }  // namespace lobecad::files::filetest

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "flow/out_of_range.h"
+#include "flow/state_names.h"
 #include "flow_fixture.h"
 
 namespace lobecad::flow::test {

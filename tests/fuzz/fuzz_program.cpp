@@ -9,7 +9,7 @@
 #include <string>
 
 #include "flow/dispatcher.h"
-#include "flow/program_state.h"
+#include "state/program_state.h"
 #include "fuzz_support.h"
 
 using namespace lobecad;
@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::create_directories(root / "OTHER");
 
   headless::HeadlessPlatform hp(root, work);
-  flow::ProgramState state;
-  flow::Session session{hp.io(), state};
+  state::ProgramState state;
+  state::Session session{hp.io(), state};
   fuzz::scriptKeys(hp.keyboard, data, size);
   try {
     hp.keyboard.beforeWait = [&] {

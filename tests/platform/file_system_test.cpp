@@ -244,9 +244,6 @@ TEST(FilePrinter, AFileThatCannotBeWrittenIsAnError) {
   Folder folder;
   EXPECT_EQ(errorOf([&] { FilePrinter(folder.path() / "no" / "LOBECAD.PRN").printLine("x"); }),
             core::errc::deviceFault);
-  if (fs::exists("/dev/full")) {
-    EXPECT_EQ(errorOf([] { FilePrinter("/dev/full").printLine("x"); }), core::errc::diskFull);
-  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace lobecad::studies {
 namespace {
 
-using flow::FlowPoint;
+using state::FlowPoint;
 
 TEST(MaximizeMenus, ElementOptionsAndTitles) {
   EXPECT_EQ(elementOptions(1, 3),

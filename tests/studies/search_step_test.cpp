@@ -21,13 +21,13 @@ TEST(Del, StepFactorsOfSingleValuedSizes) {
       {1, 1, -1, 1.002000000094995}, {1, 2, 1, 0.9919999996200204},
   };
   for (const Case& c : cases) {
-    flow::OptimizerState o;
+    state::OptimizerState o;
     double factor = 0;
     DEL(o, c.fine, c.selector, c.direction, factor);
     EXPECT_EQ(factor, c.factor) << c.fine << c.selector << c.direction;
   }
   // Another fine flag keeps the sizes of the call before; another selector the factor.
-  flow::OptimizerState o;
+  state::OptimizerState o;
   double factor = 0;
   DEL(o, 1, 1, 1, factor);
   DEL(o, 7, 2, 1, factor);
@@ -162,7 +162,7 @@ TEST_F(Search, LongTableScrollsBelowTheHeading) {
 }
 
 TEST_F(Search, ValuesTooWideForTheirColumnsStayInsideTheFrame) {
-  ui::BOR(hp.screen, st.colors.fg, st.colors.bg);
+  ui::BOR(hp.screen, st.colors);
   st.results.table.row(3).vswr = 239961.51;
   st.results.table.row(2).impedanceText = " .01-j23354.28";
   printProgressLine(s, 3, 100.1);
@@ -173,7 +173,7 @@ TEST_F(Search, ValuesTooWideForTheirColumnsStayInsideTheFrame) {
 }
 
 TEST_F(Search, HugeValuesKeepTheirMagnitudeInTheirColumns) {
-  ui::BOR(hp.screen, st.colors.fg, st.colors.bg);
+  ui::BOR(hp.screen, st.colors);
   st.results.table.row(2).impedanceText = " 8.94D+33-j2.01D+33";
   st.results.table.row(1).vswr = 12345.6;
   printProgressLine(s, 3, 16.5);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "flow/program_state.h"
-#include "flow/session.h"
+#include "state/program_state.h"
+#include "state/session.h"
 #include "headless/headless_platform.h"
 #include "platform/keyboard.h"
 #include "ui/char_sets.h"
@@ -49,8 +49,8 @@ class StudyTest : public ::testing::Test {
 
   headless::TempDirectory dir;
   headless::HeadlessPlatform hp{dir.path()};
-  flow::ProgramState st;
-  flow::Session s{hp.io(), st};
+  state::ProgramState st;
+  state::Session s{hp.io(), st};
 };
 
 }  // namespace lobecad::studies::testing

@@ -14,7 +14,7 @@
 namespace lobecad::studies {
 namespace {
 
-using flow::FlowPoint;
+using state::FlowPoint;
 
 // The out-of-range notice lasts only while the program waits: this clock notes
 // a row each time the wait lets time pass.
@@ -171,7 +171,7 @@ TEST_F(Sweep, ZeroIncrementRepeatsOnePointAndTheLastMatchIsTheReference) {
 TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
   WatchingClock clock(hp.screen, 24);
   platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  flow::Session watched{io, st};
+  state::Session watched{io, st};
   typeSweep("14", ".05");
   escape();           // asks again, no beep
   type("14.125\r");   // inside the range, on no point: a beep
@@ -190,7 +190,7 @@ TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
 TEST_F(Sweep, CentreFrequencyBeyondTheKilohertzRangeIsOutOfRange) {
   WatchingClock clock(hp.screen, 24);
   platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  flow::Session watched{io, st};
+  state::Session watched{io, st};
   typeSweep("14", ".05");
   type("9999999\r");
   type("14.15\r");
@@ -234,7 +234,7 @@ TEST_F(Sweep, RepeatRunsAgainWithoutAsking) {
   std::vector<std::string> before;
   for (int r = 1; r <= 24; ++r) before.push_back(rowText(r));
   hp.screen.clear();  // the chart's options screen stood here
-  ui::BOR(hp.screen, st.colors.fg, st.colors.bg);
+  ui::BOR(hp.screen, st.colors);
   hp.keyboard.idle(20);
   type("14.15\r");
   EXPECT_EQ(runSweepRepeat(s), FlowPoint::ChartPrompt);

@@ -5,7 +5,7 @@
 namespace lobecad::studies {
 namespace {
 
-using flow::FlowPoint;
+using state::FlowPoint;
 
 class VswrFrequencies : public testing::StudyTest {
  protected:

@@ -1,8 +1,8 @@
-#include "flow/out_of_range.h"
+#include "state/out_of_range.h"
 
 #include "ui/screen_routines.h"
 
-namespace lobecad::flow {
+namespace lobecad::state {
 
 void showOutOfRange(Session& s, int row) {
   auto& screen = s.io.screen;
@@ -11,8 +11,8 @@ void showOutOfRange(Session& s, int row) {
   screen.setCursorVisible(false);
   screen.print(" >>>>>   OUT OF RANGE   <<<<< ");
   ui::WAITSEC(s.io, 2);
-  screen.setColors(s.state.colors.fg, s.state.colors.bg);
+  ui::normalColors(screen, s.state.colors);
   ui::CL1(screen, row);
 }
 
-}  // namespace lobecad::flow
+}  // namespace lobecad::state

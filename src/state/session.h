@@ -1,13 +1,13 @@
 #pragma once
 // What every screen works with: the machine and the program state.
-#include "flow/program_state.h"
+#include "state/program_state.h"
 #include "platform/platform.h"
 
-namespace lobecad::flow {
+namespace lobecad::state {
 
 struct Session {
   platform::Platform& io;
   ProgramState& state;
 };
 
-}  // namespace lobecad::flow
+}  // namespace lobecad::state

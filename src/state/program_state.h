@@ -3,6 +3,7 @@
 // it by reference; nothing else is mutable and global.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 #include "ui/char_sets.h"
 #include "ui/screen_colors.h"
 
-namespace lobecad::flow {
+namespace lobecad::state {
 
 // Design entry and the table editor.
 struct EntryState {
@@ -82,6 +83,9 @@ struct FileState {
   std::string currentDirectory;  // C:\WORK
   std::vector<std::string> fileList;  // 12-character entries, at most 80
   std::string answer;            // the shared answer text; "\x1b" when given up
+  // The design as last loaded or saved; nothing before the first. A design
+  // that differs from it is rescued when the session is ended from outside.
+  std::optional<engine::AntennaDesign> keptDesign;
 };
 
 struct ChartState {
@@ -107,9 +111,6 @@ struct ProgramState {
   ChartState chart;
   // Why the screen configuration file was not used; shown once on the first screen.
   std::string startupNotice;
-  // The shared cursor position that BL2 and GK6 fill.
-  int savedRow = 0;
-  int savedCol = 0;
 };
 
-}  // namespace lobecad::flow
+}  // namespace lobecad::state

@@ -2,8 +2,10 @@
 // The points the flow of control moves between. Screens return the next point
 // to the dispatcher instead of calling each other, so the stack never grows
 // with the user's path.
+#include <iosfwd>
+#include <string_view>
 
-namespace lobecad::flow {
+namespace lobecad::state {
 
 enum class FlowPoint {
   Startup,
@@ -26,4 +28,10 @@ enum class FlowPoint {
   End,                 // the program ends
 };
 
-}  // namespace lobecad::flow
+// The point's name as the code spells it: "MainMenu".
+std::string_view name(FlowPoint point);
+
+// GoogleTest prints a point by its name.
+void PrintTo(FlowPoint point, std::ostream* out);
+
+}  // namespace lobecad::state

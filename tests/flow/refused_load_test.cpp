@@ -2,8 +2,8 @@
 // the message names the fault, the design stays, and the picker comes back.
 #include <string>
 
-#include "file_fixture.h"
-#include "flow/flow_fixture.h"
+#include "files/file_fixture.h"
+#include "flow_fixture.h"
 
 namespace lobecad::flow::test {
 namespace {
@@ -24,7 +24,7 @@ TEST_F(RefusedLoad, ShowsWhyKeepsTheDesignAndOffersThePickerAgain) {
     clock.shots.clear();
     type("\r");     // pick BAD.INP
     type("\x1b");   // the picker again: give up
-    EXPECT_EQ(run(FlowPoint::LoadStep, FlowPoint::Restart), FlowPoint::Restart);
+    EXPECT_EQ(run(state::FlowPoint::LoadStep, state::FlowPoint::Restart), state::FlowPoint::Restart);
     ASSERT_FALSE(clock.shots.empty());
     EXPECT_NE(clock.shots.front().rowText(22).find(c.line), std::string::npos) << clock.shots.front().rowText(22);
     EXPECT_EQ(state.design.elementCount, 2);

@@ -1,11 +1,11 @@
 #pragma once
 // The blinking out-of-range notice of the frequency entries.
-#include "flow/session.h"
+#include "state/session.h"
 
-namespace lobecad::flow {
+namespace lobecad::state {
 
 // " >>>>>   OUT OF RANGE   <<<<< " at (row, 25) in blinking black on light grey
 // for two seconds; the row is left blank and the colours at (fg, bg).
 void showOutOfRange(Session& session, int row);
 
-}  // namespace lobecad::flow
+}  // namespace lobecad::state

@@ -1,0 +1,59 @@
+#include "engine/sweep_analysis.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/analysis_context.h"
+#include "engine/impedance_matrix.h"
+#include "engine/radiation_results.h"
+#include "engine/worker_pool.h"
+
+namespace lobecad::engine {
+
+namespace {
+
+// Work of a sweep in matrix entries, N(N + 1)/2 a point. Below this (about six
+// elements at 20 points) waking the threads costs more than they save, as
+// measured with bench/engine_bench.
+constexpr int threadedWorkThreshold = 400;
+
+Analysis analyseWithPairs(const ElementGeometry& geometry, int n, const PairTable& pairs, double frequencyMhz) {
+  const double k = waveNumber(frequencyMhz);
+  const ElementPhases phases = elementPhases(geometry, n, k);
+  ImpedanceMatrix matrix;
+  fillImpedanceMatrix(geometry, n, k, phases, pairs, matrix);
+  return solveMatrix(matrix, n, phases, positionPhases(geometry, n, k));
+}
+
+}  // namespace
+
+bool sweepPaysForThreads(int elementCount, int pointCount) {
+  return pointCount >= 2 && elementCount * (elementCount + 1) / 2 * pointCount >= threadedWorkThreshold;
+}
+
+std::vector<SweepPoint> analyseSweep(const ElementGeometry& geometry, int elementCount,
+                                     const std::vector<double>& frequencies, SweepThreads threads) {
+  if (elementCount < 2 || elementCount > maxElements) {
+    throw std::out_of_range("analyseSweep: element count " + std::to_string(elementCount));
+  }
+  PairTable pairs;
+  fillPairTable(geometry, elementCount, pairs);
+
+  std::vector<SweepPoint> points(frequencies.size());
+  const auto analysePoint = [&](int i) {
+    SweepPoint& point = points[static_cast<std::size_t>(i)];
+    point.frequencyMhz = frequencies[static_cast<std::size_t>(i)];
+    try {
+      point.analysis = analyseWithPairs(geometry, elementCount, pairs, point.frequencyMhz);
+    } catch (...) {
+      point.failure = std::current_exception();
+    }
+  };
+  const int count = static_cast<int>(points.size());
+  const bool parallel = threads == SweepThreads::All ||
+                        (threads == SweepThreads::Automatic && sweepPaysForThreads(elementCount, count));
+  runOnWorkers(count, parallel ? hardwareThreads() : 1, analysePoint);
+  return points;
+}
+
+}  // namespace lobecad::engine

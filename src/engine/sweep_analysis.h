@@ -1,0 +1,35 @@
+#pragma once
+// A design analysed at a list of frequencies, the pair distances computed once
+// for all of them. Large sweeps are shared out over threads; every point is
+// the same analyseDesign result whichever thread computed it, so the order of
+// the list is the only order there is.
+#include <exception>
+#include <vector>
+
+#include "engine/analysis.h"
+
+namespace lobecad::engine {
+
+struct SweepPoint {
+  double frequencyMhz = 0;
+  Analysis analysis;
+  std::exception_ptr failure;  // the run-time error of this point's analysis, if it had one
+};
+
+enum class SweepThreads {
+  Automatic,   // threads where the sweep is large enough for them to pay
+  Sequential,  // the calling thread alone
+  All,         // every hardware thread, however small the sweep
+};
+
+// Each point is analysed whatever happened at the points before it; callers
+// that stop at the first failure rethrow it when they reach that point. An
+// element count outside 2 to 20 throws std::out_of_range.
+std::vector<SweepPoint> analyseSweep(const ElementGeometry& geometry, int elementCount,
+                                     const std::vector<double>& frequencies,
+                                     SweepThreads threads = SweepThreads::Automatic);
+
+// Whether Automatic uses threads for this size of sweep.
+bool sweepPaysForThreads(int elementCount, int pointCount);
+
+}  // namespace lobecad::engine
