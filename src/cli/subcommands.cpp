@@ -1,12 +1,14 @@
 #include "cli/subcommands.h"
 
 #include "cli/analyse_command.h"
+#include "cli/sweep_command.h"
 
 namespace lobecad::cli {
 
 const std::vector<AddCommand>& allCommands() {
   static const std::vector<AddCommand> commands{
       addAnalyseCommand,
+      addSweepCommand,
   };
   return commands;
 }

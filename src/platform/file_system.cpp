@@ -12,6 +12,7 @@
 #include <set>
 
 #include "core/runtime_error.h"
+#include "platform/code_page.h"
 
 namespace lobecad::platform {
 
@@ -66,7 +67,8 @@ void checkComponent(const std::string& name, std::string_view path) {
 }
 
 // The directory entry of `dir` that `name` means: the exact name when it
-// exists, otherwise the first (by name) that differs only in letter case.
+// exists, otherwise the first (by name) whose code-page form differs from it
+// only in letter case.
 std::optional<fs::path> findEntry(const fs::path& dir, const std::string& name, std::string_view path) {
   struct stat st {};
   const fs::path exact = dir / name;
@@ -76,7 +78,8 @@ std::optional<fs::path> findEntry(const fs::path& dir, const std::string& name, 
   std::optional<std::string> best;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string candidate = it->path().filename().string();
-    if (sameIgnoringCase(candidate, name) && (!best || candidate < *best)) best = candidate;
+    // The program knows a host name by its code-page form, as it shows it.
+    if (sameIgnoringCase(utf8ToCp437(candidate), name) && (!best || candidate < *best)) best = candidate;
   }
   if (ec) raiseErrno(ec.value(), FileOperation::list, siteSearch, dir);
   if (!best) return std::nullopt;
@@ -269,7 +272,7 @@ fs::path FileSystem::resolveDirectory(const std::vector<std::string>& parts, std
 std::string FileSystem::currentDirectory() const {
   std::string tail;
   for (const fs::path& p : current_.lexically_relative(root_))
-    if (p != ".") tail += "\\" + upperCase(p.string());
+    if (p != ".") tail += "\\" + upperCase(utf8ToCp437(p.string()));
   return "C:" + (tail.empty() ? std::string("\\") : tail);
 }
 
