@@ -16,22 +16,20 @@ namespace {
 void redrawFrame(state::Session& s, const std::string& title) {
   state::ProgramState& st = s.state;
   platform::TextScreen& screen = s.io.screen;
-  screen.setColors(st.colors.fg, st.colors.bg);
+  ui::normalColors(screen, st.colors);
   st.chart.screenTitle = title;
   screen.clear();
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  files::TL4(screen, st.chart.screenTitle, st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
+  ui::BOR(screen, st.colors);
+  files::TL4(screen, st.chart.screenTitle, st.files.currentDirectory, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
 }
 
 // One key from the yes/no set; Enter counts as yes.
 std::string askYesNo(state::Session& s) {
   state::ProgramState& st = s.state;
-  std::string value;
-  int decimals = 0;
-  ui::GK6(s.io, st.savedRow, st.savedCol, 0, st.chars.yesNoChars, value, decimals, st.colors.fg, st.colors.bg);
-  if (value == "\r") return "Y";
-  return value;
+  const ui::FieldResult field = ui::GK6(s.io, 0, st.chars.yesNoChars, "", 0, st.colors);
+  if (field.text == "\r") return "Y";
+  return field.text;
 }
 
 void printChartQuestion(state::Session& s, int row) {
@@ -40,9 +38,9 @@ void printChartQuestion(state::Session& s, int row) {
   screen.locate(row, 3);
   auto part = [&](const char* text, bool reversed) {
     if (reversed)
-      screen.setColors(c.bg, c.fg);
+      ui::reverseColors(screen, c);
     else
-      screen.setColors(c.fg, c.bg);
+      ui::normalColors(screen, c);
     screen.print(text);
   };
   part("Plot SMITH Chart (", false);
@@ -77,12 +75,13 @@ state::FlowPoint runChartPrompt(state::Session& s) {
       ui::CL1(screen, row);
       continue;
     }
-    st.chart.useNormalized = normalized == "N" ? 0 : 1;
+    st.chart.smithReference = normalized == "N" ? state::SmithReference::Fixed : state::SmithReference::Normalized;
     break;
   }
   ui::CL1(screen, row);
   drawSmithChart(s.io, st.files.fileName, st.results.table, st.chart.smithX, st.chart.smithY, st.sweep.pointCount,
-                 st.results.normalizedResistance, st.results.referenceRow, st.chart.useNormalized);
+                 st.results.normalizedResistance, st.results.referenceRow,
+                 st.chart.smithReference == state::SmithReference::Normalized);
   redrawFrame(s, " Select Option");
   return state::FlowPoint::ChartOptions;
 }

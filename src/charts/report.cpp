@@ -153,17 +153,14 @@ state::FlowPoint runHardCopy(state::Session& s) {
   platform::TextScreen& screen = s.io.screen;
   state::ProgramState& state = s.state;
   const ui::ScreenColors colors = state.colors;
-  screen.setColors(colors.fg, colors.bg);
+  ui::normalColors(screen, colors);
   for (int row = 2; row <= 24; ++row) ui::CL1(screen, row);
   screen.locate(3, 3);
   screen.print("Enter Header: ");
-  std::string answer;
-  int decimals = 0;
-  ui::GK6(s.io, state.savedRow, state.savedCol, headerLength, state.chars.textChars, answer, decimals, colors.fg,
-          colors.bg);
+  const ui::FieldResult field = ui::GK6(s.io, headerLength, state.chars.textChars, "", 0, colors);
   screen.setCursorVisible(false);
-  if (answer != "\x1b") {
-    state.chart.reportHeader = answer;
+  if (!field.escaped()) {
+    state.chart.reportHeader = field.text;
     for (const std::string& line : reportLines(state, s.io.clock.now())) s.io.printer.printLine(line);
     state.chart.reportHeader.clear();
   }

@@ -44,34 +44,28 @@ const char* elementRole(int element) {
 
 std::string textForm(const LoadedDesign& d, const engine::AnalysisResult& row, const engine::LineMatch& match,
                      double z0, const std::vector<ElementCurrent>& currents) {
-  core::PrinterPage page;
-  page.print(designTitle(d));
+  TextColumns page;
+  page.at(1, designTitle(d));
   page.endLine();
   page.endLine();
   studyHeading(page, "VSWR");
   studyRow(page, row, match.vswr);
   page.endLine();
-  page.print("VSWR against" + core::formatPicture("####.#", z0) + " Ohms:" + vswrText(match.vswr) +
-             "   Return loss:" + core::formatPicture("###.##", match.returnLossDb) + " dB");
+  page.at(1, "VSWR against" + core::formatPicture("####.#", z0) + " Ohms:" + vswrText(match.vswr) +
+                 "   Return loss:" + core::formatPicture("###.##", match.returnLossDb) + " dB");
   page.endLine();
   page.endLine();
-  page.print("ELEMENT:");
-  page.tab(15);
-  page.print("CURRENT (A)");
-  page.tab(29);
-  page.print("PHASE (deg)");
+  page.at(1, "ELEMENT:");
+  page.at(15, "CURRENT (A)");
+  page.at(29, "PHASE (deg)");
   page.endLine();
   for (std::size_t i = 0; i < currents.size(); ++i) {
-    page.print(elementName(static_cast<int>(i) + 1));
-    page.tab(16);
-    page.print(core::formatPicture("##.######", currents[i].magnitude));
-    page.tab(30);
-    page.print(core::formatPicture("####.##", currents[i].phaseDeg));
+    page.at(1, elementName(static_cast<int>(i) + 1));
+    page.at(16, core::formatPicture("##.######", currents[i].magnitude));
+    page.at(30, core::formatPicture("####.##", currents[i].phaseDeg));
     page.endLine();
   }
-  std::string text;
-  for (const std::string& line : page.lines()) text += line + "\n";
-  return text;
+  return page.text();
 }
 
 std::string csvForm(const engine::AnalysisResult& row, const engine::LineMatch& match, double z0,
@@ -122,11 +116,12 @@ void run(const AnalyseOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
+  const std::string where = d.where + ": at " + mhzText(o.frequency) + " MHz";
   const engine::Analysis analysis =
-      guardNumeric(d.where, [&] { return engine::analyseDesign(d.geometry, n, o.frequency); });
-  const engine::AnalysisResult row = guardNumeric(d.where, [&] { return engine::resultRow(analysis, o.frequency); });
+      guardNumeric(where, [&] { return engine::analyseDesign(d.geometry, n, o.frequency); });
+  const engine::AnalysisResult row = guardNumeric(where, [&] { return engine::resultRow(analysis, o.frequency); });
   const engine::LineMatch match =
-      guardNumeric(d.where, [&] { return engine::matchAgainstLine(row.feedResistance, row.feedReactance, o.z0); });
+      guardNumeric(where, [&] { return engine::matchAgainstLine(row.feedResistance, row.feedReactance, o.z0); });
   std::vector<ElementCurrent> currents;
   for (int e = 1; e <= n; ++e) {
     ElementCurrent c;

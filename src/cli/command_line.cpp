@@ -48,7 +48,10 @@ int runCommandLine(int argc, const char* const* argv, Streams streams) {
   } catch (const CLI::ParseError& e) {
     const std::string where = usageWhere(program);
     const std::string helpOf = where == "usage" ? "lobecad --help" : "lobecad " + where + " --help";
-    streams.err << "lobecad: " << where << ": " << e.what() << "; see " << helpOf << "\n";
+    std::string message = e.what();
+    if (where == "usage" && argc > 1 && argv[1][0] != '-')
+      message = std::string("unknown subcommand \"") + argv[1] + "\"";
+    streams.err << "lobecad: " << where << ": " << message << "; see " << helpOf << "\n";
     return static_cast<int>(ExitCode::usage);
   }
 

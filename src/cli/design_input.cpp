@@ -40,7 +40,14 @@ std::string osMessage(int code) {
 std::string readPath(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    const int code = platform::fileErrorCode(errno, platform::FileOperation::read);
+    const int e = errno;
+    int code = platform::fileErrorCode(e, platform::FileOperation::read);
+    // A missing folder on the way is its own message, as in the screens.
+    if (e == ENOENT) {
+      const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+      std::error_code ignored;
+      if (!parent.empty() && !std::filesystem::is_directory(parent, ignored)) code = core::errc::pathNotFound;
+    }
     refuse(path, osMessage(code), code);
   }
   struct stat info {};

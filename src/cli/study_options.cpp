@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cli/number_options.h"
+#include "core/picture.h"
 
 namespace lobecad::cli {
 
@@ -28,6 +29,11 @@ CLI::Option* addLineImpedanceOption(CLI::App& command, double& z0) {
       ->check(positive("the line impedance"))
       ->type_name("OHMS")
       ->default_str("50");
+}
+
+std::string mhzText(double frequency) {
+  std::string text = core::formatPicture("###.###", frequency);
+  return text.erase(0, text.find_first_not_of(' '));
 }
 
 std::string designTitle(const LoadedDesign& d) {

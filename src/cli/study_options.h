@@ -14,6 +14,9 @@ CLI::Option* addFrequencyOption(CLI::App& command, const std::string& names, dou
 // --z0 OHMS, the line impedance the VSWR and return loss are taken against (default 50).
 CLI::Option* addLineImpedanceOption(CLI::App& command, double& z0);
 
+// "144.300": a frequency in MHz as the screens show it, without leading blanks.
+std::string mhzText(double frequency);
+
 // "16EL2M.INP: 16 element Yagi, M" or "standard input: ...".
 std::string designTitle(const LoadedDesign& design);
 // {"file": ..., "element_count": ..., "unit_code": ..., "length_unit": ..., "diameter_unit": ...}

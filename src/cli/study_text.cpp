@@ -1,39 +1,31 @@
 #include "cli/study_text.h"
 
+#include <cmath>
+
 #include "core/picture.h"
+#include "engine/vswr.h"
 
 namespace lobecad::cli {
 
-void studyHeading(core::PrinterPage& page, const std::string& vswrHeading) {
-  page.print("FREQ (mHz)");
-  page.tab(14);
-  page.print("GAIN (dBi)");
-  page.tab(29);
-  page.print("F/B (dB)");
-  page.tab(44);
-  page.print("IMPEDANCE (ohms)");
-  if (!vswrHeading.empty()) {
-    page.tab(68);
-    page.print(vswrHeading);
-  }
+void studyHeading(TextColumns& page, const std::string& vswrHeading) {
+  page.at(1, "FREQ (mHz)");
+  page.at(14, "GAIN (dBi)");
+  page.at(29, "F/B (dB)");
+  page.at(44, "IMPEDANCE (ohms)");
+  if (!vswrHeading.empty()) page.at(68, vswrHeading);
   page.endLine();
 }
 
-std::string vswrText(double vswr) { return core::formatPicture(vswr < 100 ? "##.##" : "###.#", vswr); }
+std::string vswrText(double vswr) {
+  return std::isfinite(vswr) ? engine::vswrColumnText(vswr) : "  inf";
+}
 
-void studyRow(core::PrinterPage& page, const engine::AnalysisResult& row, std::optional<double> vswr) {
-  page.tab(2);
-  page.print(core::formatPicture("###.###", row.frequency));
-  page.tab(14);
-  page.print(core::formatPicture("###.##", row.forwardGainDbi));
-  page.tab(27);
-  page.print(core::formatPicture("###.##", row.frontToBackDb));
-  page.tab(44);
-  page.print(row.impedanceText);
-  if (vswr) {
-    page.tab(67);
-    page.print(vswrText(*vswr));
-  }
+void studyRow(TextColumns& page, const engine::AnalysisResult& row, std::optional<double> vswr) {
+  page.at(2, core::formatPicture("###.###", row.frequency));
+  page.at(14, core::formatPicture("###.##", row.forwardGainDbi));
+  page.at(27, core::formatPicture("###.##", row.frontToBackDb));
+  page.at(44, row.impedanceText);
+  if (vswr) page.at(67, vswrText(*vswr));
   page.endLine();
 }
 

@@ -5,18 +5,18 @@
 #include <optional>
 #include <string>
 
-#include "core/printer_line.h"
+#include "cli/text_columns.h"
 #include "engine/result_table.h"
 
 namespace lobecad::cli {
 
 // "FREQ (mHz)  GAIN (dBi)  F/B (dB)  IMPEDANCE (ohms)", and `vswrHeading` above
 // the VSWR column when there is one.
-void studyHeading(core::PrinterPage& page, const std::string& vswrHeading);
+void studyHeading(TextColumns& page, const std::string& vswrHeading);
 // Frequency "###.###", gain and F/B "###.##", the impedance text, and the VSWR
 // as the screen pictures it when there is one.
-void studyRow(core::PrinterPage& page, const engine::AnalysisResult& row, std::optional<double> vswr);
-// "##.##" below 100, "###.#" from 100 on.
+void studyRow(TextColumns& page, const engine::AnalysisResult& row, std::optional<double> vswr);
+// As the sweep screen's VSWR column shows it; an infinite VSWR as "inf".
 std::string vswrText(double vswr);
 
 }  // namespace lobecad::cli

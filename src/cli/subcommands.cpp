@@ -2,12 +2,14 @@
 
 #include "cli/analyse_command.h"
 #include "cli/optimize_command.h"
+#include "cli/sweep_command.h"
 
 namespace lobecad::cli {
 
 const std::vector<AddCommand>& allCommands() {
   static const std::vector<AddCommand> commands{
       addAnalyseCommand,
+      addSweepCommand,
       addOptimizeCommand,
   };
   return commands;

@@ -16,10 +16,9 @@ LineMatch matchAgainstLine(double resistance, double reactance, double z0) {
   m.reflectionReal = (resistance * resistance + reactance * reactance - z0 * z0) / denominator;
   m.reflectionImag = 2 * reactance * z0 / denominator;
   m.reflection = std::hypot(m.reflectionReal, m.reflectionImag);
-  if (!(m.reflection < 1))
-    throw core::RuntimeError(core::errc::divisionByZero, site::lineMatch, "reflection of 1 or more");
-  m.vswr = (1 + m.reflection) / (1 - m.reflection);
-  m.returnLossDb = m.reflection == 0 ? std::numeric_limits<double>::infinity() : -20 * std::log10(m.reflection);
+  const double infinity = std::numeric_limits<double>::infinity();
+  m.vswr = m.reflection < 1 ? (1 + m.reflection) / (1 - m.reflection) : infinity;
+  m.returnLossDb = m.reflection == 0 ? infinity : -20 * std::log10(m.reflection);
   return m;
 }
 

@@ -11,9 +11,9 @@ struct LineMatch {
   double returnLossDb = 0;  // -20 log10 |Γ|
 };
 
-// z0 must be positive. A perfect match has a return loss of +infinity; a total
-// reflection (|Γ| = 1, a purely reactive load) raises error 11, since its VSWR
-// is infinite. Z = -z0 raises error 11 too.
+// z0 must be positive. A perfect match has a return loss of +infinity; a load
+// that reflects all (|Γ| of 1 or more: no resistance, or a negative one) a VSWR
+// of +infinity. Z = -z0 raises error 11.
 LineMatch matchAgainstLine(double resistance, double reactance, double z0);
 
 }  // namespace lobecad::engine

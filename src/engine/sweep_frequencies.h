@@ -16,4 +16,18 @@ double nextSweepFrequency(double frequencyMhz, double increment);
 // as its row shows it.
 std::vector<double> sweepFrequencies(double start, double increment, int count);
 
+// A frequency in whole kilohertz, rounded halves to even; a double, so that a
+// frequency beyond the 32-bit range compares as out of range.
+double kilohertz(double megahertz);
+
+// Where a centre frequency falls on a sweep of rowFrequencies (the rows'
+// frequencies, start + (count - 1) x increment the far end), compared in whole
+// kilohertz. A centre of 0 is out of range; when several rows match, the last
+// one is taken.
+struct CentrePoint {
+  enum class Found { point, outOfRange, betweenPoints } found = Found::outOfRange;
+  int index = -1;  // 0-based, into rowFrequencies
+};
+CentrePoint findCentrePoint(const std::vector<double>& rowFrequencies, double start, double increment, double centre);
+
 }  // namespace lobecad::engine

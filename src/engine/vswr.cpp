@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/checked_math.h"
+#include "core/picture.h"
 
 namespace lobecad::engine {
 
@@ -74,5 +75,15 @@ VswrReference evaluateVswr(ResultTable& table, int count, int referenceRow) {
   for (int k = 1; k <= count; ++k) fileVswrRow(table, ref, k, referenceRow);
   return ref;
 }
+
+std::string normalizedResistanceLine(const VswrReference& reference, int column) {
+  std::string line = "The Normalized Radiation Resistance at " + core::formatPicture("###.###", reference.frequency) +
+                     " mHz is =";
+  const int valueColumn = column + static_cast<int>(line.size());
+  line += core::fitPicture("####.#", reference.normalizedResistance, 75 - valueColumn);
+  return line + " Ohms";
+}
+
+std::string vswrColumnText(double vswr) { return core::fitPicture(vswr < 100 ? "##.##" : "###.#", vswr, 12); }
 
 }  // namespace lobecad::engine

@@ -4,6 +4,8 @@
 // parallel with that reactance, scaled to the row's frequency, gives its matched
 // impedance and its VSWR. Failures raise error 11 at the sites 610 to 617, the
 // numbers these evaluations had when the screens made them.
+#include <string>
+
 #include "engine/result_table.h"
 
 namespace lobecad::engine {
@@ -34,5 +36,13 @@ void fileVswrRow(ResultTable& table, const VswrReference& reference, int k, int 
 // Files matched impedance and VSWR into rows 1 to count, in order, so that a
 // failure leaves the rows before it filled.
 VswrReference evaluateVswr(ResultTable& table, int count, int referenceRow);
+
+// "The Normalized Radiation Resistance at 144.300 mHz is =   30.1 Ohms" as the
+// sweep prints it from `column`: Rn however large still ends by column 79.
+std::string normalizedResistanceLine(const VswrReference& reference, int column);
+
+// A VSWR as the sweep's column shows it: "##.##" below 100, "###.#" from 100 on,
+// at most 12 characters.
+std::string vswrColumnText(double vswr);
 
 }  // namespace lobecad::engine

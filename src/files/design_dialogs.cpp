@@ -66,18 +66,13 @@ bool designFileExists(const state::Session& s, const std::string& base, const st
 bool confirmOverwrite(state::Session& s) {
   auto& io = s.io;
   auto& st = s.state;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
   const std::string question = " File exists. . . Overwrite (Y/N) ? ";
   ui::BD(io);
-  io.screen.setColors(bg, fg);
+  ui::reverseColors(io.screen, st.colors);
   io.screen.locate(20, static_cast<int>(core::roundHalfEven(40 - static_cast<double>(question.size()) / 2)));
   io.screen.print(question);
-  io.screen.setColors(fg, bg);
-  std::string key;
-  int decimals = 0;
-  ui::GK6(io, st.savedRow, st.savedCol, 0, "yYnN", key, decimals, fg, bg);
-  return key == "Y";
+  ui::normalColors(io.screen, st.colors);
+  return ui::GK6(io, 0, "yYnN", "", 0, st.colors).text == "Y";
 }
 
 }  // namespace
@@ -86,13 +81,11 @@ void SF6(state::Session& s) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
 
   std::string drive = splitDirectory(f.currentDirectory).drive;
   std::string tail;
-  f.answer = "AFILE";
-  GD5(s, tail, drive);
+  f.answer.clear();
+  GD5(s, ListingMode::Files, tail, drive);
 
   enum class Step { DirectoryPrompt, Redraw, NamePrompt };
   Step step = Step::DirectoryPrompt;
@@ -101,21 +94,20 @@ void SF6(state::Session& s) {
       const DriveAndTail here = splitDirectory(f.currentDirectory);
       drive = here.drive;
       tail = here.tail;
-      TL4(io.screen, " Save File", f.currentDirectory, fg, bg);
-      ui::BL2(io.screen, st.savedRow, st.savedCol, fg, bg, f.fileName);
-      ui::BOR(io.screen, fg, bg);
-      io.screen.setColors(fg, bg);
+      TL4(io.screen, " Save File", f.currentDirectory, st.colors);
+      ui::BL2(io.screen, st.colors, f.fileName);
+      ui::BOR(io.screen, st.colors);
+      ui::normalColors(io.screen, st.colors);
       io.screen.locate(3, 3);
       io.screen.print("Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path ");
-      std::string key;
-      int decimals = 0;
-      ui::GK6(io, st.savedRow, st.savedCol, 0, "Pp", key, decimals, fg, bg);
-      if (decimals == -1) {
+      const ui::FieldResult field = ui::GK6(io, 0, "Pp", "", 0, st.colors);
+      const std::string& key = field.text;
+      if (field.end == ui::FieldEnd::CtrlZ) {
         CD7(s, drive, tail);
         if (f.answer == escape) continue;
-        f.answer = "AFILE";
-        GD5(s, tail, drive);
-        ui::BOR(io.screen, fg, bg);
+        f.answer.clear();
+        GD5(s, ListingMode::Files, tail, drive);
+        ui::BOR(io.screen, st.colors);
         step = Step::Redraw;
         continue;
       }
@@ -127,18 +119,17 @@ void SF6(state::Session& s) {
       continue;
     }
     if (step == Step::Redraw) {
-      TL4(io.screen, " Save File", f.currentDirectory, fg, bg);
-      ui::BL2(io.screen, st.savedRow, st.savedCol, fg, bg, f.fileName);
+      TL4(io.screen, " Save File", f.currentDirectory, st.colors);
+      ui::BL2(io.screen, st.colors, f.fileName);
       step = Step::NamePrompt;
     }
 
     ui::CL1(io.screen, 6);
     io.screen.locate(6, 3);
     io.screen.print(f.fileName.empty() ? "Filename? [.INP] " : "Filename [.INP], or <RET> for " + f.fileName);
-    std::string entry;
-    int decimals = 0;
-    ui::GK6(io, st.savedRow, st.savedCol, 8, st.chars.fileNameChars, entry, decimals, fg, bg);
-    if (entry == escape) {
+    const ui::FieldResult field = ui::GK6(io, 8, st.chars.fileNameChars, "", 0, st.colors);
+    const std::string& entry = field.text;
+    if (field.escaped()) {
       ui::CL1(io.screen, 6);
       step = Step::DirectoryPrompt;
       continue;
@@ -175,7 +166,7 @@ void SF6(state::Session& s) {
     const std::string previousPath = f.fullPath;
     f.fileName = name;
     f.fullPath = path;
-    ui::BL2(io.screen, st.savedRow, st.savedCol, fg, bg, f.fileName);
+    ui::BL2(io.screen, st.colors, f.fileName);
     try {
       io.files.writeFileAtomically(f.fullPath, formats::writeDesignFile(st.design, io.clock.now()));
     } catch (const core::RuntimeError&) {
@@ -184,6 +175,7 @@ void SF6(state::Session& s) {
       f.fullPath = previousPath;
       throw;
     }
+    f.keptDesign = st.design;
     f.currentDirectory = drive + tail;
     f.answer = f.fileName;
     return;
@@ -194,21 +186,20 @@ void LF5(state::Session& s) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
   const std::string previousName = f.fileName;
   const std::string previousPath = f.fullPath;
 
   std::string drive = splitDirectory(f.currentDirectory).drive;
   std::string tail;
-  GD5(s, tail, drive);
-  TL4(io.screen, " Loading File", f.currentDirectory, fg, bg);
-  ui::BOR(io.screen, fg, bg);
-  ui::BL2(io.screen, st.savedRow, st.savedCol, fg, bg, f.fileName);
+  GD5(s, ListingMode::Pick, tail, drive);
+  TL4(io.screen, " Loading File", f.currentDirectory, st.colors);
+  ui::BOR(io.screen, st.colors);
+  ui::BL2(io.screen, st.colors, f.fileName);
   if (f.answer == escape) return;
 
   try {
     formats::readDesignFile(io.files.readFile(f.fullPath), st.design);
+    f.keptDesign = st.design;
   } catch (const core::RuntimeError&) {
     // The design is untouched, so the file name must not claim otherwise.
     f.fileName = previousName;

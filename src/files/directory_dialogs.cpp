@@ -57,26 +57,22 @@ void listDirectory(state::Session& s, std::string& tail, std::string& drive, boo
 
 }  // namespace
 
-void GD5(state::Session& s, std::string& tail, std::string& drive) {
+void GD5(state::Session& s, ListingMode mode, std::string& tail, std::string& drive) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
 
-  if (f.answer == "DIR") {
+  if (mode == ListingMode::CurrentDirectory) {
     listDirectory(s, tail, drive, false);
-    f.answer = drive + tail;
-    f.currentDirectory = f.answer;
+    f.currentDirectory = drive + tail;
     return;
   }
-  // The mode is taken once: a directory change below leaves its own text in answer.
-  const bool picking = f.answer != "AFILE";
+  const bool picking = mode == ListingMode::Pick;
   for (;;) {
     listDirectory(s, tail, drive, true);
     if (picking && f.fileList.empty())
       throw core::RuntimeError(core::errc::fileNotFound, siteEmptyListing, "no design files in " + drive + tail);
-    io.screen.setColors(fg, bg);
+    ui::normalColors(io.screen, st.colors);
     if (!picking) return;
 
     io.screen.locate(4, 3);
@@ -84,9 +80,9 @@ void GD5(state::Session& s, std::string& tail, std::string& drive) {
     io.screen.print("Select Desired file, or <CTRL> <Z> to Change Drive/Directory ");
     tail = upperCased(tail);
     const int count = static_cast<int>(f.fileList.size());
-    TL4(io.screen, "Select from  " + std::to_string(count) + " files", f.currentDirectory, fg, bg);
-    ui::BOR(io.screen, fg, bg);
-    ui::BL2(io.screen, st.savedRow, st.savedCol, fg, bg, f.fileName);
+    TL4(io.screen, "Select from  " + std::to_string(count) + " files", f.currentDirectory, st.colors);
+    ui::BOR(io.screen, st.colors);
+    ui::BL2(io.screen, st.colors, f.fileName);
     const int choice =
         ui::PL5(io, "   FILES   ", std::min(count, pickListRows), f.fileList, st.colors, st.colors, "0");
 
@@ -111,19 +107,19 @@ void GD5(state::Session& s, std::string& tail, std::string& drive) {
         io.files.changeDirectory(f.currentDirectory);
         return;
       }
-      ui::BL2(io.screen, st.savedRow, st.savedCol, fg, bg, f.fileName);
-      ui::BOR(io.screen, fg, bg);
-      TL4(io.screen, " LOADING FILES", f.currentDirectory, fg, bg);
+      ui::BL2(io.screen, st.colors, f.fileName);
+      ui::BOR(io.screen, st.colors);
+      TL4(io.screen, " LOADING FILES", f.currentDirectory, st.colors);
       ui::CL1(io.screen, 5);
       continue;
     }
 
     const std::string& entry = f.fileList.at(static_cast<std::size_t>(choice - 1));
     f.fileName = trimmedRight(entry.substr(0, 8)) + ".INP";
-    ui::BL2(io.screen, st.savedRow, st.savedCol, fg, bg, f.fileName);
+    ui::BL2(io.screen, st.colors, f.fileName);
     f.fullPath = filePath(drive, tail, f.fileName);
     ui::CL1(io.screen, 6);
-    ui::BL2(io.screen, st.savedRow, st.savedCol, fg, bg, f.fileName);
+    ui::BL2(io.screen, st.colors, f.fileName);
     return;
   }
 }
@@ -132,19 +128,15 @@ void CD7(state::Session& s, std::string& drive, std::string& tail) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
   const std::string prompt = "New Drive/Directory spec. ";
 
   for (;;) {
     ui::CL1(io.screen, 4);
-    ui::BOR(io.screen, fg, bg);
+    ui::BOR(io.screen, st.colors);
     io.screen.locate(4, 3);
     io.screen.print(prompt);
-    std::string entry;
-    int decimals = 0;
-    ui::GK6(io, st.savedRow, st.savedCol, 77 - static_cast<int>(prompt.size()), st.chars.fileNameChars, entry,
-            decimals, fg, bg);
+    const ui::FieldResult field = ui::GK6(io, 77 - static_cast<int>(prompt.size()), st.chars.fileNameChars, "", 0, st.colors);
+    const std::string& entry = field.text;
     f.answer = entry;
     if (entry == escape || entry.empty()) {
       ui::CL1(io.screen, 4);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/screen_routines.h"
+
 namespace lobecad::files {
 
 namespace {
@@ -25,8 +27,8 @@ void printClipped(platform::TextScreen& screen, std::string_view text, int col) 
 }
 }  // namespace
 
-void TL4(platform::TextScreen& screen, std::string_view title, std::string_view directory, int fg, int bg) {
-  screen.setColors(bg, fg);
+void TL4(platform::TextScreen& screen, std::string_view title, std::string_view directory, ui::ScreenColors colors) {
+  ui::reverseColors(screen, colors);
   screen.locate(1, 1);
   screen.print(std::string(1, verticalBar) + std::string(78, ' ') + verticalBar);
   printClipped(screen, title, 3);
@@ -34,7 +36,7 @@ void TL4(platform::TextScreen& screen, std::string_view title, std::string_view 
   // Ends in column 78; a directory too long for the bar keeps its last part,
   // which names the folder the user is in.
   printClipped(screen, right, 79 - static_cast<int>(right.size()));
-  screen.setColors(fg, bg);
+  ui::normalColors(screen, colors);
 }
 
 }  // namespace lobecad::files

@@ -3,10 +3,11 @@
 #include <string_view>
 
 #include "platform/text_screen.h"
+#include "ui/screen_colors.h"
 
 namespace lobecad::files {
 
-// TL4: draws the title bar in reverse video; leaves the colours at (fg, bg).
-void TL4(platform::TextScreen& screen, std::string_view title, std::string_view directory, int fg, int bg);
+// TL4: draws the title bar in reverse video; leaves the normal colours.
+void TL4(platform::TextScreen& screen, std::string_view title, std::string_view directory, ui::ScreenColors colors);
 
 }  // namespace lobecad::files

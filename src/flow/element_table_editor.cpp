@@ -43,15 +43,13 @@ void drawTable(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   const auto& d = st.design;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
   const int n = d.elementCount;
-  screen.setColors(fg, bg);
+  ui::normalColors(screen, st.colors);
   screen.clear();
-  ui::BL2(screen, st.savedRow, st.savedCol, fg, bg, st.files.fileName);
+  ui::BL2(screen, st.colors, st.files.fileName);
   drawHeader(s);
-  ui::BOR(screen, fg, bg);
-  screen.setColors(fg, bg);
+  ui::BOR(screen, st.colors);
+  ui::normalColors(screen, st.colors);
 
   screen.locate(2, 2);
   screen.print(" Reflector");
@@ -132,8 +130,6 @@ FlowPoint runTableEditor(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   auto& d = st.design;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
   drawTable(s);
   CellPosition p;
   applyDefaultDiameters(s);
@@ -153,15 +149,15 @@ FlowPoint runTableEditor(Session& s) {
       }
     }
     screen.locate(p.row, 22 * p.column);
-    int decimals = decimalsOf(p.column);
-    std::string value = d.cell(p.column, p.row);
-    ui::GK6(s.io, st.savedRow, st.savedCol, 10, st.chars.numericChars, value, decimals, fg, bg);
+    const ui::FieldResult field =
+        ui::GK6(s.io, 10, st.chars.numericChars, d.cell(p.column, p.row), decimalsOf(p.column), st.colors);
+    const std::string& value = field.text;
 
-    if (value == "\x1b") {
+    if (field.escaped()) {
       p.row = lastRow + 1;
       continue;
     }
-    const bool navigation = value.size() == 1 && ui::isNavigationCode(value) && value[0] != platform::keys::del;
+    const bool navigation = field.end == ui::FieldEnd::Navigation && value[0] != platform::keys::del;
     if (navigation) {
       redrawCell(s, p);
       switch (value[0]) {

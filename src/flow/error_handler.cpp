@@ -26,7 +26,7 @@ void showFailure(Session& s, const core::RuntimeError& error) {
   screen.print(message + numberWithBlanks(error.code()) + numberWithBlanks(error.site()));
   ui::BD(s.io);
   ui::WAITSEC(s.io, 2);
-  screen.setColors(s.state.colors.fg, s.state.colors.bg);
+  ui::normalColors(screen, s.state.colors);
   screen.clear();
 }
 
@@ -36,10 +36,10 @@ FlowPoint noDesignFilesPath(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   screen.locate(22, 28);
-  screen.setColors(st.colors.bg, st.colors.fg);
+  ui::reverseColors(screen, st.colors);
   screen.print(noDesignFiles);
   ui::WAITSEC(s.io, 2);
-  screen.setColors(st.colors.fg, st.colors.bg);
+  ui::normalColors(screen, st.colors);
   ui::CL1(screen, 22);
   const std::string& dir = st.files.currentDirectory;
   std::string drive = dir.substr(0, 2);
@@ -52,8 +52,8 @@ FlowPoint noDesignFilesPath(Session& s) {
 FlowPoint generalPath(Session& s, const core::RuntimeError& error) {
   auto& st = s.state;
   showFailure(s, error);
-  ui::BL2(s.io.screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
-  files::TL4(s.io.screen, " LOAD FILE", st.files.currentDirectory, st.colors.fg, st.colors.bg);
+  ui::BL2(s.io.screen, st.colors, st.files.fileName);
+  files::TL4(s.io.screen, " LOAD FILE", st.files.currentDirectory, st.colors);
   return st.files.fileName.empty() ? FlowPoint::LoadStep : FlowPoint::MainMenu;
 }
 
@@ -78,9 +78,9 @@ FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {
   auto& st = s.state;
   // Whatever was running is abandoned, an optimizer run included: resuming it
   // would meet the same failure again and again.
-  st.optimizer.goal = 0;
-  st.optimizer.dimension = 0;
-  st.sweep.interruptState = 0;
+  st.optimizer.goal = state::OptimizerGoal::None;
+  st.optimizer.dimension = state::OptimizerDimension::None;
+  st.sweep.interruptState = state::InterruptState::None;
   const std::string directoryBefore = st.files.currentDirectory;
   try {
     if (error.code() == core::errc::fileNotFound) return noDesignFilesPath(s);

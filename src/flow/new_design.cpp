@@ -38,17 +38,14 @@ const UnitChoice* chosenUnits(const engine::AntennaDesign& d) {
 bool askElementCount(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
   for (;;) {
-    ui::BL2(screen, st.savedRow, st.savedCol, fg, bg, st.files.fileName);
+    ui::BL2(screen, st.colors, st.files.fileName);
     for (int row = 3; row <= 15; ++row) ui::CL1(screen, row);
     screen.locate(3, 3);
     screen.print("Total Number of Elements (Max = " + std::to_string(engine::maxElements) + ") ");
-    std::string count;
-    int decimals = 0;
-    ui::GK6(s.io, st.savedRow, st.savedCol, 2, st.chars.numericChars, count, decimals, fg, bg);
-    if (count == "\x1b") return false;
+    const ui::FieldResult field = ui::GK6(s.io, 2, st.chars.numericChars, "", 0, st.colors);
+    if (field.escaped()) return false;
+    const std::string& count = field.text;
     // Enter alone comes back as character 13, whose value is 0.
     const double n = core::roundHalfEven(core::textToNumber(count));
     if (n < 2 || n > engine::maxElements) {
@@ -88,25 +85,21 @@ bool askUnits(Session& s) {
 void askDefaultDiameter(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
   const UnitChoice* units = chosenUnits(st.design);
   for (;;) {
     screen.locate(5, 3);
     screen.print(units->defaultLine);
     screen.locate(6, 3);
     screen.print("Use default value   (");
-    screen.setColors(bg, fg);
+    ui::reverseColors(screen, st.colors);
     screen.print("Y");
-    screen.setColors(fg, bg);
+    ui::normalColors(screen, st.colors);
     screen.print("/");
-    screen.setColors(bg, fg);
+    ui::reverseColors(screen, st.colors);
     screen.print("N");
-    screen.setColors(fg, bg);
+    ui::normalColors(screen, st.colors);
     screen.print(") ?");
-    std::string key;
-    int decimals = 0;
-    ui::GK6(s.io, st.savedRow, st.savedCol, 0, st.chars.yesNoChars, key, decimals, fg, bg);
+    const std::string key = ui::GK6(s.io, 0, st.chars.yesNoChars, "", 0, st.colors).text;
     if (key == "Y" || key == "\r") {
       st.entry.defaultDiameter = units->defaultDiameter;
       return;
@@ -120,10 +113,9 @@ void askDefaultDiameter(Session& s) {
       ui::CL1(screen, 6);
       screen.locate(6, 3);
       screen.print("Enter new diameter value (" + st.design.diameterUnitLabel + ") ");
-      std::string value;
-      int diameterDecimals = 4;
-      ui::GK6(s.io, st.savedRow, st.savedCol, 9, st.chars.numericChars, value, diameterDecimals, fg, bg);
-      if (value == "\x1b") {
+      const ui::FieldResult field = ui::GK6(s.io, 9, st.chars.numericChars, "", 4, st.colors);
+      const std::string& value = field.text;
+      if (field.escaped()) {
         ui::CL1(screen, 5);
         break;
       }
@@ -142,8 +134,8 @@ void askDefaultDiameter(Session& s) {
 FlowPoint runNewDesign(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  files::TL4(screen, " New Design", st.files.currentDirectory, st.colors.fg, st.colors.bg);
+  ui::BOR(screen, st.colors);
+  files::TL4(screen, " New Design", st.files.currentDirectory, st.colors);
   if (!askElementCount(s)) return FlowPoint::Restart;
   if (!askUnits(s)) return FlowPoint::Restart;
   if (st.entry.loadedFromFile) return FlowPoint::TableEditor;

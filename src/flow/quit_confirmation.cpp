@@ -15,13 +15,11 @@ static_assert(quitQuestion.size() == 78, "the question fills columns 2 to 79");
 bool runQuitConfirmation(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
   ui::CL1(screen, 25);
   ui::BD(s.io);
   screen.locate(25, 2);
   screen.setCursorVisible(false);
-  screen.setColors(bg, fg);
+  ui::reverseColors(screen, st.colors);
   screen.print(quitQuestion);
   const platform::Key key = s.io.keyboard.wait();
   if (!key.extended && (key.code == 'Y' || key.code == 'y')) {
@@ -30,9 +28,9 @@ bool runQuitConfirmation(Session& s) {
     screen.clear();
     return true;
   }
-  screen.setColors(fg, bg);
+  ui::normalColors(screen, st.colors);
   ui::CL1(screen, 25);
-  ui::BL2(screen, st.savedRow, st.savedCol, fg, bg, st.files.fileName);
+  ui::BL2(screen, st.colors, st.files.fileName);
   return false;
 }
 

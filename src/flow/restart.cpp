@@ -15,16 +15,16 @@ namespace {
 // table, the element count and the current directory survive.
 void resetForRestart(ProgramState& st) {
   st.frequency.frequencyText.clear();
-  st.frequencySet.maximizingFrequency() = 0;
-  st.frequencySet.lowerVswrFrequency() = 0;
-  st.frequencySet.upperVswrFrequency() = 0;
+  st.frequencySet.maximizingFrequency = 0;
+  st.frequencySet.lowerVswrFrequency = 0;
+  st.frequencySet.upperVswrFrequency = 0;
   st.frequency.workingFrequency = 0;
   st.design.unitSystem = engine::UnitSystem::None;
   st.frequency.referenceFrequency = 0;
   st.entry.loadedFromFile = false;
   st.files.fileName.clear();
   st.files.fullPath.clear();
-  st.optimizer.phase = 0;
+  st.optimizer.cycle = 0;
   st.optimizer.hasRun = false;
 }
 
@@ -40,7 +40,7 @@ void showStartupNotice(Session& s) {
   screen.setColors(7, 0);
   screen.print(text);
   ui::WAITSEC(s.io, 2);
-  screen.setColors(st.colors.fg, st.colors.bg);
+  ui::normalColors(screen, st.colors);
   ui::CL1(screen, 22);
   st.startupNotice.clear();
 }
@@ -50,15 +50,13 @@ void showStartupNotice(Session& s) {
 FlowPoint runRestart(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
-  screen.setColors(fg, bg);
+  ui::normalColors(screen, st.colors);
   resetForRestart(st);
   screen.clear();
-  ui::BOR(screen, fg, bg);
-  files::TL4(screen, " Welcome to LOBECAD", st.files.currentDirectory, fg, bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, fg, bg, st.files.fileName);
-  screen.setColors(fg, bg);
+  ui::BOR(screen, st.colors);
+  files::TL4(screen, " Welcome to LOBECAD", st.files.currentDirectory, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
+  ui::normalColors(screen, st.colors);
   showStartupNotice(s);
 
   const ui::Menu startMenu{"Program Options",
@@ -70,8 +68,8 @@ FlowPoint runRestart(Session& s) {
     case 0:
       return runQuitConfirmation(s) ? FlowPoint::End : FlowPoint::Restart;
     case 1:
-      ui::BOR(screen, fg, bg);
-      files::TL4(screen, " Load Files", st.files.currentDirectory, fg, bg);
+      ui::BOR(screen, st.colors);
+      files::TL4(screen, " Load Files", st.files.currentDirectory, st.colors);
       return FlowPoint::LoadStep;
     case 2:
       return FlowPoint::NewDesign;

@@ -11,15 +11,13 @@ namespace lobecad::flow {
 FlowPoint runSaveSequence(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
-  const int fg = st.colors.fg;
-  const int bg = st.colors.bg;
   screen.clear();
-  ui::BOR(screen, fg, bg);
-  files::TL4(screen, " Save File", st.files.currentDirectory, fg, bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, fg, bg, st.files.fileName);
+  ui::BOR(screen, st.colors);
+  files::TL4(screen, " Save File", st.files.currentDirectory, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
   files::SF6(s);
   if (st.files.answer == "\x1b") {
-    ui::BL2(screen, st.savedRow, st.savedCol, fg, bg, st.files.fileName);
+    ui::BL2(screen, st.colors, st.files.fileName);
     return FlowPoint::MainMenu;
   }
   const std::string notice = "  File Saved as " + st.files.fullPath + "  ";
@@ -27,13 +25,13 @@ FlowPoint runSaveSequence(Session& s) {
   // column 1 and runs on into row 24 instead of failing after a good save.
   const int centred = 40 - static_cast<int>(core::roundHalfEven(static_cast<double>(notice.size()) / 2));
   screen.locate(23, centred < 1 ? 1 : centred);
-  screen.setColors(bg, fg);
+  ui::reverseColors(screen, st.colors);
   screen.print(notice);
   ui::WAITSEC(s.io, 1);
-  screen.setColors(fg, bg);
+  ui::normalColors(screen, st.colors);
   for (int row = 1; row <= 24; ++row) ui::CL1(screen, row);
-  files::TL4(screen, " Select Option", st.files.currentDirectory, fg, bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, fg, bg, st.files.fileName);
+  files::TL4(screen, " Select Option", st.files.currentDirectory, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
   return FlowPoint::MainMenu;
 }
 

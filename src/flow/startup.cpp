@@ -4,6 +4,7 @@
 #include "files/screen_config.h"
 #include "flow/screens.h"
 #include "ui/char_sets.h"
+#include "ui/screen_routines.h"
 
 namespace lobecad::flow {
 
@@ -17,14 +18,12 @@ FlowPoint runStartup(Session& s) {
   st.chars = ui::buildCharSets();
   // Default diameters exist only once a new design has asked for them.
   st.entry.defaultsApplied = true;
-  screen.setColors(st.colors.fg, st.colors.bg);
+  ui::normalColors(screen, st.colors);
   screen.clear();
-  // The "DIR" listing only finds out which directory is current.
-  st.files.answer = "DIR";
   std::string tail;
   std::string drive;
-  files::GD5(s, tail, drive);
-  screen.setColors(st.colors.fg, st.colors.bg);
+  files::GD5(s, files::ListingMode::CurrentDirectory, tail, drive);
+  ui::normalColors(screen, st.colors);
   return FlowPoint::Restart;
 }
 

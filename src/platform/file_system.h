@@ -13,14 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace lobecad::platform {
+#include "platform/file_errors.h"
 
-// What was being done when the host reported an error; it decides between
-// codes that the host reports alike (a missing file 53 or directory 76, a
-// refused file 70 or directory 75).
-enum class FileOperation { resolve, list, read, write };
-// The program's error code for a host errno value.
-int fileErrorCode(int errnoValue, FileOperation op);
+namespace lobecad::platform {
 
 class FileSystem {
  public:
@@ -45,12 +40,17 @@ class FileSystem {
   // target, flushes it and renames it over the target. Temporary files that
   // earlier saves left when their process was killed go first.
   void writeFileAtomically(std::string_view path, std::string_view bytes);
+  // Writes a new file in the same way, but never over an existing one (in any
+  // letter case): false, and nothing written, when the name is taken.
+  bool createFileAtomically(std::string_view path, std::string_view bytes);
 
   // The host path of a drive-and-tail path (the last component may not exist yet).
   std::filesystem::path hostPath(std::string_view path) const;
   const std::filesystem::path& root() const { return root_; }
 
  private:
+  // The components below the root of the current directory.
+  std::vector<std::string> currentComponents() const;
   // The components below the root that a drive-and-tail path names.
   std::vector<std::string> components(std::string_view path) const;
   // The host directory of the first `count` components (76 when missing).

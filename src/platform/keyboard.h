@@ -42,6 +42,14 @@ struct KeyScriptExhausted {
   std::string where;
 };
 
+// Thrown by a keyboard when the session is ended from outside: a termination
+// signal, or the terminal gone. It passes through every screen (it is not a
+// run-time error); whoever runs the program rescues the design, gives the
+// terminal back and ends by `signal`.
+struct SessionEnded {
+  int signal = 0;
+};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;

@@ -11,7 +11,7 @@ void showOutOfRange(Session& s, int row) {
   screen.setCursorVisible(false);
   screen.print(" >>>>>   OUT OF RANGE   <<<<< ");
   ui::WAITSEC(s.io, 2);
-  screen.setColors(s.state.colors.fg, s.state.colors.bg);
+  ui::normalColors(screen, s.state.colors);
   ui::CL1(screen, row);
 }
 

@@ -9,9 +9,4 @@ namespace lobecad::studies {
 // Entered with the cursor on the row below the sweep table.
 state::FlowPoint runCentreFrequency(state::Session& session);
 
-// A frequency in whole kilohertz, rounded halves to even. Held as a double, so
-// that a typed frequency beyond the 32-bit range compares as out of range
-// instead of overflowing.
-double kilohertz(double megahertz);
-
 }  // namespace lobecad::studies

@@ -8,7 +8,6 @@
 #include "files/title_bar.h"
 #include "studies/analysis_step.h"
 #include "studies/maximize_menus.h"
-#include "studies/print_layout.h"
 #include "studies/search_step.h"
 #include "studies/sweep.h"
 #include "ui/menus.h"
@@ -31,16 +30,16 @@ int showMenu(state::Session& s, const std::string& title, std::vector<std::strin
 void drawOptimizerHeadings(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  reverseColors(screen, st.colors);
-  printAt(screen, 1, 2, std::string(78, ' '));
-  printAt(screen, 1, 3, st.optimizer.title);
-  printAt(screen, 2, 2, std::string(78, ' '));
-  printAt(screen, 2, 2, " Iteration");
-  printAt(screen, 2, 13, "Forward Gain (dBi)");
-  printAt(screen, 2, 33, "F/B (dB)");
-  printAt(screen, 2, 47, "Length (" + st.design.lengthUnitLabel + ")");
-  printAt(screen, 2, 67, "Impedance");
-  normalColors(screen, st.colors);
+  ui::reverseColors(screen, st.colors);
+  ui::printAt(screen, 1, 2, std::string(78, ' '));
+  ui::printAt(screen, 1, 3, st.optimizer.title);
+  ui::printAt(screen, 2, 2, std::string(78, ' '));
+  ui::printAt(screen, 2, 2, " Iteration");
+  ui::printAt(screen, 2, 13, "Forward Gain (dBi)");
+  ui::printAt(screen, 2, 33, "F/B (dB)");
+  ui::printAt(screen, 2, 47, "Length (" + st.design.lengthUnitLabel + ")");
+  ui::printAt(screen, 2, 67, "Impedance");
+  ui::normalColors(screen, st.colors);
 }
 
 // The cycles: convert the table, analyse at the lower VSWR, the maximizing and
@@ -50,14 +49,14 @@ state::FlowPoint runCycles(state::Session& s) {
   auto& st = s.state;
   auto& o = st.optimizer;
   for (;;) {
-    st.frequency.workingFrequency = st.frequencySet.lowerVswrFrequency();
+    st.frequency.workingFrequency = st.frequencySet.lowerVswrFrequency;
     st.sweep.pointCount = 3;
-    st.sweep.interruptState = 0;
+    st.sweep.interruptState = state::InterruptState::None;
     engine::convertDesign(st.design, st.geometry);
-    runAnalysisStep(s, o.phase == 1 ? AnalysisEntry::Announce : AnalysisEntry::Frequency);
+    runAnalysisStep(s, o.cycle == 1 ? AnalysisEntry::Announce : AnalysisEntry::Frequency);
     for (;;) {
       ++o.frequencyIndex;
-      st.frequency.workingFrequency = st.frequencySet.values.at(o.frequencyIndex);
+      st.frequency.workingFrequency = st.frequencySet.byIndex(o.frequencyIndex);
       if (o.frequencyIndex >= 4) break;
       runAnalysisStep(s, AnalysisEntry::Frequency);
     }
@@ -67,8 +66,8 @@ state::FlowPoint runCycles(state::Session& s) {
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;
     searchStep(s);
-    if (st.sweep.interruptState == 2) return endAtTable(s);
-    ++o.phase;
+    if (st.sweep.interruptState == state::InterruptState::Stop) return endAtTable(s);
+    ++o.cycle;
     o.frequencyIndex = 1;
   }
 }
@@ -78,16 +77,16 @@ state::FlowPoint runCycles(state::Session& s) {
 state::FlowPoint runMaximizeScreen(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   screen.clear();
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
-  files::TL4(screen, " Maximize design", st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  reverseColors(screen, st.colors);
+  ui::BOR(screen, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
+  files::TL4(screen, " Maximize design", st.files.currentDirectory, st.colors);
+  ui::reverseColors(screen, st.colors);
   screen.locate(25, 25);
   screen.setCursorVisible(false);
   screen.print("<ESC> to change VSWR limits");
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   return runMaximizeMethodMenu(s);
 }
 
@@ -111,11 +110,11 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
   o.dimension = chosen.dimension;
   o.dimensionText = chosen.dimensionText;
 
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   screen.clear();
-  files::TL4(screen, chosen.option, st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
+  files::TL4(screen, chosen.option, st.files.currentDirectory, st.colors);
+  ui::BOR(screen, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
 
   const std::vector<std::string> elements = elementOptions(o.dimension, st.design.elementCount);
   int element = 0;
@@ -127,28 +126,28 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
     return state::FlowPoint::VswrFrequencies;
   }
 
-  o.row = static_cast<std::int16_t>(o.dimension == 1 ? element + 1 : element + 2);
+  o.row = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::Length ? element + 1 : element + 2);
   o.title = optimizerTitle(elements.at(element - 1), o.dimensionText, o.goalText);
   drawOptimizerHeadings(s);
-  o.phase = 1;
+  o.cycle = 1;
   st.sweep.resultRow = 1;
   o.frequencyIndex = 1;
-  o.fineSearch = 0;
+  o.steps = state::SearchSteps::Coarse;
 
   try {
     return runCycles(s);
   } catch (const core::RuntimeError&) {
     // A trial the engine cannot analyse is no design of the user's: from the
-    // second phase on the table holds a trial, so the starting text goes back.
-    if (o.phase >= 2) {
-      st.design.cell(o.dimension, o.row) = o.startText;
+    // second cycle on the table holds a trial, so the starting text goes back.
+    if (o.cycle >= 2) {
+      st.design.cell(state::tableColumn(o.dimension), o.row) = o.startText;
       engine::convertDesign(st.design, st.geometry);
     }
     // The error handler resumes at the main menu, which must not find the
     // optimizer still running and go on with its analyses.
-    o.goal = 0;
-    o.dimension = 0;
-    st.sweep.interruptState = 0;
+    o.goal = state::OptimizerGoal::None;
+    o.dimension = state::OptimizerDimension::None;
+    st.sweep.interruptState = state::InterruptState::None;
     throw;
   }
 }

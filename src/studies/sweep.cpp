@@ -10,7 +10,6 @@
 #include "files/title_bar.h"
 #include "studies/analysis_step.h"
 #include "studies/centre_frequency.h"
-#include "studies/print_layout.h"
 #include "ui/field_editor.h"
 #include "ui/screen_routines.h"
 
@@ -27,32 +26,29 @@ void drawScreen(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   st.sweep.resultRow = 1;
-  normalColors(screen, st.colors);
+  ui::normalColors(screen, st.colors);
   screen.clear();
   st.chart.screenTitle = sweepTitle;
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  files::TL4(screen, sweepTitle, st.files.currentDirectory, st.colors.fg, st.colors.bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
+  ui::BOR(screen, st.colors);
+  files::TL4(screen, sweepTitle, st.files.currentDirectory, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
 }
 
 // The start frequency and the increment; false when the user left with Escape.
 bool askQuestions(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  const auto ask = [&](int maxLength, std::string previous) {
-    int decimals = 3;
-    ui::GK6(s.io, st.savedRow, st.savedCol, maxLength, st.chars.numericChars, previous, decimals, st.colors.fg,
-            st.colors.bg);
-    return previous;
+  const auto ask = [&](int maxLength, const std::string& previous) {
+    return ui::GK6(s.io, maxLength, st.chars.numericChars, previous, 3, st.colors).text;
   };
 
   for (;;) {
-    printAt(screen, 3, 3, "Starting Frequency (mHz) ? ");
+    ui::printAt(screen, 3, 3, "Starting Frequency (mHz) ? ");
     const double shown = std::floor(core::textToNumber(st.frequency.frequencyText));
     const std::string answer = ask(9, core::numberToText(shown));
     if (isEscape(answer)) {
-      ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
-      if (st.frequency.referenceFrequency != 0 && st.optimizer.goal == 0) {
+      ui::BL2(screen, st.colors, st.files.fileName);
+      if (st.frequency.referenceFrequency != 0 && st.optimizer.goal == state::OptimizerGoal::None) {
         st.frequency.frequencyText = core::numberToText(st.frequency.referenceFrequency);
       }
       return false;
@@ -67,7 +63,7 @@ bool askQuestions(state::Session& s) {
 
   st.sweep.pointCount = 20;
   for (;;) {
-    printAt(screen, 4, 3, "Increment (mHz)? ");
+    ui::printAt(screen, 4, 3, "Increment (mHz)? ");
     const std::string answer = ask(6, core::numberToText(st.sweep.increment));
     if (isEscape(answer)) {
       ui::CL1(screen, 4);
@@ -82,29 +78,29 @@ void drawHeading(state::Session& s) {
   auto& screen = s.io.screen;
   ui::CL1(screen, 3);
   ui::CL1(screen, 4);
-  reverseColors(screen, s.state.colors);
-  printAt(screen, 1, 1, "\xB3");
-  printAt(screen, 1, 80, "\xB3");
-  printAt(screen, 1, 2, "FREQ (mHz)");
-  tabTo(screen, 15);
+  ui::reverseColors(screen, s.state.colors);
+  ui::printAt(screen, 1, 1, "\xB3");
+  ui::printAt(screen, 1, 80, "\xB3");
+  ui::printAt(screen, 1, 2, "FREQ (mHz)");
+  ui::tabTo(screen, 15);
   screen.print("GAIN (dBi)");
-  tabTo(screen, 30);
+  ui::tabTo(screen, 30);
   screen.print("F/B (dB)");
-  tabTo(screen, 45);
+  ui::tabTo(screen, 45);
   screen.print("IMPEDANCE (ohms)                    ");
-  normalColors(screen, s.state.colors);
+  ui::normalColors(screen, s.state.colors);
 }
 
 void printRow(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   const engine::AnalysisResult& row = st.results.table.row(st.sweep.resultRow);
-  printInFrameAt(screen, st.sweep.resultRow + 1, 3, core::formatPicture("###.###", row.frequency));
-  tabTo(screen, 15);
+  ui::printInFrameAt(screen, st.sweep.resultRow + 1, 3, core::formatPicture("###.###", row.frequency));
+  ui::tabTo(screen, 15);
   ui::printInFrame(screen, core::formatPicture("###.##", row.forwardGainDbi));
-  tabTo(screen, 28);
+  ui::tabTo(screen, 28);
   ui::printInFrame(screen, core::formatPicture("###.##", row.frontToBackDb));
-  tabTo(screen, 45);
+  ui::tabTo(screen, 45);
   ui::printInFrame(screen, row.impedanceText);
   screen.newLine();
 }
@@ -117,7 +113,7 @@ state::FlowPoint runPointLoop(state::Session& s) {
     runAnalysisStep(s, AnalysisEntry::Announce);
     if (st.sweep.resultRow == 1) drawHeading(s);
     printRow(s);
-    if (st.sweep.interruptState == 2) return endAtTable(s);
+    if (st.sweep.interruptState == state::InterruptState::Stop) return endAtTable(s);
     st.frequency.workingFrequency = engine::nextSweepFrequency(st.frequency.workingFrequency, st.sweep.increment);
     ++st.sweep.resultRow;
     if (st.sweep.resultRow > st.sweep.pointCount) break;
@@ -131,9 +127,9 @@ state::FlowPoint runPointLoop(state::Session& s) {
 state::FlowPoint endAtTable(state::Session& s) {
   ui::BD(s.io);
   ui::waitAnyKey(s.io, s.state.colors);
-  s.state.sweep.interruptState = 0;
-  s.state.optimizer.goal = 0;
-  s.state.optimizer.dimension = 0;
+  s.state.sweep.interruptState = state::InterruptState::None;
+  s.state.optimizer.goal = state::OptimizerGoal::None;
+  s.state.optimizer.dimension = state::OptimizerDimension::None;
   return state::FlowPoint::TableEditor;
 }
 
@@ -147,7 +143,7 @@ state::FlowPoint runSweep(state::Session& s) {
 
 state::FlowPoint runSweepRepeat(state::Session& s) {
   auto& st = s.state;
-  normalColors(s.io.screen, st.colors);
+  ui::normalColors(s.io.screen, st.colors);
   for (int row = 1; row <= 24; ++row) ui::CL1(s.io.screen, row);
   st.frequency.workingFrequency = st.sweep.startFrequency;
   st.sweep.resultRow = 1;

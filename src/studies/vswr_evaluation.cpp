@@ -1,7 +1,5 @@
 #include "studies/vswr_evaluation.h"
 
-#include "core/picture.h"
-#include "studies/print_layout.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::studies {
@@ -12,23 +10,18 @@ engine::VswrReference evaluateVswr(platform::TextScreen& screen, engine::ResultT
 
   const engine::VswrReference ref = engine::vswrReference(table.row(referenceRow));
   screen.locate(messageRow, 3);
-  ui::printInFrame(screen, "The Normalized Radiation Resistance at ");
-  ui::printInFrame(screen, core::formatPicture("###.###", ref.frequency));
-  ui::printInFrame(screen, " mHz is =");
-  // Rn as large as it comes still leaves room for its unit.
-  ui::printInFrame(screen, core::fitPicture("####.#", ref.normalizedResistance, 75 - screen.cursorCol()));
-  ui::printInFrame(screen, " Ohms");
+  ui::printInFrame(screen, engine::normalizedResistanceLine(ref, 3));
   screen.newLine();
-  reverseColors(screen, colors);
-  printAt(screen, 1, 69, "VSWR");
-  normalColors(screen, colors);
+  ui::reverseColors(screen, colors);
+  ui::printAt(screen, 1, 69, "VSWR");
+  ui::normalColors(screen, colors);
 
   for (int k = 1; k <= count; ++k) {
     engine::fileVswrRow(table, ref, k, referenceRow);
     if (count == 20) {
       const engine::AnalysisResult& row = table.row(k);
       screen.locate(k + 1, 68);
-      ui::printInFrame(screen, core::fitPicture(row.vswr < 100 ? "##.##" : "###.#", row.vswr, 12));
+      ui::printInFrame(screen, engine::vswrColumnText(row.vswr));
       screen.newLine();
     }
   }

@@ -7,7 +7,6 @@
 #include "core/text_number.h"
 #include "files/title_bar.h"
 #include "studies/band_defaults.h"
-#include "studies/print_layout.h"
 #include "ui/field_editor.h"
 #include "ui/screen_routines.h"
 
@@ -20,25 +19,21 @@ constexpr const char* fieldPicture = "####.###";
 bool isKeep(const std::string& v) { return v.empty() || v == "\r"; }
 
 // Prints a prompt and reads a frequency with the given previous value.
-std::string askFrequency(state::Session& s, int row, const char* prompt, const std::string& previous) {
-  auto& st = s.state;
-  printAt(s.io.screen, row, 3, prompt);
-  std::string value = previous;
-  int decimals = 3;
-  ui::GK6(s.io, st.savedRow, st.savedCol, 9, st.chars.numericChars, value, decimals, st.colors.fg, st.colors.bg);
-  return value;
+ui::FieldResult askFrequency(state::Session& s, int row, const char* prompt, const std::string& previous) {
+  ui::printAt(s.io.screen, row, 3, prompt);
+  return ui::GK6(s.io, 9, s.state.chars.numericChars, previous, 3, s.state.colors);
 }
 
 // A value kept with Enter is shown in the field, which the editor left blank.
-void showKept(state::Session& s, double value) {
-  printAt(s.io.screen, s.state.savedRow, s.state.savedCol + 1, core::formatPicture(fieldPicture, value));
+void showKept(state::Session& s, const ui::FieldResult& field, double value) {
+  ui::printAt(s.io.screen, field.row, field.col + 1, core::formatPicture(fieldPicture, value));
 }
 
 void applyBandDefaults(state::ProgramState& st) {
-  if (st.frequencySet.lowerVswrFrequency() != 0) return;
-  const BandDefault band = bandDefaults(st.frequencySet.maximizingFrequency());
-  st.frequencySet.lowerVswrFrequency() = band.lowerVswrFrequency;
-  st.frequencySet.upperVswrFrequency() = band.upperVswrFrequency;
+  if (st.frequencySet.lowerVswrFrequency != 0) return;
+  const BandDefault band = bandDefaults(st.frequencySet.maximizingFrequency);
+  st.frequencySet.lowerVswrFrequency = band.lowerVswrFrequency;
+  st.frequencySet.upperVswrFrequency = band.upperVswrFrequency;
   st.sweep.increment = band.sweepIncrement;
 }
 
@@ -47,13 +42,13 @@ void applyBandDefaults(state::ProgramState& st) {
 state::FlowPoint runVswrFrequencies(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  st.optimizer.goal = 0;
-  st.optimizer.dimension = 0;
-  normalColors(screen, st.colors);
+  st.optimizer.goal = state::OptimizerGoal::None;
+  st.optimizer.dimension = state::OptimizerDimension::None;
+  ui::normalColors(screen, st.colors);
   screen.clear();
-  ui::BOR(screen, st.colors.fg, st.colors.bg);
-  ui::BL2(screen, st.savedRow, st.savedCol, st.colors.fg, st.colors.bg, st.files.fileName);
-  files::TL4(screen, " Set VSWR Frequencies", st.files.currentDirectory, st.colors.fg, st.colors.bg);
+  ui::BOR(screen, st.colors);
+  ui::BL2(screen, st.colors, st.files.fileName);
+  files::TL4(screen, " Set VSWR Frequencies", st.files.currentDirectory, st.colors);
   if (st.optimizer.hasRun) return state::FlowPoint::MaximizeScreen;
   return runVswrFrequencyPrompts(s);
 }
@@ -69,17 +64,18 @@ state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
   for (;;) {
     switch (step) {
       case Step::Maximizing: {
-        const std::string answer =
-            askFrequency(s, 3, "Maximizing Frequency (mHz) ", core::numberToText(set.maximizingFrequency()));
+        const ui::FieldResult field =
+            askFrequency(s, 3, "Maximizing Frequency (mHz) ", core::numberToText(set.maximizingFrequency));
+        const std::string& answer = field.text;
         if (answer == "\x1b") {
           ui::CL1(screen, 4);
           return state::FlowPoint::MaximizeMethodMenu;
         }
-        if (answer == "\r" && set.maximizingFrequency() == 0) break;
-        if (isKeep(answer) && set.maximizingFrequency() != 0) {
-          showKept(s, set.maximizingFrequency());
+        if (answer == "\r" && set.maximizingFrequency == 0) break;
+        if (isKeep(answer) && set.maximizingFrequency != 0) {
+          showKept(s, field, set.maximizingFrequency);
         } else {
-          set.maximizingFrequency() = core::textToNumber(answer);
+          set.maximizingFrequency = core::textToNumber(answer);
         }
         applyBandDefaults(st);
         lowerRefused = false;
@@ -87,26 +83,28 @@ state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
         break;
       }
       case Step::Lower: {
-        const std::string previous = lowerRefused ? std::string() : core::numberToText(set.lowerVswrFrequency());
-        const std::string answer = askFrequency(s, 4, "Lower VSWR Frequency (mHz) ", previous);
+        const std::string previous = lowerRefused ? std::string() : core::numberToText(set.lowerVswrFrequency);
+        const ui::FieldResult field = askFrequency(s, 4, "Lower VSWR Frequency (mHz) ", previous);
+        const std::string& answer = field.text;
         if (answer == "\x1b") {
           ui::CL1(screen, 4);
           step = Step::Maximizing;
           break;
         }
         if (isKeep(answer)) {
-          showKept(s, set.lowerVswrFrequency());
+          showKept(s, field, set.lowerVswrFrequency);
           step = Step::Upper;
           break;
         }
-        set.lowerVswrFrequency() = core::textToNumber(answer);
-        lowerRefused = set.lowerVswrFrequency() > set.maximizingFrequency();
+        set.lowerVswrFrequency = core::textToNumber(answer);
+        lowerRefused = set.lowerVswrFrequency > set.maximizingFrequency;
         if (!lowerRefused) step = Step::Upper;
         break;
       }
       case Step::Upper: {
-        const std::string answer =
-            askFrequency(s, 5, "Upper VSWR Frequency (mHz) ", core::numberToText(set.upperVswrFrequency()));
+        const ui::FieldResult field =
+            askFrequency(s, 5, "Upper VSWR Frequency (mHz) ", core::numberToText(set.upperVswrFrequency));
+        const std::string& answer = field.text;
         if (answer == "\x1b") {
           ui::CL1(screen, 5);
           applyBandDefaults(st);
@@ -115,12 +113,12 @@ state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
           break;
         }
         if (isKeep(answer)) {
-          showKept(s, set.upperVswrFrequency());
+          showKept(s, field, set.upperVswrFrequency);
           return state::FlowPoint::MaximizeScreen;
         }
-        set.upperVswrFrequency() = core::textToNumber(answer);
-        if (set.upperVswrFrequency() >= set.maximizingFrequency()) return state::FlowPoint::MaximizeScreen;
-        set.upperVswrFrequency() = 0;
+        set.upperVswrFrequency = core::textToNumber(answer);
+        if (set.upperVswrFrequency >= set.maximizingFrequency) return state::FlowPoint::MaximizeScreen;
+        set.upperVswrFrequency = 0;
         break;
       }
     }

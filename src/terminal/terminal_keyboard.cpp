@@ -1,7 +1,9 @@
 #include "terminal/terminal_keyboard.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <term.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -15,6 +17,24 @@ namespace {
 
 // A blocking wait still wakes up this often to look for signals.
 constexpr int wakeMs = 100;
+// How long the rest of a terminal reply cut short is waited for, and in steps of.
+constexpr int replyWaitMs = 200;
+constexpr int replyPollMs = 10;
+// Reads that find input ready but bring nothing, one after the other, before
+// the input counts as gone: a terminal at its end reads as ready for ever.
+constexpr int emptyReadsOfALostTerminal = 20;
+
+// The terminal's input has hung up or failed: nothing will ever come again.
+bool inputHungUp() {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool inputReady() {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
 
 }  // namespace
 
@@ -51,6 +71,17 @@ void TerminalKeyboard::readEscape() {
   wint_t ch = 0;
   int r = ERR;
   while ((r = get_wch(&ch)) == OK) burst += static_cast<char32_t>(ch);
+  // A terminal's reply cut in two by the way it came: the rest follows soon.
+  for (int waited = 0; r == ERR && waited < replyWaitMs && escapeBurstIncomplete(burst); waited += replyPollMs) {
+    timeout(replyPollMs);
+    while ((r = get_wch(&ch)) == OK) {
+      burst += static_cast<char32_t>(ch);
+      timeout(0);
+    }
+  }
+  std::string replies;
+  for (char32_t c : burst) replies += c < 0x80 ? static_cast<char>(c) : '?';
+  display_.noteReplies(replies);
   for (const platform::Key& key : keysFromEscapeBurst(burst)) take(key);
   if (r == KEY_CODE_YES) takeFunctionKey(static_cast<int>(ch));
 }
@@ -59,7 +90,15 @@ void TerminalKeyboard::readInput(int timeoutMs) {
   timeout(timeoutMs);
   wint_t ch = 0;
   int r = get_wch(&ch);
-  if (r == ERR) return;
+  if (r == ERR) {
+    // Without this, a wait on a terminal that is gone would spin for ever.
+    if (inputHungUp() || (inputReady() && ++emptyReads_ >= emptyReadsOfALostTerminal)) {
+      noteTerminalLost();
+      actOnPendingSignal();
+    }
+    return;
+  }
+  emptyReads_ = 0;
   if (r == KEY_CODE_YES) {
     takeFunctionKey(static_cast<int>(ch));
   } else if (ch == 0x1b) {

@@ -1,6 +1,7 @@
 #pragma once
 // Keys from the terminal. Every wait and poll first brings the display up to
-// date, services a resize and acts on a termination signal. Keys typed while
+// date, services a resize and acts on a termination signal; input that has
+// come to its end (the terminal gone) is acted on as a hang-up. Keys typed while
 // the terminal is too small are dropped: the user cannot see what they would
 // act on.
 #include <deque>
@@ -34,6 +35,7 @@ class TerminalKeyboard : public platform::Keyboard {
   Display& display_;
   std::deque<platform::Key> pending_;
   std::map<int, platform::Key> modifiedKeys_;  // by the terminal library's code
+  int emptyReads_ = 0;
 };
 
 }  // namespace lobecad::terminal

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/keyboard.h"
+
 namespace lobecad::terminal {
 
 namespace {
@@ -25,6 +27,10 @@ termios savedModes{};
 int savedModesFd = -1;
 volatile std::sig_atomic_t emergencyDone = 0;
 volatile std::sig_atomic_t pendingSignal = 0;
+bool pendingSignalThrown = false;
+
+// Time the program gets, once it has seen the signal, to rescue the design.
+constexpr unsigned rescueSeconds = 5;
 
 void emergencyRestore() {
   if (emergencyDone) return;
@@ -109,14 +115,32 @@ void saveTerminalModes(int fd) {
 }
 
 void installSignalHandlers() {
-  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) install(sig, onFatalSignal);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) install(sig, onTerminationSignal);
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP, SIGXCPU}) install(sig, onFatalSignal);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO, SIGPWR})
+    install(sig, onTerminationSignal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onTerminationSignal);
   install(SIGALRM, onAlarm);
+  for (int sig : {SIGPIPE, SIGXFSZ}) {
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(sig, &ignore, nullptr);
+  }
 }
 
 void actOnPendingSignal() {
-  int sig = pendingSignal;
-  if (sig == 0) return;
+  const int sig = pendingSignal;
+  if (sig == 0 || pendingSignalThrown) return;
+  pendingSignalThrown = true;
+  alarm(rescueSeconds);
+  throw platform::SessionEnded{sig};
+}
+
+void noteTerminalLost() {
+  if (pendingSignal == 0) pendingSignal = SIGHUP;
+}
+
+void endBySignal(int sig) {
   alarm(0);
   restoreTerminal();
   emergencyDone = 1;

@@ -21,12 +21,21 @@ void setEmergencyRestore(int fd, const std::string& bytes);
 void saveTerminalModes(int fd);
 
 // Installs the handlers: fatal signals restore at once and re-raise;
-// termination signals (TERM, HUP, INT, QUIT) are noted and acted on at the
-// next key wait, poll or idle, through actOnPendingSignal(). If the program
-// does not get there within two seconds, the signal-safe variant ends it.
+// termination signals (TERM, HUP, INT, QUIT and the other catchable ones whose
+// default is to end the process) are noted and acted on at the next key wait,
+// poll or idle, through actOnPendingSignal(). If the program does not get
+// there within two seconds, the signal-safe variant ends it. A broken pipe
+// and a file-size limit are ignored: the write that met them fails with its
+// error instead, which the program reports.
 void installSignalHandlers();
-// When a termination signal has arrived: restores the terminal and ends the
-// process by that signal. Otherwise returns at once.
+// When a termination signal has arrived: throws platform::SessionEnded, once,
+// and gives the caller a few seconds to rescue the design before the
+// signal-safe variant ends the process. Otherwise returns at once.
 void actOnPendingSignal();
+// The terminal's input is gone without a hang-up signal (its window closed
+// under a process of another session): acted on as a hang-up.
+void noteTerminalLost();
+// Restores the terminal and ends the process by `sig`.
+[[noreturn]] void endBySignal(int sig);
 
 }  // namespace lobecad::terminal

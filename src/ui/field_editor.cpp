@@ -37,30 +37,25 @@ std::string upperCased(std::string text) {
   return text;
 }
 
-void printAt(TextScreen& screen, int row, int col, std::string_view text) {
-  screen.locate(row, col);
-  screen.print(text);
-}
-
-
-void singleKey(Platform& io, std::string_view allowedChars, std::string& value, int& decimals) {
+void singleKey(Platform& io, std::string_view allowedChars, FieldResult& result) {
   io.screen.setCursorVisible(false);
   for (;;) {
     const platform::Key key = io.keyboard.wait();
     if (key.code == keys::ctrlZ) {
-      decimals = -1;
-      value = std::string(1, static_cast<char>(keys::ctrlZ));
+      result.end = FieldEnd::CtrlZ;
+      result.text = std::string(1, static_cast<char>(keys::ctrlZ));
       return;
     }
     if (isPlain(key, keys::escape) || isPlain(key, keys::enter)) {
-      value = std::string(1, static_cast<char>(key.code));
+      result.end = key.code == keys::escape ? FieldEnd::Escape : FieldEnd::Enter;
+      result.text = std::string(1, static_cast<char>(key.code));
       return;
     }
     if (!allowed(key, allowedChars)) {
       BD(io);
       continue;
     }
-    value = std::string(1, upper(static_cast<char>(key.code)));
+    result.text = std::string(1, upper(static_cast<char>(key.code)));
     return;
   }
 }
@@ -71,16 +66,19 @@ bool isNavigationCode(std::string_view value) {
   return value.size() == 1 && isNavigationKey(static_cast<unsigned char>(value[0]));
 }
 
-void GK6(platform::Platform& io, int& fieldRow, int& fieldCol, int maxLength, std::string_view allowedChars,
-         std::string& value, int& decimals, int fg, int bg) {
+FieldResult GK6(platform::Platform& io, int maxLength, std::string_view allowedChars, std::string_view previous,
+                int decimals, ScreenColors colors) {
   TextScreen& screen = io.screen;
   const std::string picture = core::pictureFormat(decimals);
-  fieldRow = screen.cursorRow();
-  fieldCol = screen.cursorCol();
+  FieldResult result;
+  result.row = screen.cursorRow();
+  result.col = screen.cursorCol();
+  const int fieldRow = result.row;
+  const int fieldCol = result.col;
 
   if (maxLength <= 0) {
-    singleKey(io, allowedChars, value, decimals);
-    return;
+    singleKey(io, allowedChars, result);
+    return result;
   }
 
   const bool numeric = allowedChars == std::string_view(numericCharSet);
@@ -88,18 +86,18 @@ void GK6(platform::Platform& io, int& fieldRow, int& fieldCol, int maxLength, st
   bool previousShown = false;
   // A short numeric field (the element count) is edited in place, without reverse video.
   if (!(numeric && maxLength < 3)) {
-    screen.setColors(bg, fg);
+    reverseColors(screen, colors);
     printAt(screen, fieldRow, fieldCol + 1, blankField);
     if (numeric) {
-      const double previous = core::textToNumber(value);
-      if (previous != 0) {
+      const double previousValue = core::textToNumber(previous);
+      if (previousValue != 0) {
         screen.locate(fieldRow, fieldCol + 1);
-        printInFrame(screen, core::formatPicture(picture, previous));
+        printInFrame(screen, core::formatPicture(picture, previousValue));
         previousShown = true;
       }
     }
   }
-  value.clear();
+  std::string& value = result.text;
 
   for (;;) {
     const int length = static_cast<int>(value.size());
@@ -110,14 +108,16 @@ void GK6(platform::Platform& io, int& fieldRow, int& fieldCol, int maxLength, st
     const platform::Key key = io.keyboard.wait();
 
     if (previousShown && key.extended && isNavigationKey(key.code)) {
+      result.end = FieldEnd::Navigation;
       value = std::string(1, static_cast<char>(key.code));
-      screen.setColors(fg, bg);
-      return;
+      normalColors(screen, colors);
+      return result;
     }
     if (isPlain(key, keys::escape)) {
+      result.end = FieldEnd::Escape;
       value = std::string(1, static_cast<char>(keys::escape));
-      screen.setColors(fg, bg);
-      return;
+      normalColors(screen, colors);
+      return result;
     }
     if (isPlain(key, keys::enter)) break;
     if (isPlain(key, keys::backspace)) {
@@ -140,20 +140,21 @@ void GK6(platform::Platform& io, int& fieldRow, int& fieldCol, int maxLength, st
   }
 
   screen.setCursorVisible(false);
-  screen.setColors(fg, bg);
+  normalColors(screen, colors);
   value = upperCased(value);
   printAt(screen, fieldRow, fieldCol + 1, blankField);
   screen.locate(fieldRow, fieldCol + 1);
   if (decimals == 0 && !numeric) {
     screen.print(value);
-    return;
+    return result;
   }
   const double number = core::textToNumber(value);
   if (number == 0) {
     value = std::string(1, static_cast<char>(keys::enter));
-    return;
+    return result;
   }
   printInFrame(screen, core::formatPicture(picture, number));
+  return result;
 }
 
 }  // namespace lobecad::ui

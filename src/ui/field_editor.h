@@ -1,11 +1,7 @@
 #pragma once
 // GK6, the one routine through which the user types anything. Line mode edits a
 // field of up to maxLength characters opening one column right of the cursor;
-// maxLength <= 0 selects single-key mode. On return value holds the typed text
-// upper-cased, or a one-character code: 13 Enter without a value (numeric
-// field), 27 Escape, 26 Ctrl-Z (single-key mode, decimals set to -1), or a
-// navigation code (the scan code of Del, Up, Down, Left, Right, Home, PgUp,
-// PgDn, End) in a numeric field that opened showing a previous value.
+// maxLength <= 0 selects single-key mode.
 #include <string>
 #include <string_view>
 
@@ -14,9 +10,31 @@
 
 namespace lobecad::ui {
 
-// GK6: reads a field or a single key (see above).
-void GK6(platform::Platform& io, int& fieldRow, int& fieldCol, int maxLength, std::string_view allowedChars,
-         std::string& value, int& decimals, int fg, int bg);
+enum class FieldEnd {
+  Enter,       // Enter, or the one key of single-key mode
+  Escape,
+  CtrlZ,       // single-key mode only
+  Navigation,  // Del, Up, Down, Left, Right, Home, PgUp, PgDn or End
+};
+
+struct FieldResult {
+  // The typed text upper-cased, or a one-character code: 13 Enter without a
+  // value (numeric field), 27 Escape, 26 Ctrl-Z, or the navigation key's scan
+  // code.
+  std::string text;
+  FieldEnd end = FieldEnd::Enter;
+  // Where the field was opened: the cursor when GK6 was called.
+  int row = 0;
+  int col = 0;
+
+  bool escaped() const { return end == FieldEnd::Escape; }
+};
+
+// GK6: reads a field or a single key. previous is shown in a numeric field
+// with the picture of `decimals` places; navigation keys end such a field only
+// when it opened showing a previous value.
+FieldResult GK6(platform::Platform& io, int maxLength, std::string_view allowedChars, std::string_view previous,
+                int decimals, ScreenColors colors);
 
 // True when value is one of the navigation codes that GK6 hands back.
 bool isNavigationCode(std::string_view value);

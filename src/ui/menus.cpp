@@ -49,7 +49,7 @@ Attributes attributesOf(ScreenColors colors, ScreenColors titleColors) {
 WindowGeometry openWindow(TextScreen& screen, const std::string& title, int lineCount, int width,
                           const std::string& position, int frameStyle, ScreenColors colors, const Attributes& attrs) {
   const WindowGeometry g = menuGeometry(lineCount, width, position);
-  MAKEWIND(screen, g.top, g.left, g.bottom, g.right, frameStyle, colors.fg, colors.bg);
+  MAKEWIND(screen, g.top, g.left, g.bottom, g.right, frameStyle, colors);
   std::string titleLine = title;
   const int titleLength = static_cast<int>(title.size());
   if (titleLength < width) {

@@ -13,11 +13,6 @@ constexpr double secondsPerDay = 86400.0;
 // How long WAITSEC lets pass between two reads of the clock.
 constexpr double pollInterval = 0.05;
 
-void printAt(TextScreen& screen, int row, int col, std::string_view text) {
-  screen.locate(row, col);
-  screen.print(text);
-}
-
 }  // namespace
 
 void fastPrint(TextScreen& screen, std::string_view text, int row, int col, int attribute) {
@@ -32,21 +27,21 @@ void fastPrint(TextScreen& screen, std::string_view text, int row, int col, int 
   }
 }
 
-void BOR(TextScreen& screen, int fg, int bg) {
-  screen.setColors(bg, fg);
+void BOR(TextScreen& screen, ScreenColors colors) {
+  reverseColors(screen, colors);
   const std::string bar(1, verticalBar);
   for (int row = 2; row <= 24; ++row) {
     printAt(screen, row, 1, bar);
     printAt(screen, row, 80, bar);
   }
-  screen.setColors(fg, bg);
+  normalColors(screen, colors);
 }
 
-void BL2(TextScreen& screen, int& savedRow, int& savedCol, int fg, int bg, std::string_view fileName) {
-  BOR(screen, fg, bg);
-  savedRow = screen.cursorRow();
-  savedCol = screen.cursorCol();
-  screen.setColors(bg, fg);
+void BL2(TextScreen& screen, ScreenColors colors, std::string_view fileName) {
+  BOR(screen, colors);
+  const int row = screen.cursorRow();
+  const int col = screen.cursorCol();
+  reverseColors(screen, colors);
   printAt(screen, 25, 2, std::string(78, ' '));
   const std::string bar(1, verticalBar);
   printAt(screen, 25, 1, bar);
@@ -58,8 +53,8 @@ void BL2(TextScreen& screen, int& savedRow, int& savedCol, int fg, int bg, std::
     label.resize(std::min<std::size_t>(label.size(), 20));
     printAt(screen, 25, 60, label);
   }
-  screen.locate(savedRow, savedCol);
-  screen.setColors(fg, bg);
+  screen.locate(row, col);
+  normalColors(screen, colors);
 }
 
 void CL1(TextScreen& screen, int row) {
@@ -69,7 +64,7 @@ void CL1(TextScreen& screen, int row) {
 
 void waitAnyKey(Platform& io, ScreenColors colors) {
   TextScreen& screen = io.screen;
-  screen.setColors(colors.bg, colors.fg);
+  reverseColors(screen, colors);
   const int row = screen.cursorRow();
   const int col = screen.cursorCol();
   printAt(screen, 25, 3, "                   >>>>> HIT ANY KEY TO CONTINUE <<<<<  ");
@@ -77,11 +72,12 @@ void waitAnyKey(Platform& io, ScreenColors colors) {
   io.keyboard.wait();
   CL1(screen, 25);
   screen.locate(row, col);
-  screen.setColors(colors.fg, colors.bg);
+  normalColors(screen, colors);
 }
 
-void MAKEWIND(TextScreen& screen, int top, int left, int bottom, int right, int /*frameStyle*/, int fg, int bg) {
-  const int attribute = attributeByte(fg, bg);
+void MAKEWIND(TextScreen& screen, int top, int left, int bottom, int right, int /*frameStyle*/,
+              ScreenColors colors) {
+  const int attribute = attributeByte(colors.fg, colors.bg);
   const auto w = static_cast<std::size_t>(std::max(0, right - left + 1));
   const std::string topLine = '\xDA' + std::string(w, '\xC4') + '\xBF';
   const std::string middleLine = verticalBar + std::string(w, ' ') + verticalBar;
@@ -111,5 +107,23 @@ void printInFrame(TextScreen& screen, std::string_view text) {
   const int room = 80 - screen.cursorCol();
   if (room > 0) screen.print(text.substr(0, static_cast<std::size_t>(room)));
 }
+
+void printAt(TextScreen& screen, int row, int column, std::string_view text) {
+  screen.locate(row, column);
+  screen.print(text);
+}
+
+void printInFrameAt(TextScreen& screen, int row, int column, std::string_view text) {
+  screen.locate(row, column);
+  printInFrame(screen, text);
+}
+
+void tabTo(TextScreen& screen, int column) {
+  const int gap = column - screen.cursorCol();
+  if (gap > 0) screen.print(std::string(static_cast<std::size_t>(gap), ' '));
+}
+
+void reverseColors(TextScreen& screen, ScreenColors colors) { screen.setColors(colors.bg, colors.fg); }
+void normalColors(TextScreen& screen, ScreenColors colors) { screen.setColors(colors.fg, colors.bg); }
 
 }  // namespace lobecad::ui

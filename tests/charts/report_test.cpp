@@ -156,8 +156,9 @@ TEST_F(HardCopy, HeaderPromptOpensItsFieldAfterThePrompt) {
   hp.keyboard.type("ab");
   EXPECT_THROW(runHardCopy(session), platform::KeyScriptExhausted);
   EXPECT_EQ(hp.screen.rowText(3).substr(2, 17), "Enter Header:  ab");
-  EXPECT_EQ(state.savedRow, 3);
-  EXPECT_EQ(state.savedCol, 17);
+  // The field opened at column 17, right after the prompt: the cursor follows "ab".
+  EXPECT_EQ(hp.screen.cursorRow(), 3);
+  EXPECT_EQ(hp.screen.cursorCol(), 20);
 }
 
 }  // namespace

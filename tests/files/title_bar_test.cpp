@@ -14,7 +14,7 @@ constexpr char bar = static_cast<char>(179);
 
 TEST(TitleBar, TitleLeftDirectoryEndingInColumn78InReverseVideo) {
   platform::TextScreen screen;
-  TL4(screen, " Save File", "C:\\WORK", 14, 1);
+  TL4(screen, " Save File", "C:\\WORK", ui::ScreenColors{14, 1});
 
   const std::string row = screen.rowText(1);
   EXPECT_EQ(row[0], bar);
@@ -30,7 +30,7 @@ TEST(TitleBar, TitleLeftDirectoryEndingInColumn78InReverseVideo) {
 TEST(TitleBar, DirectoryTooLongForTheBarKeepsItsLastPartAndTheBars) {
   platform::TextScreen screen;
   const std::string deep = "C:\\" + std::string(60, 'A') + "\\PROJECTS\\YAGI";
-  TL4(screen, " Load Files", deep, 14, 1);
+  TL4(screen, " Load Files", deep, ui::ScreenColors{14, 1});
 
   const std::string row = screen.rowText(1);
   EXPECT_EQ(row[0], bar);

@@ -21,16 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& set = *allowed[data[0] % 4];
   const int maxLength = maxLengths[data[1] % 8];
   std::string value = previous[data[2] % 6];
-  int decimals = data[2] / 6 % 6;
+  const int decimals = data[2] / 6 % 6;
   hp.screen.locate(1 + data[1] / 8 % 25, 1 + data[0] / 4 % 20);
   fuzz::scriptKeys(hp.keyboard, data + 3, size - 3);
   try {
     for (;;) {
-      int row = 0, col = 0;
-      ui::GK6(hp.io(), row, col, maxLength, set, value, decimals, 14, 1);
+      value = ui::GK6(hp.io(), maxLength, set, value, decimals, ui::ScreenColors{14, 1}).text;
       if (hp.screen.cursorRow() < 1 || hp.screen.cursorRow() > 25) __builtin_trap();
       if (maxLength > 0 && value.size() > static_cast<std::size_t>(maxLength) && value.size() != 1) __builtin_trap();
-      if (decimals < 0) decimals = 0;
     }
   } catch (const platform::KeyScriptExhausted&) {
   } catch (const core::RuntimeError&) {

@@ -1,172 +1,15 @@
-// Runs the real program in a detached tmux session of 80 x 25, as a user
-// would: keys go in with send-keys, the screen comes back with capture-pane.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <array>
+// The real program in tmux: a user's roads, and the terminal given back
+// however the program ends.
 #include <csignal>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <initializer_list>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "kitty_decoder.h"
+#include "terminal/kitty.h"
+#include "tmux_run.h"
+
+namespace lobecad::terminal::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string shellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
-
-class TmuxRun {
- public:
-  TmuxRun() {
-    static int serial = 0;
-    socket_ = "lobecad-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    dir_ = fs::temp_directory_path() / socket_;
-    fs::create_directories(dir_);
-  }
-  ~TmuxRun() {
-    // The server leaves its socket behind when it is killed.
-    std::string socketPath = output("display -p '#{socket_path}'");
-    while (!socketPath.empty() && socketPath.back() == '\n') socketPath.pop_back();
-    run("kill-server >/dev/null 2>&1");
-    std::error_code ec;
-    if (!socketPath.empty()) fs::remove(socketPath, ec);
-    fs::remove_all(dir_, ec);
-  }
-
-  const fs::path& dir() const { return dir_; }
-
-  // Starts a shell script in the pane that records the terminal modes, runs
-  // the program, records how it ended and the modes again, then stays.
-  void start() {
-    std::ofstream script(dir_ / "run.sh");
-    script << "cd " << shellQuote(dir_.string()) << "\n"
-           << "stty -a > stty-before.txt\n"
-           << "( echo $BASHPID > lobecad.pid; exec " << shellQuote(LOBECAD_BINARY) << " )\n"
-           << "echo $? > exit-status.txt\n"
-           << "stty -a > stty-after.txt\n"
-           << "echo SHELL-IS-BACK\n"
-           << "exec sleep 600\n";
-    script.close();
-    ASSERT_EQ(run("new-session -d -s run -x 80 -y 25 " + shellQuote("bash " + (dir_ / "run.sh").string())), 0);
-  }
-
-  int run(const std::string& command) {
-    std::string full = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color tmux -f /dev/null -L " + socket_ + " " +
-                       command;
-    return std::system(full.c_str());
-  }
-
-  std::string output(const std::string& command) {
-    std::string full = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color tmux -f /dev/null -L " + socket_ + " " +
-                       command + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(full.c_str(), "r")) {
-      std::array<char, 4096> buf;
-      std::size_t n;
-      while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-      pclose(p);
-    }
-    return out;
-  }
-
-  std::string screen() { return output("capture-pane -p -t run"); }
-
-  // Polls the pane until `text` shows, for at most a few seconds.
-  bool waitFor(const std::string& text, double seconds = 8) {
-    return waitUntil([&] { return screen().find(text) != std::string::npos; }, seconds);
-  }
-  bool waitUntil(const std::function<bool()>& done, double seconds = 8) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-  }
-
-  // Literal text, one character at a time.
-  void type(const std::string& text) { run("send-keys -t run -l " + shellQuote(text)); }
-  void keys(std::initializer_list<const char*> names) {
-    std::string cmd = "send-keys -t run";
-    for (const char* n : names) cmd += std::string(" ") + n;
-    run(cmd);
-  }
-
-  // From the start menu: a new design of `count` elements in the units of
-  // `unitKey` with the default diameter, its cells typed one after the other,
-  // each ended with Enter, until the main menu shows.
-  void typeNewDesign(const std::string& count, const std::string& unitKey, std::initializer_list<const char*> cells) {
-    ASSERT_TRUE(waitFor("Program Options")) << screen();
-    type("N");
-    ASSERT_TRUE(waitFor("Total Number of Elements")) << screen();
-    type(count);
-    keys({"Enter"});
-    ASSERT_TRUE(waitFor("Feet / Inches")) << screen();
-    type(unitKey);
-    ASSERT_TRUE(waitFor("Use default value")) << screen();
-    type("Y");
-    ASSERT_TRUE(waitFor("Driven")) << screen();
-    for (const char* cell : cells) {
-      type(cell);
-      keys({"Enter"});
-    }
-    ASSERT_TRUE(waitFor("Select Option")) << screen();
-  }
-
-  // From the main menu: Quit, Y, and the shell back in the pane.
-  void quitFromMainMenu() {
-    type("Q");
-    ASSERT_TRUE(waitFor("Are you sure you wish to exit LOBECAD ?")) << screen();
-    type("Y");
-    ASSERT_TRUE(waitUntil([&] { return ended(); })) << screen();
-  }
-
-  bool ended() { return fs::exists(dir_ / "stty-after.txt") && screen().find("SHELL-IS-BACK") != std::string::npos; }
-  std::string exitStatus() {
-    std::string s = readFile(dir_ / "exit-status.txt");
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-  }
-  int programPid() { return std::atoi(readFile(dir_ / "lobecad.pid").c_str()); }
-
-  // After the program: the modes as before, the cursor shown, the normal screen.
-  void expectTerminalRestored() {
-    EXPECT_EQ(readFile(dir_ / "stty-after.txt"), readFile(dir_ / "stty-before.txt"));
-    EXPECT_EQ(output("display -p -t run '#{cursor_flag} #{alternate_on}'"), "1 0\n");
-  }
-
- private:
-  std::string socket_;
-  fs::path dir_;
-};
-
-#define REQUIRE_TMUX() \
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed"
 
 TEST(TerminalRun, NewDesignThenQuit) {
   REQUIRE_TMUX();
@@ -232,26 +75,7 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
   TmuxRun t;
   fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   t.start();
-  ASSERT_TRUE(t.waitFor("Program Options")) << t.screen();
-  t.type("U");
-  ASSERT_TRUE(t.waitFor("3EL20M  .INP")) << t.screen();
-  t.keys({"Down", "Enter"});
-  ASSERT_TRUE(t.waitFor("Director  1")) << t.screen();
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
-  t.type("G");
-  ASSERT_TRUE(t.waitFor("Starting Frequency")) << t.screen();
-  t.type("13.9");
-  t.keys({"Enter"});
-  t.type(".05");
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Center VSWR Frequency")) << t.screen();
-  t.type("14.2");
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Plot SMITH Chart")) << t.screen();
-  t.type("Y");
-  ASSERT_TRUE(t.waitFor("Use Normalized impedance")) << t.screen();
-  t.type("N");
+  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
   ASSERT_TRUE(t.waitFor("PRESS <C> FOR 2:1 VSWR CIRCLE")) << t.screen();
   std::string chart = t.screen();
   EXPECT_NE(chart.find("SMITH CHART OF 3EL20M YAGI"), std::string::npos) << chart;
@@ -278,6 +102,59 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
   std::string back = t.screen();
   EXPECT_EQ(back.find("SMITH CHART"), std::string::npos) << back;
   EXPECT_NE(back.find("\u2502"), std::string::npos) << back;
+  t.type("M");
+  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+  ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
+  EXPECT_EQ(t.exitStatus(), "0");
+  t.expectTerminalRestored();
+}
+
+// Under a terminal that speaks the kitty graphics protocol, and answers only
+// after the first screen is up, as over a slow link: the chart arrives as one
+// kitty picture over the cells, and goes when the text screen comes back.
+TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
+  REQUIRE_TMUX();
+  if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  TmuxRun t;
+  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
+  const fs::path log = t.dir() / "kitty.log";
+  t.start("python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
+          " --answer-delay 0.5 --cell 8x16 " + shellQuote(log.string()) + " ");
+  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+  ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
+  // Under the picture the cells are blank: no braille, no text.
+  ASSERT_TRUE(t.waitUntil([&] { return t.screen().find("Plot SMITH") == std::string::npos; })) << t.screen();
+  EXPECT_EQ(t.screen().find("SMITH CHART"), std::string::npos) << t.screen();
+  EXPECT_EQ(t.screen().find("\xe2\xa0"), std::string::npos) << t.screen();
+
+  using namespace lobecad::terminal;
+  std::vector<KittyCommand> commands = kittyCommands(readFile(log));
+  std::size_t first = 0;
+  while (first < commands.size() && commands[first].keys["a"] != "T") ++first;
+  ASSERT_LT(first, commands.size());
+  KittyPicture picture = kittyPicture(commands, first);
+  EXPECT_EQ(picture.keys["c"], "80");
+  EXPECT_EQ(picture.keys["r"], "25");
+  EXPECT_EQ(picture.keys["C"], "1");
+  // Cells of 8 x 16: each canvas pixel is two picture pixels high.
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 400);
+  auto white = [&](int x, int y) { return picture.rgb[static_cast<std::size_t>(y * 640 + x) * 3] == 255; };
+  for (int y = 20; y <= 180; y += 4) EXPECT_TRUE(white(320, 2 * y) && white(320, 2 * y + 1)) << y;
+  EXPECT_FALSE(white(320, 2 * 22));
+  for (auto [x, y] : {std::pair{128, 100}, {512, 100}, {320, 20}, {320, 180}}) EXPECT_TRUE(white(x, 2 * y)) << x << "," << y;
+
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
+  std::vector<KittyCommand> after = kittyCommands(readFile(log));
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back().keys["a"], "d") << "the picture is deleted";
+  EXPECT_EQ(after.back().keys["i"], std::to_string(kittyImageId));
+  // The text screen whole again: its frame, its title and the menu.
+  const std::string back = t.screen();
+  EXPECT_NE(back.find("\u2502  Select Option"), std::string::npos) << back;
+  EXPECT_NE(back.find("\u2502  Main menu  \u2502"), std::string::npos) << back;
+  EXPECT_NE(back.find("File: 3EL20M.INP"), std::string::npos) << back;
   t.type("M");
   ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
   ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
@@ -358,3 +235,4 @@ TEST(TerminalRun, TooSmallThenLargeEnough) {
 }
 
 }  // namespace
+}  // namespace lobecad::terminal::test

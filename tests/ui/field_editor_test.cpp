@@ -11,18 +11,14 @@ namespace keys = platform::keys;
 class FieldEditor : public UiTest {
  protected:
   const CharSets sets = buildCharSets();
-  int fieldRow = 0, fieldCol = 0;
-  std::string value;
-  int decimals = 0;
+  FieldResult last;
 
   // Opens a field right of (row, col) with the previous value and runs it over the scripted keys.
-  std::string edit(int maxLength, const std::string& allowed, std::string previous, int places, int row = 5,
+  std::string edit(int maxLength, const std::string& allowed, const std::string& previous, int places, int row = 5,
                    int col = 20) {
     screen.locate(row, col);
-    value = std::move(previous);
-    decimals = places;
-    GK6(io, fieldRow, fieldCol, maxLength, allowed, value, decimals, fg, bg);
-    return value;
+    last = GK6(io, maxLength, allowed, previous, places, colors);
+    return last.text;
   }
   void up() { hp.keyboard.pressExtended(keys::up); }
 };
@@ -30,8 +26,9 @@ class FieldEditor : public UiTest {
 TEST_F(FieldEditor, PreviousValueIsShownReversedAndNavigationKeysReturnTheirCode) {
   up();
   EXPECT_EQ(edit(9, sets.numericChars, "14.15", 3), "H");
-  EXPECT_EQ(fieldRow, 5);
-  EXPECT_EQ(fieldCol, 20);
+  EXPECT_EQ(last.end, FieldEnd::Navigation);
+  EXPECT_EQ(last.row, 5);
+  EXPECT_EQ(last.col, 20);
   EXPECT_EQ(text(5, 21, 9), "  14.150 ");
   EXPECT_TRUE(attrs(5, 21, 9, reversed));
   EXPECT_EQ(screen.foreground(), fg);
@@ -126,7 +123,6 @@ TEST_F(FieldEditor, TextFieldOpensBlankAndUpperCasesOnEnter) {
 TEST_F(FieldEditor, BackspaceDropsTheLastCharacterOrBeeps) {
   hp.keyboard.type("\b12\b");
   EXPECT_THROW(edit(9, sets.numericChars, "", 3), platform::KeyScriptExhausted);
-  EXPECT_EQ(value, "1");
   EXPECT_EQ(text(5, 21, 3), "1  ");
   EXPECT_EQ(screen.cursorCol(), 22);
   EXPECT_EQ(beeps(), 1);
@@ -145,27 +141,26 @@ TEST_F(FieldEditor, SingleKeyAnswers) {
   struct Case {
     std::string typed;
     std::string result;
-    int decimals;
+    FieldEnd end;
     int beeps;
   };
   const Case cases[] = {
-      {"y", "Y", 0, 0},  {"N", "N", 0, 0}, {"xn", "N", 0, 1}, {"\x1b", "\x1b", 0, 0},
-      {"\r", "\r", 0, 0}, {"\x1a", "\x1a", -1, 0},
+      {"y", "Y", FieldEnd::Enter, 0},          {"N", "N", FieldEnd::Enter, 0},
+      {"xn", "N", FieldEnd::Enter, 1},         {"\x1b", "\x1b", FieldEnd::Escape, 0},
+      {"\r", "\r", FieldEnd::Enter, 0},        {"\x1a", "\x1a", FieldEnd::CtrlZ, 0},
   };
   for (const auto& c : cases) {
     headless::HeadlessPlatform p{dir.path()};
     p.keyboard.type(c.typed);
     p.screen.locate(7, 40);
     p.screen.setCursorVisible(true);
-    std::string answer = "old";
-    int places = 0;
-    GK6(p.io(), fieldRow, fieldCol, 0, sets.yesNoChars, answer, places, fg, bg);
-    EXPECT_EQ(answer, c.result) << c.typed;
-    EXPECT_EQ(places, c.decimals) << c.typed;
+    const FieldResult answer = GK6(p.io(), 0, sets.yesNoChars, "old", 0, colors);
+    EXPECT_EQ(answer.text, c.result) << c.typed;
+    EXPECT_EQ(answer.end, c.end) << c.typed;
     EXPECT_EQ(p.sound.beepCount(), c.beeps) << c.typed;
     EXPECT_FALSE(p.screen.cursorVisible());
     EXPECT_EQ(p.screen.rowText(7), std::string(80, ' ')) << "nothing is echoed";
-    EXPECT_EQ(fieldCol, 40);
+    EXPECT_EQ(answer.col, 40);
   }
 }
 

@@ -10,8 +10,7 @@ const std::string bar = "\xB3";
 
 TEST_F(ScreenRoutines, ClearingARowKeepsTheSideBarsAndColours) {
   for (int row : {2, 12, 24}) {
-    int savedRow = 0, savedCol = 0;
-    BL2(screen, savedRow, savedCol, fg, bg, "");
+    BL2(screen, colors, "");
     screen.locate(row, 2);
     screen.print(std::string(78, 'x'));
     screen.setColors(3, 4);
@@ -40,22 +39,21 @@ TEST_F(ScreenRoutines, StatusBarShowsVersionAndFileName) {
   for (const auto& c : cases) {
     screen.setColors(2, 3);
     screen.locate(7, 9);
-    int savedRow = 0, savedCol = 0;
-    BL2(screen, savedRow, savedCol, fg, bg, c.fileName);
+    BL2(screen, colors, c.fileName);
     EXPECT_EQ(screen.rowText(25), c.row25) << c.fileName;
     EXPECT_TRUE(attrs(25, 1, 80, reversed));
     EXPECT_EQ(text(24, 80, 1), bar);
     EXPECT_EQ(screen.foreground(), fg);
     EXPECT_EQ(screen.background(), bg);
-    EXPECT_EQ(screen.cursorRow(), savedRow);
-    EXPECT_EQ(screen.cursorCol(), savedCol);
-    EXPECT_EQ(savedRow, 24);
+    // The cursor stays where the side bars left it, on the last bar.
+    EXPECT_EQ(screen.cursorRow(), 24);
+    EXPECT_EQ(screen.cursorCol(), 80);
   }
 }
 
 TEST_F(ScreenRoutines, WindowFrameLiesOneCellOutsideTheInterior) {
   screen.locate(3, 4);
-  MAKEWIND(screen, 10, 26, 13, 54, 1, 7, 0);
+  MAKEWIND(screen, 10, 26, 13, 54, 1, ScreenColors{7, 0});
   const std::string inner(29, '\xC4');
   EXPECT_EQ(text(9, 25, 31), "\xDA" + inner + "\xBF");
   for (int row = 10; row <= 13; ++row) EXPECT_EQ(text(row, 25, 31), bar + std::string(29, ' ') + bar);
@@ -89,8 +87,7 @@ TEST_F(ScreenRoutines, FastPrintRunsOnPastColumn80AndNeverOffTheScreen) {
 }
 
 TEST_F(ScreenRoutines, ContinuePromptConsumesOneKeyAndBlanksTheStatusBar) {
-  int savedRow = 0, savedCol = 0;
-  BL2(screen, savedRow, savedCol, fg, bg, "TEST.INP");
+  BL2(screen, colors, "TEST.INP");
   screen.locate(8, 12);
   hp.keyboard.type("ab");
   waitAnyKey(io, colors);

@@ -1,0 +1,91 @@
+#include "cli/sweep_command.h"
+
+#include <memory>
+
+#include "cli/command_error.h"
+#include "cli/study_options.h"
+#include "cli/study_text.h"
+#include "cli/sweep_study.h"
+#include "cli/table_output.h"
+#include "core/number_text.h"
+
+namespace lobecad::cli {
+
+namespace {
+
+struct SweepCommandOptions {
+  std::string design;
+  SweepOptions sweep;
+  OutputOptions output;
+};
+
+std::string ohms(double z0) {
+  std::string text = core::numberToText(z0);
+  return text.erase(0, text.find_first_not_of(' '));
+}
+
+std::string textForm(const SweepStudy& study) {
+  TextColumns page;
+  const bool centred = study.reference.has_value();
+  studyHeading(page, centred ? "VSWR" : "VSWR(" + ohms(study.z0) + ")");
+  for (std::size_t k = 0; k < study.rows.size(); ++k)
+    studyRow(page, study.rows[k], centred ? study.rows[k].vswr : study.line[k].vswr);
+  if (centred) {
+    // The screen prints this line from its column 3, the text's column 2.
+    page.at(2, engine::normalizedResistanceLine(*study.reference, 3));
+    page.endLine();
+  }
+  return page.text();
+}
+
+std::string csvForm(const SweepStudy& study) {
+  const bool centred = study.reference.has_value();
+  std::vector<std::string> header{"frequency_mhz", "gain_dbi", "front_to_back_db", "resistance_ohm",
+                                  "reactance_ohm", "vswr",     "return_loss_db"};
+  if (centred) header.insert(header.end(), {"matched_resistance_ohm", "matched_reactance_ohm", "vswr_normalized"});
+  CsvTable table(header);
+  for (std::size_t k = 0; k < study.rows.size(); ++k) {
+    const engine::AnalysisResult& r = study.rows[k];
+    std::vector<CsvTable::Cell> cells{r.frequency,     r.forwardGainDbi,     r.frontToBackDb,
+                                      r.feedResistance, r.feedReactance, study.line[k].vswr,
+                                      study.line[k].returnLossDb};
+    if (centred) cells.insert(cells.end(), {r.matchedResistance, r.matchedReactance, r.vswr});
+    table.addRow(cells);
+  }
+  return table.text();
+}
+
+void run(const SweepCommandOptions& o, Streams& streams) {
+  checkOutputTarget(o.output.target);
+  const LoadedDesign d = loadDesign(o.design, streams.in);
+  const SweepStudy study = runSweepStudy(d, o.sweep);
+  std::string out;
+  switch (o.output.format) {
+    case TableFormat::text: out = textForm(study); break;
+    case TableFormat::csv: out = csvForm(study); break;
+    case TableFormat::json: {
+      Json document = jsonDocument("sweep");
+      document["design"] = designJson(d);
+      document.update(sweepJson(study, o.sweep));
+      out = jsonText(document);
+      break;
+    }
+  }
+  writeOutput(o.output.target, out, streams.out);
+  raiseIfStopped(study, o.sweep);
+}
+
+}  // namespace
+
+void addSweepCommand(CLI::App& program, CommandAction& chosen) {
+  auto options = std::make_shared<SweepCommandOptions>();
+  CLI::App* command = program.add_subcommand(
+      "sweep", "Gain, F/B, feed impedance and VSWR over a range of frequencies, as the sweep screen builds them");
+  addDesignArgument(*command, options->design);
+  addSweepOptions(*command, options->sweep);
+  addFormatOption(*command, options->output.format);
+  addOutputOptions(*command, options->output.target, "the table");
+  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
+}
+
+}  // namespace lobecad::cli

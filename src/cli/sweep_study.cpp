@@ -1,0 +1,187 @@
+#include "cli/sweep_study.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+
+#include "cli/command_error.h"
+#include "cli/number_options.h"
+#include "cli/study_options.h"
+#include "engine/analysis.h"
+#include "engine/sweep_frequencies.h"
+
+namespace lobecad::cli {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+// Ctrl-C during the sweep ends it after the current point; outside the sweep
+// the signal keeps its ordinary meaning.
+class InterruptScope {
+ public:
+  InterruptScope() {
+    interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &saved_);
+  }
+  ~InterruptScope() { sigaction(SIGINT, &saved_, nullptr); }
+  InterruptScope(const InterruptScope&) = delete;
+  InterruptScope& operator=(const InterruptScope&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
+// One line on standard error, only when it is a terminal and the sweep is long.
+class Progress {
+ public:
+  explicit Progress(int total) : total_(total), shown_(total >= 200 && ::isatty(STDERR_FILENO)) {}
+  ~Progress() {
+    if (drawn_) std::fputs("\r\x1b[K", stderr);
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  void update(int done) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    drawn_ = true;
+    std::fprintf(stderr, "\rlobecad: sweep point %d of %d", done, total_);
+    std::fflush(stderr);
+  }
+
+ private:
+  int total_;
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace
+
+void addSweepOptions(CLI::App& command, SweepOptions& o) {
+  addFrequencyOption(command, "--start", o.start, "The first frequency of the sweep, in MHz")->required();
+  addNumberOption(command, "--step", o.step, "The step between points in MHz; 0 or negative allowed")
+      ->required()
+      ->type_name("MHZ");
+  command.add_option("--points", o.points, "The number of points")
+      ->check(CLI::Range(1, maxSweepPoints))
+      ->type_name("N")
+      ->default_str(std::to_string(defaultSweepPoints));
+  addFrequencyOption(command, "--centre", o.centre,
+                     "A swept frequency as the centre: adds the sweep screen's VSWR against the normalized "
+                     "resistance there");
+  addLineImpedanceOption(command, o.z0)->each([&o](const std::string&) { o.z0Given = true; });
+}
+
+SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
+  SweepStudy study;
+  study.z0 = o.z0;
+  const std::vector<double> frequencies = engine::sweepFrequencies(o.start, o.step, o.points);
+  // The rows carry each frequency as its text reads back; the checks use those.
+  std::vector<double> rowFrequencies;
+  for (double f : frequencies) rowFrequencies.push_back(engine::frequencyAsText(f));
+  for (std::size_t k = 0; k < rowFrequencies.size(); ++k) {
+    if (!(rowFrequencies[k] > 0))
+      throw CommandError(ExitCode::usage, "--step",
+                         "point " + std::to_string(k + 1) + " falls to " + mhzText(rowFrequencies[k]) +
+                             " MHz; frequencies must stay above 0");
+  }
+  if (o.centre != 0) {
+    const engine::CentrePoint centre = engine::findCentrePoint(rowFrequencies, o.start, o.step, o.centre);
+    const std::string range = mhzText(rowFrequencies.front()) + " to " + mhzText(rowFrequencies.back());
+    if (centre.found == engine::CentrePoint::Found::outOfRange)
+      throw CommandError(ExitCode::usage, "--centre",
+                         mhzText(o.centre) + " MHz lies outside the sweep, " + range + " MHz");
+    if (centre.found == engine::CentrePoint::Found::betweenPoints)
+      throw CommandError(ExitCode::usage, "--centre",
+                         mhzText(o.centre) + " MHz is between the swept points of " + range + " MHz");
+    study.referenceIndex = centre.index;
+  }
+
+  InterruptScope interruptScope;
+  Progress progress(o.points);
+  const int n = d.design.elementCount;
+  for (std::size_t k = 0; k < frequencies.size(); ++k) {
+    const std::string where = d.where + ": at " + mhzText(rowFrequencies[k]) + " MHz";
+    study.rows.push_back(guardNumeric(where, [&] { return engine::analysePoint(d.geometry, n, frequencies[k]); }));
+    progress.update(static_cast<int>(k) + 1);
+    if (interrupted) {
+      study.stopped = true;
+      break;
+    }
+  }
+  const bool haveReference = study.referenceIndex >= 0 && study.referenceIndex < static_cast<int>(study.rows.size());
+  if (haveReference) {
+    const engine::AnalysisResult& referenceRow = study.rows[static_cast<std::size_t>(study.referenceIndex)];
+    study.reference = guardNumeric(d.where, [&] { return engine::vswrReference(referenceRow); });
+    for (std::size_t k = 0; k < study.rows.size(); ++k) {
+      engine::AnalysisResult& row = study.rows[k];
+      const std::string where = d.where + ": VSWR at " + mhzText(row.frequency) + " MHz";
+      const engine::MatchedImpedance m = guardNumeric(where, [&] {
+        return engine::matchedImpedance(*study.reference, row, static_cast<int>(k) == study.referenceIndex);
+      });
+      row.matchedResistance = m.resistance;
+      row.matchedReactance = m.reactance;
+      row.vswr = m.vswr;
+    }
+  } else {
+    study.referenceIndex = -1;
+  }
+  for (const engine::AnalysisResult& row : study.rows) {
+    const std::string where = d.where + ": VSWR at " + mhzText(row.frequency) + " MHz";
+    study.line.push_back(
+        guardNumeric(where, [&] { return engine::matchAgainstLine(row.feedResistance, row.feedReactance, o.z0); }));
+  }
+  return study;
+}
+
+Json sweepJson(const SweepStudy& study, const SweepOptions& options) {
+  Json json;
+  json["sweep"] = Json{{"start_mhz", options.start}, {"step_mhz", options.step}, {"points", options.points}};
+  json["z0_ohm"] = study.z0;
+  if (study.reference) {
+    json["centre"] = Json{{"frequency_mhz", study.reference->frequency},
+                          {"point", study.referenceIndex + 1},
+                          {"normalized_resistance_ohm", study.reference->normalizedResistance},
+                          {"shunt_reactance_ohm", study.reference->shuntReactance}};
+  } else {
+    json["centre"] = nullptr;
+  }
+  json["stopped"] = study.stopped;
+  Json points = Json::array();
+  for (std::size_t k = 0; k < study.rows.size(); ++k) {
+    const engine::AnalysisResult& r = study.rows[k];
+    Json point{{"frequency_mhz", r.frequency},
+               {"gain_dbi", r.forwardGainDbi},
+               {"front_to_back_db", r.frontToBackDb},
+               {"impedance_ohm", impedanceJson(r.feedResistance, r.feedReactance)},
+               {"impedance_text", r.impedanceText},
+               {"vswr", study.line[k].vswr},
+               {"return_loss_db", study.line[k].returnLossDb}};
+    if (study.reference) {
+      point["matched_impedance_ohm"] = impedanceJson(r.matchedResistance, r.matchedReactance);
+      point["vswr_normalized"] = r.vswr;
+    }
+    points.push_back(point);
+  }
+  json["points"] = points;
+  return json;
+}
+
+void raiseIfStopped(const SweepStudy& study, const SweepOptions& options) {
+  if (study.stopped)
+    throw CommandError(ExitCode::stopped, "sweep",
+                       "stopped by the user after " + std::to_string(study.rows.size()) + " of " +
+                           std::to_string(options.points) + " points");
+}
+
+}  // namespace lobecad::cli

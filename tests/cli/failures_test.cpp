@@ -1,0 +1,117 @@
+// Every way a command fails: one line on standard error, the documented exit
+// code, and no output file touched.
+#include <sys/stat.h>
+
+#include "cli_runner.h"
+
+namespace lobecad::cli::testing {
+namespace {
+
+const std::string goodDesign = " 2\r\nM\r\n10.7\r\n10\r\n0\r\n4\r\n2.54\r\n2.54\r\nBEAMDAT FILE\r\n01-01-1990\r\n";
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string design;  // written as IN.INP when not empty
+  int exitCode;
+  std::string line;  // the whole line on standard error
+};
+
+class Failures : public ::testing::Test {
+ protected:
+  headless::TempDirectory dir;
+};
+
+TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
+  const std::vector<FailureCase> cases{
+      {"missing file", {"analyse", "NONE.INP", "-f", "14"}, "", 2,
+       "lobecad: NONE.INP: file not found (error 53)"},
+      {"missing folder", {"analyse", "no/where.INP", "-f", "14"}, "", 2,
+       "lobecad: no/where.INP: path not found (error 76)"},
+      {"a folder", {"analyse", ".", "-f", "14"}, "", 2, "lobecad: .: is a folder, not a design file (error 64)"},
+      {"count", {"analyse", "IN.INP", "-f", "14"}, " 25\r\nM\r\n", 2,
+       "lobecad: IN.INP: element count \"25\" is not 2 to 20 (error 59)"},
+      {"short", {"analyse", "IN.INP", "-f", "14"}, " 2\r\nM\r\n10.7\r\n", 2,
+       "lobecad: IN.INP: the design file ends early (error 62)"},
+      {"unit", {"sweep", "IN.INP", "--start", "14", "--step", "1"},
+       " 2\r\nQ\r\n10.7\r\n10\r\n0\r\n4\r\n2.54\r\n2.54\r\nBEAMDAT FILE\r\n01-01-1990\r\n", 2,
+       "lobecad: IN.INP: unknown unit code \"Q\" (E, M, I or C) (error 59)"},
+      {"zero cell", {"analyse", "IN.INP", "-f", "14"},
+       " 2\r\nM\r\n10.7\r\n10\r\n0\r\n4\r\n2.54\r\n0\r\nBEAMDAT FILE\r\n01-01-1990\r\n", 2,
+       "lobecad: IN.INP: element 2 has a diameter of zero (error 59)"},
+      {"numeric", {"analyse", "IN.INP", "-f", "14"},
+       " 3\r\nM\r\n10.7\r\n10\r\n9.5\r\n0\r\n4\r\n4\r\n2.54\r\n2.54\r\n2.54\r\nBEAMDAT FILE\r\n01-01-1990\r\n", 3,
+       "lobecad: IN.INP: at 14.000 MHz: the analysis divided by zero at site 115 (error 11)"},
+      {"no subcommand", {"--frequency", "14"}, "", 1,
+       "lobecad: usage: A subcommand is required; see lobecad --help"},
+      {"unknown subcommand", {"analyze", "IN.INP"}, "", 1,
+       "lobecad: usage: unknown subcommand \"analyze\"; see lobecad --help"},
+      {"required option", {"analyse", "IN.INP"}, goodDesign, 1,
+       "lobecad: analyse: --frequency is required; see lobecad analyse --help"},
+      {"not a number", {"analyse", "IN.INP", "-f", "14.1x"}, goodDesign, 1,
+       "lobecad: analyse: --frequency: \"14.1x\" is not a number; see lobecad analyse --help"},
+      {"zero frequency", {"analyse", "IN.INP", "-f", "0"}, goodDesign, 1,
+       "lobecad: analyse: --frequency: a frequency must be above 0, not 0; see lobecad analyse --help"},
+      {"bad format", {"analyse", "IN.INP", "-f", "14", "--format", "xml"}, goodDesign, 1, ""},
+      {"points", {"sweep", "IN.INP", "--start", "14", "--step", "1", "--points", "10001"}, goodDesign, 1, ""},
+      {"centre outside", {"sweep", "IN.INP", "--start", "14", "--step", ".05", "--centre", "15"}, goodDesign, 1,
+       "lobecad: --centre: 15.000 MHz lies outside the sweep, 14.000 to 14.950 MHz"},
+      {"centre between", {"sweep", "IN.INP", "--start", "14", "--step", ".05", "--centre", "14.125"}, goodDesign, 1,
+       "lobecad: --centre: 14.125 MHz is between the swept points of 14.000 to 14.950 MHz"},
+      {"down to zero", {"sweep", "IN.INP", "--start", "1", "--step", "-.25"}, goodDesign, 1,
+       "lobecad: --step: point 5 falls to 0.000 MHz; frequencies must stay above 0"},
+      {"output folder missing", {"analyse", "IN.INP", "-f", "14", "-o", "no/out.txt"}, goodDesign, 4,
+       "lobecad: no/out.txt: No such file or directory (error 76)"},
+      {"output below a file", {"analyse", "IN.INP", "-f", "14", "-o", "IN.INP/out.txt"}, goodDesign, 4,
+       "lobecad: IN.INP/out.txt: Not a directory (error 76)"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path() / "IN.INP");
+    if (!c.design.empty()) writeWhole(dir.path() / "IN.INP", c.design);
+    const ProgramRun run = runLobecad(c.args, dir.path());
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, "");
+    ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    if (!c.line.empty()) EXPECT_EQ(run.err, c.line + "\n");
+    EXPECT_EQ(run.err.rfind("lobecad: ", 0), 0u) << run.err;
+  }
+}
+
+TEST_F(Failures, AnExistingOutputIsKeptUnlessForced) {
+  writeWhole(dir.path() / "IN.INP", goodDesign);
+  writeWhole(dir.path() / "out.csv", "keep me\n");
+  const std::vector<std::string> args{"sweep", "IN.INP", "--start", "14", "--step", ".1", "--format", "csv", "-o", "out.csv"};
+  const ProgramRun refused = runLobecad(args, dir.path());
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "lobecad: out.csv: exists already; --force writes over it\n");
+  EXPECT_EQ(readWhole(dir.path() / "out.csv"), "keep me\n");
+
+  auto forced = args;
+  forced.push_back("--force");
+  const ProgramRun written = runLobecad(forced, dir.path());
+  EXPECT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  const std::string csv = readWhole(dir.path() / "out.csv");
+  EXPECT_EQ(linesOf(csv).size(), 21u);
+  EXPECT_EQ(csv, runLobecad({"sweep", "IN.INP", "--start", "14", "--step", ".1", "--format", "csv"}, dir.path()).out);
+  // Nothing is left beside it.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(Failures, AnOutputThatCannotBeWrittenLeavesNothing) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  writeWhole(dir.path() / "IN.INP", goodDesign);
+  std::filesystem::create_directory(dir.path() / "locked");
+  chmod((dir.path() / "locked").c_str(), 0555);
+  const ProgramRun run = runLobecad({"analyse", "IN.INP", "-f", "14", "-o", "locked/out.txt"}, dir.path());
+  chmod((dir.path() / "locked").c_str(), 0755);
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(run.err, "lobecad: locked/out.txt: Permission denied (error 70)\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked"));
+}
+
+}  // namespace
+}  // namespace lobecad::cli::testing

@@ -1,0 +1,87 @@
+// The design rescued when the session is ended from outside.
+#include "files/rescue_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "headless/headless_platform.h"
+
+namespace lobecad::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+engine::AntennaDesign twoElements() {
+  engine::AntennaDesign d;
+  d.elementCount = 2;
+  d.unitCode = "M";
+  d.cell(1, 2) = "10.6";
+  d.cell(1, 3) = "10.1";
+  d.cell(2, 2) = "0";
+  d.cell(2, 3) = "2.5";
+  d.cell(3, 2) = "2.2225";
+  d.cell(3, 3) = "2.2225";
+  return d;
+}
+
+std::string get(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Rescue, OnlyADesignThatDiffersFromTheOneKept) {
+  const engine::AntennaDesign design = twoElements();
+  engine::AntennaDesign changed = design;
+  changed.cell(1, 3) = "10.2";
+  engine::AntennaDesign relabelled = design;
+  relabelled.lengthUnitLabel = "M";  // not part of the file
+  EXPECT_FALSE(needsRescue(engine::AntennaDesign{}, std::nullopt)) << "nothing typed yet";
+  EXPECT_TRUE(needsRescue(design, std::nullopt)) << "never saved";
+  EXPECT_FALSE(needsRescue(design, design));
+  EXPECT_FALSE(needsRescue(relabelled, design));
+  EXPECT_TRUE(needsRescue(changed, design));
+}
+
+TEST(Rescue, TheNextFreeNameInTheCurrentDirectory) {
+  headless::TempDirectory dir;
+  fs::create_directory(dir.path() / "WORK");
+  { std::ofstream(dir.path() / "WORK" / "Rescue1.inp") << "taken"; }
+  platform::FileSystem files(dir.path(), dir.path());
+  const core::CalendarTime when{2026, 12, 24, 3, 0, 0};
+  const std::string said = rescueDesign(files, "C:\\WORK", twoElements(), std::nullopt, when);
+  EXPECT_NE(said.find("C:\\WORK\\RESCUE2.INP"), std::string::npos) << said;
+  EXPECT_EQ(get(dir.path() / "WORK" / "Rescue1.inp"), "taken");
+  EXPECT_EQ(get(dir.path() / "WORK" / "RESCUE2.INP"),
+            " 2\r\nM\r\n10.6\r\n10.1\r\n0\r\n2.5\r\n2.2225\r\n2.2225\r\nBEAMDAT FILE\r\n12-24-2026\r\n");
+  // An ordinary design file, listed by the picker.
+  const auto listed = files.listDesignFiles("C:\\WORK");
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "RESCUE2 .INP"), listed.end());
+  EXPECT_EQ(rescueDesign(files, "C:\\WORK", twoElements(), twoElements(), when), "");
+}
+
+TEST(Rescue, WhenNoFileCanBeWrittenTheDesignIsInTheMessage) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+  headless::TempDirectory dir;
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  platform::FileSystem files(dir.path(), dir.path());
+  const std::string said = rescueDesign(files, "C:\\", twoElements(), std::nullopt, {});
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_NE(said.find("could not be written"), std::string::npos) << said;
+  EXPECT_NE(said.find(" 2\r\nM\r\n10.6\r\n"), std::string::npos) << said;
+}
+
+TEST(Rescue, WhenEveryNameIsTakenTheDesignIsInTheMessage) {
+  headless::TempDirectory dir;
+  for (int n = 1; n <= 99; ++n) std::ofstream(dir.path() / ("RESCUE" + std::to_string(n) + ".INP")) << n;
+  platform::FileSystem files(dir.path(), dir.path());
+  const std::string said = rescueDesign(files, "C:\\", twoElements(), std::nullopt, {});
+  EXPECT_NE(said.find("RESCUE99.INP is taken"), std::string::npos) << said;
+  EXPECT_NE(said.find(" 2\r\nM\r\n10.6\r\n"), std::string::npos) << said;
+  EXPECT_EQ(get(dir.path() / "RESCUE7.INP"), "7");
+}
+
+}  // namespace
+}  // namespace lobecad::files
