@@ -57,19 +57,17 @@ void listDirectory(state::Session& s, std::string& tail, std::string& drive, boo
 
 }  // namespace
 
-void GD5(state::Session& s, std::string& tail, std::string& drive) {
+void GD5(state::Session& s, ListingMode mode, std::string& tail, std::string& drive) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
 
-  if (f.answer == "DIR") {
+  if (mode == ListingMode::CurrentDirectory) {
     listDirectory(s, tail, drive, false);
-    f.answer = drive + tail;
-    f.currentDirectory = f.answer;
+    f.currentDirectory = drive + tail;
     return;
   }
-  // The mode is taken once: a directory change below leaves its own text in answer.
-  const bool picking = f.answer != "AFILE";
+  const bool picking = mode == ListingMode::Pick;
   for (;;) {
     listDirectory(s, tail, drive, true);
     if (picking && f.fileList.empty())
