@@ -3,6 +3,7 @@
 #include "cli/analyse_command.h"
 #include "cli/chart_command.h"
 #include "cli/plot_command.h"
+#include "cli/report_command.h"
 #include "cli/sweep_command.h"
 
 namespace lobecad::cli {
@@ -13,6 +14,7 @@ const std::vector<AddCommand>& allCommands() {
       addSweepCommand,
       addChartCommand,
       addPlotCommand,
+      addReportCommand,
   };
   return commands;
 }
