@@ -43,10 +43,12 @@ void deliverPicture(const PictureOptions& options, const std::vector<draw::Page>
     const draw::Page& page = pages.front();
     int width = 0, height = 0;
     terminal::fitImage(room, page.width / page.height, width, height);
-    const draw::RgbaPixels pixels = draw::renderPixels(page, width, height);
+    // Drawn finer, then pooled, so that thin lines survive the terminal's few pixels.
+    const int pool = room.sixel ? 2 : 4;
+    const draw::RgbaPixels pixels = draw::renderPixels(page, width * pool, height * pool);
     terminal::RgbaImage image{pixels.width, pixels.height, pixels.rgba};
     streams.out.flush();
-    if (!terminal::showImage(terminal::inkBitmap(image), room, STDOUT_FILENO))
+    if (!terminal::showImage(terminal::inkBitmap(image, pool), room, STDOUT_FILENO))
       throw CommandError(ExitCode::system, "standard output", "the picture could not be shown");
   }
 }
