@@ -75,12 +75,13 @@ state::FlowPoint runChartPrompt(state::Session& s) {
       ui::CL1(screen, row);
       continue;
     }
-    st.chart.useNormalized = normalized == "N" ? 0 : 1;
+    st.chart.smithReference = normalized == "N" ? state::SmithReference::Fixed : state::SmithReference::Normalized;
     break;
   }
   ui::CL1(screen, row);
   drawSmithChart(s.io, st.files.fileName, st.results.table, st.chart.smithX, st.chart.smithY, st.sweep.pointCount,
-                 st.results.normalizedResistance, st.results.referenceRow, st.chart.useNormalized);
+                 st.results.normalizedResistance, st.results.referenceRow,
+                 st.chart.smithReference == state::SmithReference::Normalized);
   redrawFrame(s, " Select Option");
   return state::FlowPoint::ChartOptions;
 }

@@ -166,17 +166,17 @@ SmithPoint smithPosition(double r, double x, double z0) {
 
 void drawSmithChart(platform::Platform& io, std::string_view fileName, const engine::ResultTable& table,
                     PointArray& smithX, PointArray& smithY, int pointCount, double normalizedResistance,
-                    int referenceRow, int useNormalized) {
+                    int referenceRow, bool normalized) {
   GraphicsMode mode(io);
   platform::GraphicsScreen& g = io.graphics;
-  const double z0 = useNormalized == 1 ? normalizedResistance : 52;
+  const double z0 = normalized ? normalizedResistance : 52;
   drawGrid(g);
   drawCaption(io, fileName, table, pointCount, z0, referenceRow);
 
   for (int k = 1; k <= pointCount; ++k) {
     const engine::AnalysisResult& row = table.row(k);
-    const SmithPoint p = useNormalized == 1 ? smithPosition(row.matchedResistance, row.matchedReactance, z0)
-                                            : smithPosition(row.feedResistance, row.feedReactance, z0);
+    const SmithPoint p = normalized ? smithPosition(row.matchedResistance, row.matchedReactance, z0)
+                                    : smithPosition(row.feedResistance, row.feedReactance, z0);
     smithX[static_cast<std::size_t>(k)] = p.x;
     smithY[static_cast<std::size_t>(k)] = p.y;
     if (k > 1) {

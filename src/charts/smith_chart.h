@@ -33,11 +33,11 @@ SmithPoint smithPosition(double r, double x, double z0);
 using PointArray = std::array<double, engine::maxElements + 1>;
 
 // drawSmithChart: draws the chart of rows 1 to pointCount, offers the 2:1 VSWR
-// circle, and returns on the text screen (cleared). useNormalized 1 plots the
-// matched impedances against normalizedResistance, 0 the feed impedances
-// against 52 ohms.
+// circle, and returns on the text screen (cleared). normalized plots the
+// matched impedances against normalizedResistance, otherwise the feed
+// impedances against 52 ohms.
 void drawSmithChart(platform::Platform& io, std::string_view fileName, const engine::ResultTable& table,
                     PointArray& smithX, PointArray& smithY, int pointCount, double normalizedResistance,
-                    int referenceRow, int useNormalized);
+                    int referenceRow, bool normalized);
 
 }  // namespace lobecad::charts

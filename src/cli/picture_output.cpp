@@ -44,7 +44,7 @@ void deliverPicture(const PictureOptions& options, const std::vector<draw::Page>
     int width = 0, height = 0;
     terminal::fitImage(room, page.width / page.height, width, height);
     // Drawn finer, then pooled, so that thin lines survive the terminal's few pixels.
-    const int pool = room.sixel ? 2 : 4;
+    const int pool = room.protocol == terminal::GraphicsProtocol::braille ? 4 : 2;
     const draw::RgbaPixels pixels = draw::renderPixels(page, width * pool, height * pool);
     terminal::RgbaImage image{pixels.width, pixels.height, pixels.rgba};
     streams.out.flush();

@@ -1,6 +1,5 @@
 #include "cli/table_output.h"
 
-#include <charconv>
 #include <map>
 
 namespace lobecad::cli {
@@ -17,12 +16,6 @@ void addOutputOptions(CLI::App& command, OutputTarget& target, const std::string
   command.add_option("-o,--output", target.path, "Write " + what + " to FILE (written whole or not at all)")
       ->type_name("FILE");
   command.add_flag("--force", target.force, "Write over an existing output file");
-}
-
-std::string exactNumber(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/output_file.h"
+#include "core/number_text.h"
 
 namespace lobecad::cli {
 
@@ -26,8 +27,7 @@ void addFormatOption(CLI::App& command, TableFormat& format);
 // -o FILE and --force; `what` names the result in the help text.
 void addOutputOptions(CLI::App& command, OutputTarget& target, const std::string& what);
 
-// The shortest decimal text that reads back as the same double ("0.1", "1e+20").
-std::string exactNumber(double value);
+using core::exactNumber;
 
 // CSV: one header row, then the rows; texts quoted when they need it.
 class CsvTable {

@@ -100,3 +100,13 @@ std::string numberToText(double value) { return realToText(value, 16, 'D'); }
 std::string singleToText(float value) { return realToText(value, 7, 'E'); }
 
 }  // namespace lobecad::core
+
+namespace lobecad::core {
+
+std::string exactNumber(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace lobecad::core

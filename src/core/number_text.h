@@ -11,4 +11,8 @@ std::string numberToText(double value);
 // Single precision: at most 7 significant digits, exponent letter E.
 std::string singleToText(float value);
 
+// The shortest decimal text that reads back as the same double in other
+// programs' readers ("0.1", "-2.5", "1e+20"): for files meant for them.
+std::string exactNumber(double value);
+
 }  // namespace lobecad::core

@@ -30,5 +30,8 @@ inline constexpr int frontToBackLog = 135;
 inline constexpr int fieldOverflow = 136;
 inline constexpr int impedanceTextRange = 140;
 inline constexpr int lineMatch = 150;
+inline constexpr int patternElementFactor = 160;
+inline constexpr int patternPowerReference = 161;
+inline constexpr int patternLog = 162;
 
 }  // namespace lobecad::engine::site

@@ -84,8 +84,8 @@ void SF6(state::Session& s) {
 
   std::string drive = splitDirectory(f.currentDirectory).drive;
   std::string tail;
-  f.answer = "AFILE";
-  GD5(s, tail, drive);
+  f.answer.clear();
+  GD5(s, ListingMode::Files, tail, drive);
 
   enum class Step { DirectoryPrompt, Redraw, NamePrompt };
   Step step = Step::DirectoryPrompt;
@@ -105,8 +105,8 @@ void SF6(state::Session& s) {
       if (field.end == ui::FieldEnd::CtrlZ) {
         CD7(s, drive, tail);
         if (f.answer == escape) continue;
-        f.answer = "AFILE";
-        GD5(s, tail, drive);
+        f.answer.clear();
+        GD5(s, ListingMode::Files, tail, drive);
         ui::BOR(io.screen, st.colors);
         step = Step::Redraw;
         continue;
@@ -191,7 +191,7 @@ void LF5(state::Session& s) {
 
   std::string drive = splitDirectory(f.currentDirectory).drive;
   std::string tail;
-  GD5(s, tail, drive);
+  GD5(s, ListingMode::Pick, tail, drive);
   TL4(io.screen, " Loading File", f.currentDirectory, st.colors);
   ui::BOR(io.screen, st.colors);
   ui::BL2(io.screen, st.colors, f.fileName);

@@ -57,19 +57,17 @@ void listDirectory(state::Session& s, std::string& tail, std::string& drive, boo
 
 }  // namespace
 
-void GD5(state::Session& s, std::string& tail, std::string& drive) {
+void GD5(state::Session& s, ListingMode mode, std::string& tail, std::string& drive) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
 
-  if (f.answer == "DIR") {
+  if (mode == ListingMode::CurrentDirectory) {
     listDirectory(s, tail, drive, false);
-    f.answer = drive + tail;
-    f.currentDirectory = f.answer;
+    f.currentDirectory = drive + tail;
     return;
   }
-  // The mode is taken once: a directory change below leaves its own text in answer.
-  const bool picking = f.answer != "AFILE";
+  const bool picking = mode == ListingMode::Pick;
   for (;;) {
     listDirectory(s, tail, drive, true);
     if (picking && f.fileList.empty())
@@ -137,8 +135,8 @@ void CD7(state::Session& s, std::string& drive, std::string& tail) {
     ui::BOR(io.screen, st.colors);
     io.screen.locate(4, 3);
     io.screen.print(prompt);
-    const std::string entry =
-        ui::GK6(io, 77 - static_cast<int>(prompt.size()), st.chars.fileNameChars, "", 0, st.colors).text;
+    const ui::FieldResult field = ui::GK6(io, 77 - static_cast<int>(prompt.size()), st.chars.fileNameChars, "", 0, st.colors);
+    const std::string& entry = field.text;
     f.answer = entry;
     if (entry == escape || entry.empty()) {
       ui::CL1(io.screen, 4);

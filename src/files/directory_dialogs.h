@@ -1,7 +1,6 @@
 #pragma once
 // GD5, the directory listing and file picker, and CD7, the change of drive and
-// directory. Both work on the file state of the session; the listing mode is
-// passed in state.files.answer ("DIR", "AFILE", or anything else to pick).
+// directory. Both work on the file state of the session.
 #include <string>
 
 #include "files/paths.h"
@@ -9,10 +8,16 @@
 
 namespace lobecad::files {
 
+enum class ListingMode {
+  CurrentDirectory,  // only finds out which directory is current
+  Files,             // the design files into fileList
+  Pick,              // the design files, then one picked; answer "\x1b" when given up
+};
+
 // GD5: lists the design files of `drive` (and picks one in the picking mode);
 // returns the listed directory's drive and tail through the arguments. An empty
 // directory is error 53 when picking, an empty fileList otherwise.
-void GD5(state::Session& session, std::string& tail, std::string& drive);
+void GD5(state::Session& session, ListingMode mode, std::string& tail, std::string& drive);
 
 // CD7: "New Drive/Directory spec. "; answer receives the typed text or "\x1b".
 // drive, tail and currentDirectory change only when the new directory has been

@@ -78,9 +78,9 @@ FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {
   auto& st = s.state;
   // Whatever was running is abandoned, an optimizer run included: resuming it
   // would meet the same failure again and again.
-  st.optimizer.goal = 0;
-  st.optimizer.dimension = 0;
-  st.sweep.interruptState = 0;
+  st.optimizer.goal = state::OptimizerGoal::None;
+  st.optimizer.dimension = state::OptimizerDimension::None;
+  st.sweep.interruptState = state::InterruptState::None;
   const std::string directoryBefore = st.files.currentDirectory;
   try {
     if (error.code() == core::errc::fileNotFound) return noDesignFilesPath(s);

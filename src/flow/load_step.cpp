@@ -7,7 +7,7 @@ namespace lobecad::flow {
 
 FlowPoint runLoadStep(Session& s) {
   auto& st = s.state;
-  st.files.answer.clear();  // an empty answer selects GD5's picking mode
+  st.files.answer.clear();  // Escape only once the user gives up
   files::LF5(s);
   if (st.files.answer == "\x1b") {
     s.io.screen.clear();

@@ -15,15 +15,15 @@ FlowPoint runMainMenu(Session& s) {
   // The optimizer owns its cycle and never leaves it through this entry; a
   // goal still set here belongs to a run the error handler abandoned, and the
   // menu is the place to continue from.
-  if (opt.goal != 0) {
-    opt.goal = 0;
-    opt.dimension = 0;
-    st.sweep.interruptState = 0;
+  if (opt.goal != state::OptimizerGoal::None) {
+    opt.goal = state::OptimizerGoal::None;
+    opt.dimension = state::OptimizerDimension::None;
+    st.sweep.interruptState = state::InterruptState::None;
   }
   if (st.frequency.referenceFrequency != 0) {
     st.frequency.frequencyText = core::numberToText(st.frequency.referenceFrequency);
   }
-  opt.goal = 0;
+  opt.goal = state::OptimizerGoal::None;
   st.chart.reportHeader.clear();
   screen.setCursorVisible(false);
 
@@ -40,9 +40,9 @@ FlowPoint runMainMenu(Session& s) {
       ui::BOR(screen, st.colors);
       return FlowPoint::TableEditor;
     case 1:
-      st.sweep.interruptState = 0;
-      opt.goal = 0;
-      opt.dimension = 0;
+      st.sweep.interruptState = state::InterruptState::None;
+      opt.goal = state::OptimizerGoal::None;
+      opt.dimension = state::OptimizerDimension::None;
       return FlowPoint::TableEditor;
     case 2:
       return FlowPoint::SaveDesign;

@@ -15,16 +15,16 @@ namespace {
 // table, the element count and the current directory survive.
 void resetForRestart(ProgramState& st) {
   st.frequency.frequencyText.clear();
-  st.frequencySet.maximizingFrequency() = 0;
-  st.frequencySet.lowerVswrFrequency() = 0;
-  st.frequencySet.upperVswrFrequency() = 0;
+  st.frequencySet.maximizingFrequency = 0;
+  st.frequencySet.lowerVswrFrequency = 0;
+  st.frequencySet.upperVswrFrequency = 0;
   st.frequency.workingFrequency = 0;
   st.design.unitSystem = engine::UnitSystem::None;
   st.frequency.referenceFrequency = 0;
   st.entry.loadedFromFile = false;
   st.files.fileName.clear();
   st.files.fullPath.clear();
-  st.optimizer.phase = 0;
+  st.optimizer.cycle = 0;
   st.optimizer.hasRun = false;
 }
 

@@ -20,11 +20,9 @@ FlowPoint runStartup(Session& s) {
   st.entry.defaultsApplied = true;
   ui::normalColors(screen, st.colors);
   screen.clear();
-  // The "DIR" listing only finds out which directory is current.
-  st.files.answer = "DIR";
   std::string tail;
   std::string drive;
-  files::GD5(s, tail, drive);
+  files::GD5(s, files::ListingMode::CurrentDirectory, tail, drive);
   ui::normalColors(screen, st.colors);
   return FlowPoint::Restart;
 }

@@ -62,6 +62,62 @@ char32_t cp437ToUnicode(unsigned char c) {
   return high[c - 0x80];
 }
 
+namespace {
+
+// The code point starting at text[pos] and its length in bytes; nothing for
+// a byte that does not start a well-formed, shortest-form sequence.
+bool decodeUtf8(std::string_view text, std::size_t pos, char32_t& u, std::size_t& length) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) {
+    u = lead;
+    length = 1;
+    return true;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  else return false;
+  if (pos + length > text.size()) return false;
+  u = lead & (0xFF >> (length + 1));
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80) return false;
+    u = (u << 6) | (byte(pos + i) & 0x3F);
+  }
+  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  return u >= smallest[length] && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF);
+}
+
+}  // namespace
+
+std::string utf8ToCp437(std::string_view utf8, char standIn) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t u = 0;
+    std::size_t length = 1;
+    if (!decodeUtf8(utf8, pos, u, length)) {
+      out += standIn;
+      ++pos;
+      continue;
+    }
+    pos += length;
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+      continue;
+    }
+    char code = standIn;
+    for (std::size_t c = 0; c < high.size(); ++c)
+      if (high[c] == u) {
+        code = static_cast<char>(0x80 + c);
+        break;
+      }
+    out += code;
+  }
+  return out;
+}
+
 std::string cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -7,6 +7,10 @@ namespace lobecad::platform {
 
 char32_t cp437ToUnicode(unsigned char c);
 std::string cp437ToUtf8(std::string_view bytes);
+// UTF-8 text (a host file name) in code page 437: each character as its code
+// where it has one, otherwise, like each byte that is not UTF-8, standIn.
+// ASCII stays as it is; control characters stay controls.
+std::string utf8ToCp437(std::string_view utf8, char standIn = '?');
 // One code point of the Basic Multilingual Plane as UTF-8.
 void appendUtf8(std::string& out, char32_t u);
 

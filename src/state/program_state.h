@@ -28,12 +28,27 @@ struct FrequencyState {
   double referenceFrequency = 0;
 };
 
-// Lower VSWR, maximizing and upper VSWR frequency: elements 1, 2, 3.
+// The optimizer's three frequencies, analysed in this order.
 struct FrequencySet {
-  std::array<double, 5> values{};
-  double& lowerVswrFrequency() { return values[1]; }
-  double& maximizingFrequency() { return values[2]; }
-  double& upperVswrFrequency() { return values[3]; }
+  double lowerVswrFrequency = 0;
+  double maximizingFrequency = 0;
+  double upperVswrFrequency = 0;
+  // By the optimizer's frequency index, 1 to 3; any other index has none (0).
+  double byIndex(int index) const {
+    switch (index) {
+      case 1: return lowerVswrFrequency;
+      case 2: return maximizingFrequency;
+      case 3: return upperVswrFrequency;
+      default: return 0;
+    }
+  }
+};
+
+// How a run of analyses goes on after the current one.
+enum class InterruptState : std::int16_t {
+  None,          // the sweep goes on
+  AnotherCycle,  // the optimizer's search asks for another cycle
+  Stop,          // Escape, or the search has ended
 };
 
 struct SweepState {
@@ -42,7 +57,7 @@ struct SweepState {
   double endFrequency = 0;
   std::int16_t pointCount = 0;
   std::int16_t resultRow = 0;
-  std::int16_t interruptState = 0;  // 0 normal, 1 another optimizer cycle, 2 stop
+  InterruptState interruptState = InterruptState::None;
 };
 
 // The result table and what the VSWR evaluation derives from it.
@@ -53,18 +68,37 @@ struct ResultState {
   double shuntReactance = 0;
 };
 
+enum class OptimizerGoal : std::int16_t {
+  None,  // the optimizer is not running
+  ForwardGain,
+  FrontToBack,
+};
+
+// The dimension the optimizer changes; its value is the element table's column.
+enum class OptimizerDimension : std::int16_t {
+  None = 0,
+  Length = 1,
+  Spacing = 2,
+};
+inline int tableColumn(OptimizerDimension dimension) { return static_cast<int>(dimension); }
+
+// The search's step sizes: coarse until it has passed the best point, then fine.
+enum class SearchSteps : std::int16_t { Coarse, Fine };
+
 struct OptimizerState {
-  std::int16_t goal = 0;       // 0 not running, 1 forward gain, 2 front-to-back
-  std::int16_t dimension = 0;  // 0 none, 1 length, 2 spacing
+  OptimizerGoal goal = OptimizerGoal::None;
+  OptimizerDimension dimension = OptimizerDimension::None;
   std::int16_t row = 0;        // elementTable row of the chosen element
   std::string goalText;
   std::string dimensionText;
   std::string title;
-  std::int16_t phase = 0;
+  // The cycle of three analyses being run, from 1; the search steps it back
+  // once when it turns to fine steps.
+  std::int16_t cycle = 0;
   std::int16_t frequencyIndex = 0;
   bool hasRun = false;
   // The search.
-  std::int16_t fineSearch = 0;
+  SearchSteps steps = SearchSteps::Coarse;
   std::int16_t stepDirection = 0;
   double stepFactor = 0;
   double lengthStep = 0;   // DEL keeps its step sizes between calls
@@ -88,8 +122,14 @@ struct FileState {
   std::optional<engine::AntennaDesign> keptDesign;
 };
 
+// The Smith chart's reference resistance.
+enum class SmithReference : std::int16_t {
+  Fixed,       // 52 ohms, the feed impedances as they are
+  Normalized,  // the normalized radiation resistance, the matched impedances
+};
+
 struct ChartState {
-  std::int16_t useNormalized = 0;
+  SmithReference smithReference = SmithReference::Fixed;
   std::array<double, engine::maxElements + 1> smithX{};
   std::array<double, engine::maxElements + 1> smithY{};
   std::string screenTitle;

@@ -15,12 +15,12 @@ void drawOptimizerHeader(state::Session& s) {
   ui::reverseColors(screen, st.colors);
   screen.locate(1, static_cast<int>(st.optimizer.title.size()) + 3);
   ui::printInFrame(screen, " at");
-  ui::printInFrame(screen, core::formatPicture("####.###", st.frequencySet.maximizingFrequency()));
+  ui::printInFrame(screen, core::formatPicture("####.###", st.frequencySet.maximizingFrequency));
   ui::printInFrame(screen, " mHz");
   screen.locate(1, 67);
   screen.print("VSWR at");
   ui::normalColors(screen, st.colors);
-  st.frequency.referenceFrequency = st.frequencySet.maximizingFrequency();
+  st.frequency.referenceFrequency = st.frequencySet.maximizingFrequency;
 }
 
 void pollForEscape(state::Session& s) {
@@ -28,18 +28,18 @@ void pollForEscape(state::Session& s) {
   if (!key || key->extended || key->code != platform::keys::escape) return;
   while (s.io.keyboard.poll()) {
   }
-  s.state.sweep.interruptState = 2;
+  s.state.sweep.interruptState = state::InterruptState::Stop;
 }
 
 void runAnalysisStep(state::Session& s, AnalysisEntry entry) {
   auto& st = s.state;
-  const bool optimizing = st.optimizer.goal != 0;
+  const bool optimizing = st.optimizer.goal != state::OptimizerGoal::None;
   if (entry == AnalysisEntry::Announce && optimizing && st.sweep.resultRow == 1) drawOptimizerHeader(s);
 
   st.frequency.frequencyText = core::numberToText(st.frequency.workingFrequency);
 
-  // The optimizer's first phase wipes the set-up heading before its results appear.
-  if (optimizing && st.optimizer.phase == 1) {
+  // The optimizer's first cycle wipes the set-up heading before its results appear.
+  if (optimizing && st.optimizer.cycle == 1) {
     for (int row = 2; row <= 24; ++row) ui::CL1(s.io.screen, row);
   }
 

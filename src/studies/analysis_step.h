@@ -20,7 +20,7 @@ void runAnalysisStep(state::Session& session, AnalysisEntry entry);
 void drawOptimizerHeader(state::Session& session);
 
 // Escape poll: one pending key is read without waiting; Escape drains the rest
-// and sets interruptState to 2. Any other key is consumed and ignored.
+// and sets interruptState to Stop. Any other key is consumed and ignored.
 void pollForEscape(state::Session& session);
 
 }  // namespace lobecad::studies

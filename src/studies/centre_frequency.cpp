@@ -27,7 +27,7 @@ state::FlowPoint runCentreFrequency(state::Session& s) {
     st.results.referenceRow = 0;
     ui::printAt(screen, sweep.pointCount + 2, 3, "Center VSWR Frequency (mHz)");
     const ui::FieldResult field =
-        ui::GK6(s.io, 9, st.chars.numericChars, core::numberToText(st.frequencySet.maximizingFrequency()), 3, st.colors);
+        ui::GK6(s.io, 9, st.chars.numericChars, core::numberToText(st.frequencySet.maximizingFrequency), 3, st.colors);
     const std::string& value = field.text;
     const int fieldRow = field.row;
     if (field.escaped()) {
@@ -35,8 +35,8 @@ state::FlowPoint runCentreFrequency(state::Session& s) {
       continue;
     }
     double& reference = st.frequency.referenceFrequency;
-    if ((value.empty() || value == "\r") && st.frequencySet.maximizingFrequency() != 0) {
-      reference = st.frequencySet.maximizingFrequency();
+    if ((value.empty() || value == "\r") && st.frequencySet.maximizingFrequency != 0) {
+      reference = st.frequencySet.maximizingFrequency;
     } else {
       reference = core::textToNumber(value);
     }

@@ -49,14 +49,14 @@ state::FlowPoint runCycles(state::Session& s) {
   auto& st = s.state;
   auto& o = st.optimizer;
   for (;;) {
-    st.frequency.workingFrequency = st.frequencySet.lowerVswrFrequency();
+    st.frequency.workingFrequency = st.frequencySet.lowerVswrFrequency;
     st.sweep.pointCount = 3;
-    st.sweep.interruptState = 0;
+    st.sweep.interruptState = state::InterruptState::None;
     engine::convertDesign(st.design, st.geometry);
-    runAnalysisStep(s, o.phase == 1 ? AnalysisEntry::Announce : AnalysisEntry::Frequency);
+    runAnalysisStep(s, o.cycle == 1 ? AnalysisEntry::Announce : AnalysisEntry::Frequency);
     for (;;) {
       ++o.frequencyIndex;
-      st.frequency.workingFrequency = st.frequencySet.values.at(o.frequencyIndex);
+      st.frequency.workingFrequency = st.frequencySet.byIndex(o.frequencyIndex);
       if (o.frequencyIndex >= 4) break;
       runAnalysisStep(s, AnalysisEntry::Frequency);
     }
@@ -66,8 +66,8 @@ state::FlowPoint runCycles(state::Session& s) {
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;
     searchStep(s);
-    if (st.sweep.interruptState == 2) return endAtTable(s);
-    ++o.phase;
+    if (st.sweep.interruptState == state::InterruptState::Stop) return endAtTable(s);
+    ++o.cycle;
     o.frequencyIndex = 1;
   }
 }
@@ -126,28 +126,28 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
     return state::FlowPoint::VswrFrequencies;
   }
 
-  o.row = static_cast<std::int16_t>(o.dimension == 1 ? element + 1 : element + 2);
+  o.row = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::Length ? element + 1 : element + 2);
   o.title = optimizerTitle(elements.at(element - 1), o.dimensionText, o.goalText);
   drawOptimizerHeadings(s);
-  o.phase = 1;
+  o.cycle = 1;
   st.sweep.resultRow = 1;
   o.frequencyIndex = 1;
-  o.fineSearch = 0;
+  o.steps = state::SearchSteps::Coarse;
 
   try {
     return runCycles(s);
   } catch (const core::RuntimeError&) {
     // A trial the engine cannot analyse is no design of the user's: from the
-    // second phase on the table holds a trial, so the starting text goes back.
-    if (o.phase >= 2) {
-      st.design.cell(o.dimension, o.row) = o.startText;
+    // second cycle on the table holds a trial, so the starting text goes back.
+    if (o.cycle >= 2) {
+      st.design.cell(state::tableColumn(o.dimension), o.row) = o.startText;
       engine::convertDesign(st.design, st.geometry);
     }
     // The error handler resumes at the main menu, which must not find the
     // optimizer still running and go on with its analyses.
-    o.goal = 0;
-    o.dimension = 0;
-    st.sweep.interruptState = 0;
+    o.goal = state::OptimizerGoal::None;
+    o.dimension = state::OptimizerDimension::None;
+    st.sweep.interruptState = state::InterruptState::None;
     throw;
   }
 }

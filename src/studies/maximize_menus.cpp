@@ -4,20 +4,23 @@
 
 namespace lobecad::studies {
 
+using Goal = state::OptimizerGoal;
+using Dimension = state::OptimizerDimension;
+
 const std::array<MaximizeMethod, 4> maximizeMethods{{
-    {"  Gain as function of element length  ", 1, " Forward Gain", 1, " element"},
-    {"  F/B  as function of element length  ", 2, " F/B", 1, " element"},
-    {"  Gain as function of element spacing ", 1, " Forward Gain", 2, " spacing"},
-    {"  F/B  as function of element spacing ", 2, " F/B", 2, " spacing"},
+    {"  Gain as function of element length  ", Goal::ForwardGain, " Forward Gain", Dimension::Length, " element"},
+    {"  F/B  as function of element length  ", Goal::FrontToBack, " F/B", Dimension::Length, " element"},
+    {"  Gain as function of element spacing ", Goal::ForwardGain, " Forward Gain", Dimension::Spacing, " spacing"},
+    {"  F/B  as function of element spacing ", Goal::FrontToBack, " F/B", Dimension::Spacing, " spacing"},
 }};
 
 namespace {
 std::string directorOption(int number) { return "  Director #" + core::numberToText(number) + "    "; }
 }  // namespace
 
-std::vector<std::string> elementOptions(int dimension, int elementCount) {
+std::vector<std::string> elementOptions(state::OptimizerDimension dimension, int elementCount) {
   std::vector<std::string> options;
-  if (dimension == 1) {
+  if (dimension == Dimension::Length) {
     options.push_back("  Reflector       ");
     options.push_back("  Driver          ");
     for (int k = 3; k <= elementCount; ++k) options.push_back(directorOption(k - 2));

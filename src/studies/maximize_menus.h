@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "state/program_state.h"
+
 namespace lobecad::studies {
 
 struct MaximizeMethod {
   const char* option;  // 38 characters
-  std::int16_t goal;   // 1 forward gain, 2 front-to-back ratio
+  state::OptimizerGoal goal;
   const char* goalText;
-  std::int16_t dimension;  // 1 length, 2 spacing
+  state::OptimizerDimension dimension;
   const char* dimensionText;
 };
 
@@ -19,7 +21,7 @@ extern const std::array<MaximizeMethod, 4> maximizeMethods;
 
 // The options of "  Select Element  ": all elements for a length, every element
 // but the reflector (the origin of all spacings) for a spacing.
-std::vector<std::string> elementOptions(int dimension, int elementCount);
+std::vector<std::string> elementOptions(state::OptimizerDimension dimension, int elementCount);
 
 // "Maximizing " + the option without its blanks + dimension text + " for" + goal
 // text: "Maximizing Director # 1 element for Forward Gain".

@@ -45,16 +45,17 @@ std::string impedanceField(const std::string& text) {
 
 }  // namespace
 
-void DEL(state::OptimizerState& o, int fine, int selector, int direction, double& factor) {
-  if (fine == 0) {
+void DEL(state::OptimizerState& o, state::SearchSteps steps, state::OptimizerDimension dimension, int direction,
+         double& factor) {
+  if (steps == state::SearchSteps::Coarse) {
     o.lengthStep = core::single(0.01f);
     o.spacingStep = core::single(0.04f);
-  } else if (fine == 1) {
+  } else {
     o.lengthStep = core::single(0.002f);
     o.spacingStep = core::single(0.008f);
   }
-  if (selector == 1) factor = 1 - direction * o.lengthStep;
-  if (selector == 2) factor = 1 - direction * o.spacingStep;
+  if (dimension == state::OptimizerDimension::Length) factor = 1 - direction * o.lengthStep;
+  if (dimension == state::OptimizerDimension::Spacing) factor = 1 - direction * o.spacingStep;
 }
 
 void printProgressLine(state::Session& s, int row, double dimension) {
@@ -82,7 +83,7 @@ void searchStep(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   auto& o = st.optimizer;
-  std::string& entry = st.design.cell(o.dimension, o.row);
+  std::string& entry = st.design.cell(state::tableColumn(o.dimension), o.row);
   const auto setEntry = [&](double value) { entry = core::numberToText(value); };
   // Later lines follow the previous one, wherever the cursor was left.
   const auto progressRow = [&] {
@@ -91,9 +92,9 @@ void searchStep(state::Session& s) {
   };
 
   const engine::AnalysisResult& maximizing = st.results.table.row(2);
-  o.objective = o.goal == 1 ? maximizing.forwardGainDbi : maximizing.frontToBackDb;
+  o.objective = o.goal == state::OptimizerGoal::ForwardGain ? maximizing.forwardGainDbi : maximizing.frontToBackDb;
   o.trialText = entry;
-  DEL(o, o.fineSearch, o.dimension, o.stepDirection, o.stepFactor);
+  DEL(o, o.steps, o.dimension, o.stepDirection, o.stepFactor);
 
   const auto finalStep = [&] {
     if (o.objective < o.startObjective) {
@@ -104,10 +105,10 @@ void searchStep(state::Session& s) {
     } else {
       setEntry(core::textToNumber(o.trialText) / o.stepFactor);
     }
-    st.sweep.interruptState = 2;
+    st.sweep.interruptState = state::InterruptState::Stop;
   };
 
-  if (o.phase == 1) {
+  if (o.cycle == 1) {
     o.stepDirection = 1;
     ui::reverseColors(screen, st.colors);
     ui::printAt(screen, 2, 2, std::string(78, ' '));
@@ -115,39 +116,39 @@ void searchStep(state::Session& s) {
     ui::printAt(screen, 2, 15, "Gain (dBi)");
     ui::printAt(screen, 2, 27, "F/B (dB)");
     ui::printAt(screen, 2, 42, "Impedance");
-    ui::printInFrameAt(screen, 2, 56, core::formatPicture("####.###", st.frequencySet.lowerVswrFrequency()));
-    ui::printInFrameAt(screen, 2, 64, core::formatPicture("####.###", st.frequencySet.maximizingFrequency()));
-    ui::printInFrameAt(screen, 2, 72, core::formatPicture("####.###", st.frequencySet.upperVswrFrequency()));
+    ui::printInFrameAt(screen, 2, 56, core::formatPicture("####.###", st.frequencySet.lowerVswrFrequency));
+    ui::printInFrameAt(screen, 2, 64, core::formatPicture("####.###", st.frequencySet.maximizingFrequency));
+    ui::printInFrameAt(screen, 2, 72, core::formatPicture("####.###", st.frequencySet.upperVswrFrequency));
     ui::normalColors(screen, st.colors);
-    DEL(o, o.fineSearch, o.dimension, 1, o.stepFactor);
+    DEL(o, o.steps, o.dimension, 1, o.stepFactor);
     o.startObjective = o.objective;
     o.startText = o.trialText;
     o.shownText = o.trialText;
     printProgressLine(s, firstProgressRow, core::textToNumber(o.shownText));
-    st.sweep.interruptState = 1;
+    st.sweep.interruptState = state::InterruptState::AnotherCycle;
     setEntry(core::textToNumber(entry) * o.stepFactor);
     return;
   }
 
-  if (o.phase == 2) {
+  if (o.cycle == 2) {
     if (o.objective < o.startObjective) {
       // The smaller trial is worse: go the other way, one coarse step above the start.
       o.lastObjective = o.objective;
       o.shownText = o.trialText;
       printProgressLine(s, progressRow(), core::textToNumber(o.shownText));
       o.stepDirection = -1;
-      DEL(o, o.fineSearch, o.dimension, o.stepDirection, o.stepFactor);
+      DEL(o, o.steps, o.dimension, o.stepDirection, o.stepFactor);
       setEntry(core::textToNumber(o.shownText) * o.stepFactor * o.stepFactor);
-      st.sweep.interruptState = 1;
+      st.sweep.interruptState = state::InterruptState::AnotherCycle;
     } else if (o.objective > o.startObjective) {
       o.lastObjective = o.objective;
       o.shownText = o.trialText;
       printProgressLine(s, progressRow(), core::textToNumber(o.shownText));
       setEntry(core::textToNumber(o.shownText) * o.stepFactor);
-      st.sweep.interruptState = 1;
+      st.sweep.interruptState = state::InterruptState::AnotherCycle;
     } else {
       setEntry(core::textToNumber(o.trialText) / o.stepFactor);
-      st.sweep.interruptState = 2;
+      st.sweep.interruptState = state::InterruptState::Stop;
     }
     return;
   }
@@ -158,16 +159,16 @@ void searchStep(state::Session& s) {
   } else if (o.objective > o.lastObjective) {
     printProgressLine(s, progressRow(), core::textToNumber(o.trialText));
     setEntry(core::textToNumber(entry) * o.stepFactor);
-    st.sweep.interruptState = 1;
+    st.sweep.interruptState = state::InterruptState::AnotherCycle;
     o.lastObjective = o.objective;
-  } else if (o.fineSearch == 0) {
+  } else if (o.steps == state::SearchSteps::Coarse) {
     // One step past the best point: back a quarter coarse step behind it, then fine steps.
     setEntry(core::textToNumber(o.trialText) / (std::sqrt(std::sqrt(o.stepFactor)) * o.stepFactor));
-    o.fineSearch = 1;
+    o.steps = state::SearchSteps::Fine;
     o.lastObjective = -99;
-    DEL(o, 1, o.dimension, o.stepDirection, o.stepFactor);
-    st.sweep.interruptState = 1;
-    --o.phase;
+    DEL(o, state::SearchSteps::Fine, o.dimension, o.stepDirection, o.stepFactor);
+    st.sweep.interruptState = state::InterruptState::AnotherCycle;
+    --o.cycle;
   } else {
     finalStep();
   }

@@ -1,18 +1,18 @@
 #pragma once
 // The optimizer's decision after each cycle of three analyses: compare the
 // objective with earlier ones, print a progress line, write the next trial
-// dimension into the element table and ask for another cycle (interruptState 1)
-// or stop (2). A hill climb by constant factors: direction test, coarse walk,
+// dimension into the element table and ask for another cycle (AnotherCycle)
+// or stop (Stop). A hill climb by constant factors: direction test, coarse walk,
 // a quarter coarse step back, fine walk, and the best dimension kept.
 #include "state/program_state.h"
 #include "state/session.h"
 
 namespace lobecad::studies {
 
-// DEL: sets the step sizes from the fine flag (0 coarse, 1 fine, anything else
-// keeps those of the previous call) and factor = 1 - direction x step of the
-// selected dimension (1 length, 2 spacing; any other selector leaves it).
-void DEL(state::OptimizerState& optimizer, int fine, int selector, int direction, double& factor);
+// DEL: sets the step sizes for coarse or fine steps and factor = 1 - direction x
+// step of the dimension (no dimension leaves it).
+void DEL(state::OptimizerState& optimizer, state::SearchSteps steps, state::OptimizerDimension dimension,
+         int direction, double& factor);
 
 void searchStep(state::Session& session);
 

@@ -48,7 +48,7 @@ bool askQuestions(state::Session& s) {
     const std::string answer = ask(9, core::numberToText(shown));
     if (isEscape(answer)) {
       ui::BL2(screen, st.colors, st.files.fileName);
-      if (st.frequency.referenceFrequency != 0 && st.optimizer.goal == 0) {
+      if (st.frequency.referenceFrequency != 0 && st.optimizer.goal == state::OptimizerGoal::None) {
         st.frequency.frequencyText = core::numberToText(st.frequency.referenceFrequency);
       }
       return false;
@@ -113,7 +113,7 @@ state::FlowPoint runPointLoop(state::Session& s) {
     runAnalysisStep(s, AnalysisEntry::Announce);
     if (st.sweep.resultRow == 1) drawHeading(s);
     printRow(s);
-    if (st.sweep.interruptState == 2) return endAtTable(s);
+    if (st.sweep.interruptState == state::InterruptState::Stop) return endAtTable(s);
     st.frequency.workingFrequency = engine::nextSweepFrequency(st.frequency.workingFrequency, st.sweep.increment);
     ++st.sweep.resultRow;
     if (st.sweep.resultRow > st.sweep.pointCount) break;
@@ -127,9 +127,9 @@ state::FlowPoint runPointLoop(state::Session& s) {
 state::FlowPoint endAtTable(state::Session& s) {
   ui::BD(s.io);
   ui::waitAnyKey(s.io, s.state.colors);
-  s.state.sweep.interruptState = 0;
-  s.state.optimizer.goal = 0;
-  s.state.optimizer.dimension = 0;
+  s.state.sweep.interruptState = state::InterruptState::None;
+  s.state.optimizer.goal = state::OptimizerGoal::None;
+  s.state.optimizer.dimension = state::OptimizerDimension::None;
   return state::FlowPoint::TableEditor;
 }
 

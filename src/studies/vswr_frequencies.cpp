@@ -30,10 +30,10 @@ void showKept(state::Session& s, const ui::FieldResult& field, double value) {
 }
 
 void applyBandDefaults(state::ProgramState& st) {
-  if (st.frequencySet.lowerVswrFrequency() != 0) return;
-  const BandDefault band = bandDefaults(st.frequencySet.maximizingFrequency());
-  st.frequencySet.lowerVswrFrequency() = band.lowerVswrFrequency;
-  st.frequencySet.upperVswrFrequency() = band.upperVswrFrequency;
+  if (st.frequencySet.lowerVswrFrequency != 0) return;
+  const BandDefault band = bandDefaults(st.frequencySet.maximizingFrequency);
+  st.frequencySet.lowerVswrFrequency = band.lowerVswrFrequency;
+  st.frequencySet.upperVswrFrequency = band.upperVswrFrequency;
   st.sweep.increment = band.sweepIncrement;
 }
 
@@ -42,8 +42,8 @@ void applyBandDefaults(state::ProgramState& st) {
 state::FlowPoint runVswrFrequencies(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  st.optimizer.goal = 0;
-  st.optimizer.dimension = 0;
+  st.optimizer.goal = state::OptimizerGoal::None;
+  st.optimizer.dimension = state::OptimizerDimension::None;
   ui::normalColors(screen, st.colors);
   screen.clear();
   ui::BOR(screen, st.colors);
@@ -65,17 +65,17 @@ state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
     switch (step) {
       case Step::Maximizing: {
         const ui::FieldResult field =
-            askFrequency(s, 3, "Maximizing Frequency (mHz) ", core::numberToText(set.maximizingFrequency()));
+            askFrequency(s, 3, "Maximizing Frequency (mHz) ", core::numberToText(set.maximizingFrequency));
         const std::string& answer = field.text;
         if (answer == "\x1b") {
           ui::CL1(screen, 4);
           return state::FlowPoint::MaximizeMethodMenu;
         }
-        if (answer == "\r" && set.maximizingFrequency() == 0) break;
-        if (isKeep(answer) && set.maximizingFrequency() != 0) {
-          showKept(s, field, set.maximizingFrequency());
+        if (answer == "\r" && set.maximizingFrequency == 0) break;
+        if (isKeep(answer) && set.maximizingFrequency != 0) {
+          showKept(s, field, set.maximizingFrequency);
         } else {
-          set.maximizingFrequency() = core::textToNumber(answer);
+          set.maximizingFrequency = core::textToNumber(answer);
         }
         applyBandDefaults(st);
         lowerRefused = false;
@@ -83,7 +83,7 @@ state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
         break;
       }
       case Step::Lower: {
-        const std::string previous = lowerRefused ? std::string() : core::numberToText(set.lowerVswrFrequency());
+        const std::string previous = lowerRefused ? std::string() : core::numberToText(set.lowerVswrFrequency);
         const ui::FieldResult field = askFrequency(s, 4, "Lower VSWR Frequency (mHz) ", previous);
         const std::string& answer = field.text;
         if (answer == "\x1b") {
@@ -92,18 +92,18 @@ state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
           break;
         }
         if (isKeep(answer)) {
-          showKept(s, field, set.lowerVswrFrequency());
+          showKept(s, field, set.lowerVswrFrequency);
           step = Step::Upper;
           break;
         }
-        set.lowerVswrFrequency() = core::textToNumber(answer);
-        lowerRefused = set.lowerVswrFrequency() > set.maximizingFrequency();
+        set.lowerVswrFrequency = core::textToNumber(answer);
+        lowerRefused = set.lowerVswrFrequency > set.maximizingFrequency;
         if (!lowerRefused) step = Step::Upper;
         break;
       }
       case Step::Upper: {
         const ui::FieldResult field =
-            askFrequency(s, 5, "Upper VSWR Frequency (mHz) ", core::numberToText(set.upperVswrFrequency()));
+            askFrequency(s, 5, "Upper VSWR Frequency (mHz) ", core::numberToText(set.upperVswrFrequency));
         const std::string& answer = field.text;
         if (answer == "\x1b") {
           ui::CL1(screen, 5);
@@ -113,12 +113,12 @@ state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
           break;
         }
         if (isKeep(answer)) {
-          showKept(s, field, set.upperVswrFrequency());
+          showKept(s, field, set.upperVswrFrequency);
           return state::FlowPoint::MaximizeScreen;
         }
-        set.upperVswrFrequency() = core::textToNumber(answer);
-        if (set.upperVswrFrequency() >= set.maximizingFrequency()) return state::FlowPoint::MaximizeScreen;
-        set.upperVswrFrequency() = 0;
+        set.upperVswrFrequency = core::textToNumber(answer);
+        if (set.upperVswrFrequency >= set.maximizingFrequency) return state::FlowPoint::MaximizeScreen;
+        set.upperVswrFrequency = 0;
         break;
       }
     }

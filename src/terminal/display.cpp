@@ -9,7 +9,9 @@
 #include "terminal/bitmap.h"
 #include "terminal/braille.h"
 #include "terminal/colour_map.h"
+#include "terminal/kitty.h"
 #include "terminal/sixel.h"
+#include "terminal/terminal_restore.h"
 
 namespace lobecad::terminal {
 
@@ -25,6 +27,17 @@ constexpr std::uint8_t canvasHighlight = 0x70;
 // DECSCUSR shapes: 2 steady block, 4 steady underline.
 constexpr int blockShape = 2;
 constexpr int underlineShape = 4;
+
+void writeRaw(const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
 
 }  // namespace
 
@@ -66,28 +79,21 @@ std::vector<std::string> tooSmallNotice(int cols, int rows) {
   return {cut};
 }
 
-Display::Display(const TextScreen& screen, const platform::GraphicsScreen& graphics, const TerminalReport& report)
-    : screen_(screen),
-      graphics_(graphics),
-      sixel_(report.sixel && report.cellWidth > 0 && report.cellHeight > 0),
-      cellWidth_(report.cellWidth),
-      cellHeight_(report.cellHeight),
-      colours_(has_colors() ? COLORS : 0) {}
+Display::Display(const TextScreen& screen, const platform::GraphicsScreen& graphics, const TerminalReport& report,
+                 std::optional<GraphicsProtocol> forced)
+    : screen_(screen), graphics_(graphics), report_(report), forced_(forced), colours_(has_colors() ? COLORS : 0) {}
+
+void Display::noteReplies(std::string_view replies) { mergeReport(report_, parseTerminalReplies(replies)); }
 
 bool Display::tooSmall() const { return LINES < TextScreen::rows || COLS < TextScreen::cols; }
 
 void Display::resized() {
   fullRedraw_ = true;
   mode_ = Mode::none;
-  if (sixel_) {
-    int w = 0;
-    int h = 0;
-    cellSizeFromWindow(STDOUT_FILENO, w, h);
-    if (w > 0 && h > 0) {
-      cellWidth_ = w;
-      cellHeight_ = h;
-    }
-  }
+  // A new font size shows in the window's size in pixels.
+  TerminalReport window;
+  cellSizeFromWindow(STDOUT_FILENO, window.cellWidth, window.cellHeight);
+  mergeReport(report_, window);
   update();
 }
 
@@ -98,6 +104,11 @@ void Display::update(bool throttled) {
 
   Mode wanted = tooSmall() ? Mode::notice : graphics_.active() ? Mode::graphics : Mode::text;
   if (wanted != mode_) {
+    // A kitty picture lies over the cells until it is taken away.
+    if (*kittyShown_) {
+      writeRaw(kittyDelete());
+      *kittyShown_ = false;
+    }
     mode_ = wanted;
     fullRedraw_ = true;
   }
@@ -215,31 +226,46 @@ void Display::drawGraphics() {
   drawnRevision_ = graphics_.revision();
   curs_set(0);
   cursorVisible_ = 0;
-  if (!sixel_) {
+  const GraphicsProtocol protocol = chooseGraphics(report_, forced_);
+  if (protocol == GraphicsProtocol::braille) {
     drawGraphicsCells(1);
     refresh();
     return;
   }
-  // A picture reaching the terminal's last row would scroll the screen, so on
-  // a terminal of exactly 25 rows the canvas's last text row is shown as text.
+  // Without a cell size the canvas keeps its own pixels, which fit in the
+  // screen on any usual font; a kitty terminal stretches them over the cells.
+  const bool sized = report_.cellWidth > 0 && report_.cellHeight > 0;
+  const int cellWidth = sized ? report_.cellWidth : 8;
+  const int cellHeight = sized ? report_.cellHeight : 8;
+  if (protocol == GraphicsProtocol::kitty) {
+    // The picture leaves the cursor where it is, so it may cover every row.
+    refresh();
+    const int rows = platform::GraphicsScreen::textRows;
+    Bitmap picture = scaleCells(canvasBitmap(graphics_), cellWidth, cellHeight, rows);
+    if (*kittyShown_) writeRaw(kittyDelete());
+    writeRaw("\x1b" "7\x1b[1;1H" + encodeKitty(picture, {platform::GraphicsScreen::textCols, rows, false}) + "\x1b" "8");
+    if (!kittyUndoRegistered_) {
+      // However the program ends, the picture does not stay behind; the undo
+      // step may outlive this display.
+      registerUndo([shown = kittyShown_] {
+        if (*shown) writeRaw(kittyDelete());
+        *shown = false;
+      });
+      kittyUndoRegistered_ = true;
+    }
+    *kittyShown_ = true;
+    return;
+  }
+  // A sixel picture reaching the terminal's last row would scroll the screen,
+  // so on a terminal of exactly 25 rows the canvas's last text row is shown as
+  // text.
   int imageRows = LINES > platform::GraphicsScreen::textRows ? platform::GraphicsScreen::textRows
                                                             : platform::GraphicsScreen::textRows - 1;
   if (imageRows < platform::GraphicsScreen::textRows) drawGraphicsCells(imageRows + 1);
   refresh();
-  Bitmap picture = scaleCells(canvasBitmap(graphics_), cellWidth_, cellHeight_, imageRows);
+  Bitmap picture = scaleCells(canvasBitmap(graphics_), cellWidth, cellHeight, imageRows);
   // Saved and restored around the picture, which moves the cursor.
   writeRaw("\x1b" "7\x1b[1;1H" + encodeSixel(picture) + "\x1b" "8");
-}
-
-void Display::writeRaw(const std::string& bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = write(STDOUT_FILENO, p, left);
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace lobecad::terminal

@@ -1,6 +1,7 @@
 #pragma once
 // Shows the text screen model, or the graphics canvas while it is active, on
-// the terminal: only what changed since the last update. A terminal smaller
+// the terminal: only what changed since the last update. The canvas goes as a
+// kitty or sixel picture, or in braille, as the terminal's replies decide. A terminal smaller
 // than 80 x 25 gets a one-line notice instead until it is large enough; a
 // larger one shows the screen in its top-left corner. The terminal has no
 // border, so the model's border colour is not shown.
@@ -8,11 +9,15 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics_screen.h"
 #include "platform/text_screen.h"
+#include "terminal/graphics_protocol.h"
 #include "terminal/terminal_probe.h"
 
 namespace lobecad::terminal {
@@ -24,7 +29,12 @@ std::vector<std::string> tooSmallNotice(int cols, int rows);
 
 class Display {
  public:
-  Display(const platform::TextScreen& screen, const platform::GraphicsScreen& graphics, const TerminalReport& report);
+  // forced: the protocol LOBECAD_GRAPHICS names, if any.
+  Display(const platform::TextScreen& screen, const platform::GraphicsScreen& graphics, const TerminalReport& report,
+          std::optional<GraphicsProtocol> forced);
+
+  // Replies to the start-up queries that came in with the keys.
+  void noteReplies(std::string_view replies);
 
   // Brings the terminal up to date. throttled: not again within 30 ms of the
   // last update, so that a program that polls often still shows its progress
@@ -44,14 +54,14 @@ class Display {
   void placeCursor();
   int pairFor(int fg, int bg);
   void putChar(int row, int col, char32_t ch, std::uint8_t attr);
-  void writeRaw(const std::string& bytes);
 
   const platform::TextScreen& screen_;
   const platform::GraphicsScreen& graphics_;
-  bool sixel_;
-  int cellWidth_;
-  int cellHeight_;
+  TerminalReport report_;
+  std::optional<GraphicsProtocol> forced_;
   int colours_;
+  std::shared_ptr<bool> kittyShown_ = std::make_shared<bool>(false);
+  bool kittyUndoRegistered_ = false;
 
   Mode mode_ = Mode::none;
   bool fullRedraw_ = true;

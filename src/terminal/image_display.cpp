@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
+#include "platform/code_page.h"
 #include "terminal/braille.h"
+#include "terminal/kitty.h"
 #include "terminal/sixel.h"
 
 namespace lobecad::terminal {
@@ -15,12 +18,6 @@ namespace lobecad::terminal {
 namespace {
 
 constexpr int probeTimeoutMs = 200;
-
-void appendUtf8(std::string& out, char32_t c) {
-  out += static_cast<char>(0xE0 | (c >> 12));
-  out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out += static_cast<char>(0x80 | (c & 0x3F));
-}
 
 }  // namespace
 
@@ -46,11 +43,16 @@ ImageRoom probeImageRoom() {
     room.columns = size.ws_col;
     room.rows = size.ws_row;
   }
-  const TerminalReport report = probeTerminal(fd, fd, probeTimeoutMs);
+  const std::optional<GraphicsProtocol> forced = forcedGraphics(std::getenv(graphicsVariable), room.graphicsValueUnknown);
+  const bool askKitty = !forced && !underMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+  const TerminalReport report = probeTerminal(fd, fd, probeTimeoutMs, askKitty);
   ::close(fd);
-  room.sixel = report.sixel && report.cellWidth > 0 && report.cellHeight > 0;
-  room.cellWidth = report.cellWidth;
-  room.cellHeight = report.cellHeight;
+  room.protocol = chooseGraphics(report, forced);
+  const bool sized = report.cellWidth > 0 && report.cellHeight > 0;
+  // Without a cell size a picture is drawn 8 x 8 pixels a cell, which fits on
+  // any usual font; a kitty terminal stretches it over its cells.
+  room.cellWidth = sized ? report.cellWidth : 8;
+  room.cellHeight = sized ? report.cellHeight : 8;
   return room;
 }
 
@@ -58,10 +60,11 @@ void fitImage(const ImageRoom& room, double aspect, int& width, int& height) {
   // One row is left for the prompt that follows the picture.
   const int rows = std::max(1, room.rows - 1);
   const int columns = std::max(1, room.columns);
-  double w = room.sixel ? static_cast<double>(columns) * room.cellWidth : columns * 2.0;
-  double h = room.sixel ? static_cast<double>(rows) * room.cellHeight : rows * 4.0;
+  const bool pixels = room.protocol != GraphicsProtocol::braille;
+  double w = pixels ? static_cast<double>(columns) * room.cellWidth : columns * 2.0;
+  double h = pixels ? static_cast<double>(rows) * room.cellHeight : rows * 4.0;
   // A cell is about twice as tall as wide and holds 2 x 4 braille dots, so
-  // the dots are about square, as sixel pixels are.
+  // the dots are about square, as a graphics terminal's pixels are.
   if (w / h > aspect) {
     w = h * aspect;
   } else {
@@ -72,7 +75,13 @@ void fitImage(const ImageRoom& room, double aspect, int& width, int& height) {
 }
 
 std::string imageText(const Bitmap& picture, const ImageRoom& room) {
-  if (room.sixel) return encodeSixel(picture) + "\n";
+  if (room.protocol == GraphicsProtocol::sixel) return encodeSixel(picture) + "\n";
+  if (room.protocol == GraphicsProtocol::kitty) {
+    // Over whole cells, with the cursor below the picture for what follows.
+    const int columns = (picture.width + room.cellWidth - 1) / std::max(1, room.cellWidth);
+    const int rows = (picture.height + room.cellHeight - 1) / std::max(1, room.cellHeight);
+    return encodeKitty(picture, {columns, rows, true}) + "\n";
+  }
   // The braille cells read a picture in 8 x 8 blocks of 4 x 2 pixels per dot,
   // so each dot of this picture is spread over the block it stands for.
   const int cols = (picture.width + 1) / 2;
@@ -85,7 +94,7 @@ std::string imageText(const Bitmap& picture, const ImageRoom& room) {
           for (int dx = 0; dx < 4; ++dx) blocks.set(x * 4 + dx, y * 2 + dy);
   std::string out;
   for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= cols; ++c) appendUtf8(out, brailleCell(blocks, r, c));
+    for (int c = 1; c <= cols; ++c) platform::appendUtf8(out, brailleCell(blocks, r, c));
     out += "\n";
   }
   return out;

@@ -1,12 +1,14 @@
 #pragma once
-// A picture shown in the terminal the program runs in, outside the screens: as
-// sixel graphics where the terminal reports them, otherwise as braille
-// characters. For the command line's --show.
+// A picture shown in the terminal the program runs in, outside the screens: in
+// the kitty graphics protocol or as sixel graphics where the terminal offers
+// them (or LOBECAD_GRAPHICS asks for them), otherwise as braille characters.
+// For the command line's --show.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "terminal/bitmap.h"
+#include "terminal/graphics_protocol.h"
 #include "terminal/terminal_probe.h"
 
 namespace lobecad::terminal {
@@ -26,7 +28,8 @@ Bitmap inkBitmap(const RgbaImage& image, int pool = 1);
 
 // What a terminal offers a picture: the protocol and the room, in cells.
 struct ImageRoom {
-  bool sixel = false;
+  GraphicsProtocol protocol = GraphicsProtocol::braille;
+  bool graphicsValueUnknown = false;  // LOBECAD_GRAPHICS named no protocol
   int columns = 80;
   int rows = 24;
   int cellWidth = 0;  // pixels; 0 when unknown
@@ -37,12 +40,13 @@ struct ImageRoom {
 ImageRoom probeImageRoom();
 
 // The picture size in pixels that fills the room at the given aspect ratio
-// (width / height) without scrolling: sixel pixels for a sixel terminal, braille
-// dots (2 x 4 a cell) otherwise.
+// (width / height) without scrolling: pixels for a kitty or sixel terminal,
+// braille dots (2 x 4 a cell) otherwise.
 void fitImage(const ImageRoom& room, double aspect, int& width, int& height);
 
-// The bytes that show a one-bit picture: the sixel string, or braille lines,
-// one per row of 4 dots, each ended by a line end. Set pixels are drawn.
+// The bytes that show a one-bit picture: the kitty commands or the sixel
+// string and a line end, or braille lines, one per row of 4 dots, each ended
+// by a line end. Set pixels are drawn.
 std::string imageText(const Bitmap& picture, const ImageRoom& room);
 
 // Writes imageText to the file descriptor, whole; false when it could not.

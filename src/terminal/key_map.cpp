@@ -113,6 +113,36 @@ std::size_t escapeSequenceLength(std::u32string_view bytes) {
   return 0;
 }
 
+std::size_t controlStringLength(std::u32string_view bytes) {
+  if (bytes.size() < 2 || bytes[0] != 0x1b || (bytes[1] != U'_' && bytes[1] != U'P')) return 0;
+  for (std::size_t i = 2; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == 0x1b && bytes[i + 1] == U'\\') return i + 2;
+  return 0;
+}
+
+bool escapeBurstIncomplete(std::u32string_view burst) {
+  for (std::size_t i = 0; i < burst.size();) {
+    std::u32string_view rest = burst.substr(i);
+    if (rest[0] != 0x1b) {
+      ++i;
+      continue;
+    }
+    if (rest.size() == 1) return false;  // a lone Escape is the key
+    if (rest[1] == U'_' || rest[1] == U'P') {
+      std::size_t n = controlStringLength(rest);
+      if (n == 0) return true;
+      i += n;
+    } else if (rest[1] == U'[') {
+      std::size_t n = escapeSequenceLength(rest);
+      if (n == 0) return true;
+      i += n;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
 std::optional<Key> keyFromEscapeSequence(std::u32string_view seq) {
   if (seq.size() < 3 || seq[0] != 0x1b) return std::nullopt;
   char32_t final = seq.back();
@@ -173,6 +203,10 @@ std::vector<Key> keysFromEscapeBurst(std::u32string_view burst) {
   std::vector<Key> out;
   for (std::size_t i = 0; i < burst.size();) {
     std::u32string_view rest = burst.substr(i);
+    if (std::size_t n = controlStringLength(rest); n > 0) {
+      i += n;  // a terminal's reply, never keys
+      continue;
+    }
     if (rest[0] == 0x1b && rest.size() > 1 && (rest[1] == U'[' || rest[1] == U'O')) {
       std::size_t n = escapeSequenceLength(rest);
       if (n == 0) break;  // cut off: nothing sensible to deliver

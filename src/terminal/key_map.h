@@ -31,13 +31,22 @@ inline constexpr const char* modifierSuffixes[] = {"", "3", "4", "5", "6", "7"};
 // begins with ESC [ or ESC O), or 0 while it is incomplete.
 std::size_t escapeSequenceLength(std::u32string_view bytes);
 
+// The length of the complete control string (ESC _ or ESC P up to ESC \) at the
+// start of `bytes`, in which terminals reply; 0 when there is none or it is cut.
+std::size_t controlStringLength(std::u32string_view bytes);
+
+// Whether a burst ends in the middle of an escape sequence or a control
+// string, so that the rest of a terminal's reply is still on its way.
+bool escapeBurstIncomplete(std::u32string_view burst);
+
 // A complete escape sequence (ESC [ ... or ESC O x); modifiers are ignored, so
 // Ctrl-Up is Up.
 std::optional<platform::Key> keyFromEscapeSequence(std::u32string_view sequence);
 
 // The keys of an Escape and the characters that came with it at once: escape
 // sequences the terminal library did not know (an unknown one is dropped
-// whole), or an Escape typed just before other keys.
+// whole, and so is a complete control string), or an Escape typed just before
+// other keys.
 std::vector<platform::Key> keysFromEscapeBurst(std::u32string_view burst);
 
 }  // namespace lobecad::terminal

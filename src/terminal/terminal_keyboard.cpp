@@ -17,6 +17,9 @@ namespace {
 
 // A blocking wait still wakes up this often to look for signals.
 constexpr int wakeMs = 100;
+// How long the rest of a terminal reply cut short is waited for, and in steps of.
+constexpr int replyWaitMs = 200;
+constexpr int replyPollMs = 10;
 // Reads that find input ready but bring nothing, one after the other, before
 // the input counts as gone: a terminal at its end reads as ready for ever.
 constexpr int emptyReadsOfALostTerminal = 20;
@@ -68,6 +71,17 @@ void TerminalKeyboard::readEscape() {
   wint_t ch = 0;
   int r = ERR;
   while ((r = get_wch(&ch)) == OK) burst += static_cast<char32_t>(ch);
+  // A terminal's reply cut in two by the way it came: the rest follows soon.
+  for (int waited = 0; r == ERR && waited < replyWaitMs && escapeBurstIncomplete(burst); waited += replyPollMs) {
+    timeout(replyPollMs);
+    while ((r = get_wch(&ch)) == OK) {
+      burst += static_cast<char32_t>(ch);
+      timeout(0);
+    }
+  }
+  std::string replies;
+  for (char32_t c : burst) replies += c < 0x80 ? static_cast<char>(c) : '?';
+  display_.noteReplies(replies);
   for (const platform::Key& key : keysFromEscapeBurst(burst)) take(key);
   if (r == KEY_CODE_YES) takeFunctionKey(static_cast<int>(ch));
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -17,7 +18,6 @@ namespace lobecad::terminal {
 
 namespace {
 
-constexpr int probeTimeoutMs = 300;
 constexpr int escapeDelayMs = 25;
 constexpr char defaultCursorShape[] = "\x1b[0 q";
 
@@ -59,7 +59,22 @@ TerminalPlatform::Takeover::Takeover() {
   // Before the terminal library starts, so that it leaves these signals to us.
   installSignalHandlers();
 
-  report = probeTerminal(STDIN_FILENO, STDOUT_FILENO, probeTimeoutMs);
+  bool unknown = false;
+  const char* graphicsValue = std::getenv(graphicsVariable);
+  forced = forcedGraphics(graphicsValue, unknown);
+  // Said before the screen takes over, so that it shows once the program ends;
+  // the value is shown without its control characters.
+  if (unknown) {
+    std::string shown;
+    for (const char* p = graphicsValue; *p && shown.size() < 40; ++p) shown += *p >= 0x20 && *p < 0x7f ? *p : '?';
+    std::fprintf(stderr, "lobecad: %s=%s names no picture protocol (kitty, sixel or braille); the terminal decides\n",
+                 graphicsVariable, shown.c_str());
+  }
+  // The replies come in with the first keys, so that a terminal that answers
+  // nothing does not hold up the first screen.
+  const bool askKitty = !forced && !underMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+  sendTerminalQueries(STDIN_FILENO, STDOUT_FILENO, askKitty);
+  cellSizeFromWindow(STDOUT_FILENO, report.cellWidth, report.cellHeight);
 
   // Unlike initscr, newterm reports an unknown terminal type instead of
   // ending the process.
@@ -99,7 +114,7 @@ TerminalPlatform::Takeover::~Takeover() { restoreTerminal(); }
 
 TerminalPlatform::TerminalPlatform()
     : startDirectory_(std::filesystem::current_path()),
-      display_(screen_, graphics_, takeover_.report),
+      display_(screen_, graphics_, takeover_.report, takeover_.forced),
       keyboard_(display_),
       sound_(keyboard_),
       clock_(keyboard_),

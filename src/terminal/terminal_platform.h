@@ -5,10 +5,12 @@
 // Constructing it takes over the terminal; restore() or the destructor gives
 // it back as it was.
 #include <filesystem>
+#include <optional>
 
 #include "platform/file_printer.h"
 #include "platform/platform.h"
 #include "terminal/display.h"
+#include "terminal/graphics_protocol.h"
 #include "terminal/system_clock.h"
 #include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_probe.h"
@@ -32,7 +34,8 @@ class TerminalPlatform {
   struct Takeover {
     Takeover();
     ~Takeover();
-    TerminalReport report;
+    TerminalReport report;  // what is known before the replies come
+    std::optional<GraphicsProtocol> forced;
   };
 
   Takeover takeover_;

@@ -5,9 +5,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include "terminal/kitty.h"
 
 namespace lobecad::terminal {
 
@@ -45,16 +48,45 @@ ControlSequence readControlSequence(std::string_view s, std::size_t& pos) {
   return cs;
 }
 
+// The kitty graphics reply after ESC _ at `pos`: "G" keys ";" message,
+// ended by ESC \. True, advancing `pos`, when it is complete.
+bool readKittyReply(std::string_view s, std::size_t& pos, bool& ok) {
+  const std::size_t end = s.find("\x1b\\", pos);
+  if (end == std::string_view::npos || pos >= s.size() || s[pos] != 'G') return false;
+  const std::string_view body = s.substr(pos + 1, end - pos - 1);
+  pos = end + 2;
+  const std::size_t semicolon = body.find(';');
+  const std::string_view keys = body.substr(0, semicolon);
+  const std::string_view message = semicolon == std::string_view::npos ? "" : body.substr(semicolon + 1);
+  const std::string id = "i=" + std::to_string(kittyImageId);
+  bool ours = false;
+  for (std::size_t at = 0; at <= keys.size();) {
+    std::size_t comma = keys.find(',', at);
+    if (comma == std::string_view::npos) comma = keys.size();
+    if (keys.substr(at, comma - at) == id) ours = true;
+    at = comma + 1;
+  }
+  if (!ours) return false;
+  ok = message == "OK";
+  return true;
+}
+
 }  // namespace
 
 TerminalReport parseTerminalReplies(std::string_view s) {
   TerminalReport report;
   for (std::size_t pos = 0; pos + 1 < s.size();) {
-    if (s[pos] != '\x1b' || s[pos + 1] != '[') {
+    if (s[pos] != '\x1b' || (s[pos + 1] != '[' && s[pos + 1] != '_')) {
       ++pos;
       continue;
     }
+    const bool apc = s[pos + 1] == '_';
     pos += 2;
+    if (apc) {
+      bool ok = false;
+      if (readKittyReply(s, pos, ok)) report.kitty = ok;
+      continue;
+    }
     ControlSequence cs = readControlSequence(s, pos);
     if (cs.final == 'c' && cs.privateMarker == '?') {
       report.answered = true;
@@ -69,6 +101,18 @@ TerminalReport parseTerminalReplies(std::string_view s) {
   return report;
 }
 
+void mergeReport(TerminalReport& into, const TerminalReport& later) {
+  into.answered = into.answered || later.answered;
+  into.sixel = into.sixel || later.sixel;
+  into.kitty = into.kitty || later.kitty;
+  if (later.cellWidth > 0 && later.cellHeight > 0) {
+    into.cellWidth = later.cellWidth;
+    into.cellHeight = later.cellHeight;
+  }
+}
+
+std::string terminalQueries(bool askKitty) { return std::string("\x1b[16t") + (askKitty ? kittyQuery() : "") + "\x1b[c"; }
+
 void cellSizeFromWindow(int fd, int& cellWidth, int& cellHeight) {
   winsize ws{};
   cellWidth = cellHeight = 0;
@@ -78,28 +122,53 @@ void cellSizeFromWindow(int fd, int& cellWidth, int& cellHeight) {
   }
 }
 
-TerminalReport probeTerminal(int fd, int outFd, int timeoutMs) {
-  TerminalReport report;
-  if (!isatty(fd) || !isatty(outFd)) return report;
-  termios saved{};
-  if (tcgetattr(fd, &saved) != 0) return report;
+namespace {
+
+bool quietInput(int fd, termios& saved) {
+  if (tcgetattr(fd, &saved) != 0) return false;
   termios quiet = saved;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   quiet.c_cc[VMIN] = 0;
   quiet.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSANOW, &quiet) != 0) return report;
+  return tcsetattr(fd, TCSANOW, &quiet) == 0;
+}
 
-  static constexpr char query[] = "\x1b[16t\x1b[c";
-  if (write(outFd, query, sizeof query - 1) == static_cast<ssize_t>(sizeof query - 1)) {
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void sendTerminalQueries(int fd, int outFd, bool askKitty) {
+  termios saved{};
+  if (!isatty(fd) || !isatty(outFd) || !quietInput(fd, saved)) return;
+  writeAll(outFd, terminalQueries(askKitty));
+}
+
+TerminalReport probeTerminal(int fd, int outFd, int timeoutMs, bool askKitty) {
+  TerminalReport report;
+  termios saved{};
+  if (!isatty(fd) || !isatty(outFd) || !quietInput(fd, saved)) return report;
+  if (writeAll(outFd, terminalQueries(askKitty))) {
     std::string replies;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!report.answered) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      int ready = poll(&p, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
       char buf[256];
       ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       replies.append(buf, static_cast<std::size_t>(n));
       report = parseTerminalReplies(replies);

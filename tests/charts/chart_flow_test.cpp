@@ -99,30 +99,32 @@ TEST_F(ChartFlowTest, AnswersToTheTwoQuestions) {
   struct Case {
     const char* name;
     const char* keys;  // the last key answers the chart's circle prompt
-    int useNormalized;
+    state::SmithReference reference;
     int beeps;
-    const char* reference;  // the chart's caption
+    const char* caption;
   };
+  constexpr auto Fixed = state::SmithReference::Fixed;
+  constexpr auto Normalized = state::SmithReference::Normalized;
   const Case cases[] = {
-      {"yes, not normalized", "yn\r", 0, 0, "NORMALIZED TO  52.0"},
-      {"Enter counts as yes twice", "\r\r\r", 1, 0, "NORMALIZED TO  30.5"},
-      {"Escape at the first question beeps and asks again", "\x1byY\r", 1, 1, "NORMALIZED TO  30.5"},
-      {"Escape at the second question asks the first again", "y\x1byn\r", 0, 0, "NORMALIZED TO  52.0"},
-      {"a refused key beeps", "xyN\r", 0, 1, "NORMALIZED TO  52.0"},
+      {"yes, not normalized", "yn\r", Fixed, 0, "NORMALIZED TO  52.0"},
+      {"Enter counts as yes twice", "\r\r\r", Normalized, 0, "NORMALIZED TO  30.5"},
+      {"Escape at the first question beeps and asks again", "\x1byY\r", Normalized, 1, "NORMALIZED TO  30.5"},
+      {"Escape at the second question asks the first again", "y\x1byn\r", Fixed, 0, "NORMALIZED TO  52.0"},
+      {"a refused key beeps", "xyN\r", Fixed, 1, "NORMALIZED TO  52.0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     texts.clear();
     canvases.clear();
     hp.sound.signals.clear();
-    state.chart.useNormalized = 7;
+    state.chart.smithReference = c.reference == Fixed ? Normalized : Fixed;
     hp.keyboard.type(c.keys);
     EXPECT_EQ(prompt(), FlowPoint::ChartOptions);
     EXPECT_EQ(hp.keyboard.pending(), 0u);
-    EXPECT_EQ(state.chart.useNormalized, c.useNormalized);
+    EXPECT_EQ(state.chart.smithReference, c.reference);
     EXPECT_EQ(hp.sound.beepCount(), c.beeps);
     ASSERT_TRUE(canvases.back().active());
-    EXPECT_EQ(canvases.back().textRow(25).substr(30, 19), c.reference);
+    EXPECT_EQ(canvases.back().textRow(25).substr(30, 19), c.caption);
     // The chart's question row was blanked before the chart.
     EXPECT_EQ(shotRow(texts.size() - 1, 23).substr(1, 78), std::string(78, ' '));
     // Back on the text screen with the frame of " Select Option".

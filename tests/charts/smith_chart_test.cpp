@@ -188,10 +188,14 @@ TEST_F(SmithChartTest, GridLabelsAndTheSweep) {
   // Every lit pixel of a label's cell and of a text cell.
   for (int y = 97; y < 105; ++y)
     for (int x = 307; x < 315; ++x)
-      if (g.pixel(x, y)) EXPECT_EQ(g.inkAt(x, y), Ink::glyph) << x << "," << y;
+      if (g.pixel(x, y)) {
+        EXPECT_EQ(g.inkAt(x, y), Ink::glyph) << x << "," << y;
+      }
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
-      if (g.pixel(x, y)) EXPECT_EQ(g.inkAt(x, y), Ink::text) << x << "," << y;
+      if (g.pixel(x, y)) {
+        EXPECT_EQ(g.inkAt(x, y), Ink::text) << x << "," << y;
+      }
   ASSERT_EQ(g.glyphTexts().size(), 48u);
   EXPECT_EQ(g.glyphTexts()[0], (platform::GlyphText{'0', 307, 12}));
   EXPECT_EQ(g.glyphTexts()[5], (platform::GlyphText{'2', 323, 43}));

@@ -150,7 +150,7 @@ TEST(FaultRoad, EngineFailuresAreReportedAndTheDesignIsKept) {
     ASSERT_TRUE(road.accepted.has_value());
     EXPECT_EQ(road.state.design.elementCount, road.accepted->elementCount);
     EXPECT_TRUE(road.state.design.elementTable == road.accepted->elementTable);
-    EXPECT_EQ(road.state.optimizer.goal, 0);
+    EXPECT_EQ(road.state.optimizer.goal, state::OptimizerGoal::None);
   }
 }
 

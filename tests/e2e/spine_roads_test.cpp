@@ -120,7 +120,7 @@ TEST_F(RoadTest, FailingOptimizerRunEndsAtTheMainMenu) {
   for (const auto& shot : clock.shots)
     if (shot.rowText(22).find(" Something is screwed up! ") != std::string::npos) ++messages;
   EXPECT_EQ(messages, 1);
-  EXPECT_EQ(state.optimizer.goal, 0);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
   EXPECT_EQ(text(14, 52, 17), "  Select Option  ");
 }
 

@@ -17,7 +17,7 @@ TEST_F(RoadTest, MaximizeWritesTheBestLengthIntoTheTable) {
   hp.keyboard.idle(100000);  // the run's Escape polls find nothing
   type("x");
   EXPECT_FALSE(runRoad());
-  EXPECT_EQ(state.optimizer.goal, 0);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
   EXPECT_TRUE(state.optimizer.hasRun);
   EXPECT_NE(state.design.cell(1, 4), "16");
   EXPECT_EQ(golden("maximize_road_table"), "");
@@ -44,8 +44,8 @@ TEST_F(RoadTest, OptimizerFailureGoesToTheErrorHandlerAndStopsTheRun) {
     if (text(shot, 22, 27, 30) == " Something is screwed up!  11 ") reported = true;
   }
   EXPECT_TRUE(reported);
-  EXPECT_EQ(state.optimizer.goal, 0);
-  EXPECT_EQ(state.sweep.interruptState, 0);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
+  EXPECT_EQ(state.sweep.interruptState, state::InterruptState::None);
 }
 
 }  // namespace

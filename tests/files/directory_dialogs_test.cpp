@@ -26,15 +26,13 @@ TEST(FilePath, OneBackslashInARootDirectory) {
 TEST(DirectoryListing, DirModeNamesTheCurrentDirectoryAndShowsNothingOfIt) {
   FileSession f;
   f.state.files.currentDirectory.clear();
-  f.state.files.answer = "DIR";
   auto s = f.session();
   std::string tail;
   std::string drive;
-  GD5(s, tail, drive);
+  GD5(s, ListingMode::CurrentDirectory, tail, drive);
   EXPECT_EQ(drive, "C:");
   EXPECT_EQ(tail, "\\WORK");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
-  EXPECT_EQ(f.state.files.answer, "C:\\WORK");
 }
 
 TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
@@ -42,17 +40,15 @@ TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  f.state.files.answer = "AFILE";
-  GD5(s, tail, drive);
+  GD5(s, ListingMode::Files, tail, drive);
   EXPECT_TRUE(f.state.files.fileList.empty());
   EXPECT_EQ(tail, "\\EMPTY");
 
   writeBytes(f.folder("EMPTY") / "beam.inp", "x");
   writeBytes(f.folder("EMPTY") / "NOTES.TXT", "x");
-  f.state.files.answer = "AFILE";
-  GD5(s, tail, drive);
+  GD5(s, ListingMode::Files, tail, drive);
   EXPECT_EQ(f.state.files.fileList, std::vector<std::string>{"BEAM    .INP"});
-  EXPECT_EQ(f.state.files.answer, "AFILE");
+  EXPECT_EQ(f.state.files.answer, "");
 }
 
 TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
@@ -64,8 +60,7 @@ TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  f.state.files.answer = "";
-  GD5(s, tail, drive);
+  GD5(s, ListingMode::Pick, tail, drive);
 
   EXPECT_EQ(f.row(1).substr(2, 20), "Select from  7 files");
   const std::string prompt = "Select Desired file, or <CTRL> <Z> to Change Drive/Directory ";
@@ -86,8 +81,7 @@ TEST(FilePicker, AFileInTheRootGetsOneBackslash) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  f.state.files.answer = "";
-  GD5(s, tail, drive);
+  GD5(s, ListingMode::Pick, tail, drive);
   EXPECT_EQ(f.state.files.fileName, "TEST.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\TEST.INP");
 }
@@ -97,9 +91,8 @@ TEST(FilePicker, AnEmptyDirectoryIsFileNotFound) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  f.state.files.answer = "";
   try {
-    GD5(s, tail, drive);
+    GD5(s, ListingMode::Pick, tail, drive);
     ADD_FAILURE() << "no error";
   } catch (const core::RuntimeError& e) {
     EXPECT_EQ(e.code(), core::errc::fileNotFound);
@@ -116,8 +109,7 @@ TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  f.state.files.answer = "";
-  GD5(s, tail, drive);
+  GD5(s, ListingMode::Pick, tail, drive);
   EXPECT_EQ(f.state.files.fileName, "ZED.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\OTHER\\ZED.INP");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\OTHER");
@@ -135,8 +127,7 @@ TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  f.state.files.answer = "";
-  GD5(s, tail, drive);
+  GD5(s, ListingMode::Pick, tail, drive);
   EXPECT_EQ(f.state.files.answer, esc);
   EXPECT_EQ(f.state.files.fileName, "");
   EXPECT_EQ(f.state.files.fullPath, "");
@@ -151,8 +142,7 @@ TEST(FilePicker, EscapeGivesUp) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  f.state.files.answer = "";
-  GD5(s, tail, drive);
+  GD5(s, ListingMode::Pick, tail, drive);
   EXPECT_EQ(f.state.files.answer, esc);
   EXPECT_EQ(f.state.files.fileName, "");
 }

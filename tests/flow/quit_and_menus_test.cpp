@@ -109,13 +109,13 @@ TEST_F(MainMenuTest, EntrySetsTheFrequencyTextAndClearsTheReportHeader) {
 }
 
 TEST_F(MainMenuTest, ChangeDesignEndsAnyOptimizerState) {
-  state.sweep.interruptState = 2;
-  state.optimizer.dimension = 1;
+  state.sweep.interruptState = state::InterruptState::Stop;
+  state.optimizer.dimension = state::OptimizerDimension::Length;
   type("C");
   EXPECT_EQ(runFlowPoint(session, FlowPoint::MainMenu), FlowPoint::TableEditor);
-  EXPECT_EQ(state.sweep.interruptState, 0);
-  EXPECT_EQ(state.optimizer.dimension, 0);
-  EXPECT_EQ(state.optimizer.goal, 0);
+  EXPECT_EQ(state.sweep.interruptState, state::InterruptState::None);
+  EXPECT_EQ(state.optimizer.dimension, state::OptimizerDimension::None);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
 }
 
 TEST_F(MainMenuTest, EscapeClearsTheScreenAndDrawsTheFrame) {

@@ -85,6 +85,23 @@ TEST_F(FileSystemTest, CurrentDirectoryIsDriveCAndTheUpperCasedTail) {
   EXPECT_EQ(at(root().parent_path()).currentDirectory(), "C:\\");
 }
 
+TEST_F(FileSystemTest, NamesThatAreNotAsciiAreShownInTheCodePageAndFoundAgain) {
+  const fs::path umlauts = root() / "home" / "\u00fcn\u00ef";
+  const fs::path kanji = root() / "\u65e5\u672c";
+  put(umlauts / "beam.inp", "beam\r\n");
+  put(kanji / "x.inp", "x\r\n");
+  EXPECT_EQ(at(umlauts).currentDirectory(), "C:\\HOME\\\x81N\x8B");
+  EXPECT_EQ(at(kanji).currentDirectory(), "C:\\??");
+  // What the title bar shows leads back to the folder, for a change of
+  // directory, a listing and a load.
+  FileSystem files = at(root());
+  files.changeDirectory("C:\\HOME\\\x81N\x8B");
+  EXPECT_EQ(files.currentDirectory(), "C:\\HOME\\\x81N\x8B");
+  EXPECT_EQ(files.listDesignFiles("C:\\HOME\\\x81N\x8B"), std::vector<std::string>{"BEAM    .INP"});
+  EXPECT_EQ(files.readFile("C:\\HOME\\\x81N\x8B\\BEAM.INP"), "beam\r\n");
+  EXPECT_EQ(files.readFile("\\??\\X.INP"), "x\r\n");
+}
+
 TEST_F(FileSystemTest, ChangeDirectoryResolvesCaseAndStaysBelowTheRoot) {
   struct Case {
     const char* entry;

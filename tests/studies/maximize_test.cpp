@@ -18,12 +18,12 @@ namespace {
 using state::FlowPoint;
 
 TEST(MaximizeMenus, ElementOptionsAndTitles) {
-  EXPECT_EQ(elementOptions(1, 3),
+  EXPECT_EQ(elementOptions(state::OptimizerDimension::Length, 3),
             (std::vector<std::string>{"  Reflector       ", "  Driver          ", "  Director # 1    "}));
-  EXPECT_EQ(elementOptions(2, 5), (std::vector<std::string>{"  Driver          ", "  Director # 1    ",
+  EXPECT_EQ(elementOptions(state::OptimizerDimension::Spacing, 5), (std::vector<std::string>{"  Driver          ", "  Director # 1    ",
                                                              "  Director # 2    ", "  Director # 3    "}));
-  EXPECT_EQ(elementOptions(2, 2), std::vector<std::string>{"  Driver          "});
-  EXPECT_EQ(elementOptions(1, 20).back(), "  Director # 18    ");
+  EXPECT_EQ(elementOptions(state::OptimizerDimension::Spacing, 2), std::vector<std::string>{"  Driver          "});
+  EXPECT_EQ(elementOptions(state::OptimizerDimension::Length, 20).back(), "  Director # 18    ");
   for (const MaximizeMethod& m : maximizeMethods) EXPECT_EQ(std::string(m.option).size(), 38u);
   EXPECT_EQ(optimizerTitle("  Director # 1    ", " element", " Forward Gain"),
             "Maximizing Director # 1 element for Forward Gain");
@@ -40,9 +40,9 @@ class Maximize : public testing::StudyTest {
  protected:
   Maximize() {
     setThreeElementDesign();
-    st.frequencySet.lowerVswrFrequency() = 14;
-    st.frequencySet.maximizingFrequency() = 14.2;
-    st.frequencySet.upperVswrFrequency() = core::single(14.35f);
+    st.frequencySet.lowerVswrFrequency = 14;
+    st.frequencySet.maximizingFrequency = 14.2;
+    st.frequencySet.upperVswrFrequency = core::single(14.35f);
   }
 
   double objectiveOf(int column, int row, const std::string& text, int goal) {
@@ -50,7 +50,7 @@ class Maximize : public testing::StudyTest {
     d.cell(column, row) = text;
     engine::ElementGeometry g;
     engine::convertDesign(d, g);
-    const engine::Analysis a = engine::analyseDesign(g, d.elementCount, st.frequencySet.maximizingFrequency());
+    const engine::Analysis a = engine::analyseDesign(g, d.elementCount, st.frequencySet.maximizingFrequency);
     return goal == 1 ? a.gainDbi : a.frontToBackDb;
   }
 
@@ -132,9 +132,9 @@ TEST_F(Maximize, RunFollowsTheSearchWorkedOutFromTheEngine) {
   EXPECT_EQ(cols(3 + static_cast<int>(path.shown.size()), 2, 79).find_first_not_of(' '), std::string::npos);
   EXPECT_EQ(cols(1, 3, 65), "Maximizing Director # 1 element for Forward Gain at  14.200 mHz");
   EXPECT_EQ(cols(1, 67, 73), "VSWR at");
-  EXPECT_EQ(st.optimizer.goal, 0);
-  EXPECT_EQ(st.optimizer.dimension, 0);
-  EXPECT_EQ(st.sweep.interruptState, 0);
+  EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::None);
+  EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::None);
+  EXPECT_EQ(st.sweep.interruptState, state::InterruptState::None);
   EXPECT_TRUE(st.optimizer.hasRun);
   EXPECT_EQ(st.frequency.referenceFrequency, 14.2);
   EXPECT_EQ(st.results.table.row(2).frequency, 14.2);
@@ -193,8 +193,8 @@ TEST_F(Maximize, SpacingOfAFiveElementDesignOffersTheDriverAndDirectors) {
   st.optimizer.hasRun = true;
   EXPECT_EQ(runMaximizeScreen(s), FlowPoint::VswrFrequencies);
   EXPECT_FALSE(st.optimizer.hasRun);
-  EXPECT_EQ(st.optimizer.goal, 2);
-  EXPECT_EQ(st.optimizer.dimension, 2);
+  EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::FrontToBack);
+  EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::Spacing);
   EXPECT_EQ(cols(1, 3, 40), "  F/B  as function of element spacing ");
   std::string screen;
   for (int r = 2; r <= 24; ++r) screen += rowText(r) + "\n";
@@ -220,7 +220,7 @@ TEST_F(Maximize, ChosenElementGivesItsTableRow) {
   };
   // Length: option + 1; spacing: option + 2. A zero lower VSWR frequency stops
   // the first analysis, which is all this needs.
-  st.frequencySet.lowerVswrFrequency() = 0;
+  st.frequencySet.lowerVswrFrequency = 0;
   for (const Case c : {Case{"G", 2, 3}, Case{"G", 3, 4}, Case{"F", 1, 2}}) {
     type(c.method);
     for (int i = 1; i < c.option; ++i) hp.keyboard.pressExtended(platform::keys::down);
@@ -232,8 +232,8 @@ TEST_F(Maximize, ChosenElementGivesItsTableRow) {
     }
     EXPECT_EQ(st.optimizer.row, c.row) << c.method << c.option;
     // The error handler must find the optimizer stopped.
-    EXPECT_EQ(st.optimizer.goal, 0);
-    EXPECT_EQ(st.optimizer.dimension, 0);
+    EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::None);
+    EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::None);
   }
 }
 

@@ -12,59 +12,65 @@ namespace lobecad::studies {
 namespace {
 
 TEST(Del, StepFactorsOfSingleValuedSizes) {
+  using state::OptimizerDimension;
+  using state::SearchSteps;
   struct Case {
-    int fine, selector, direction;
+    SearchSteps steps;
+    OptimizerDimension dimension;
+    int direction;
     double factor;
   };
   const Case cases[] = {
-      {0, 1, 1, 0.9900000002235174},  {0, 2, 1, 0.9600000008940697}, {0, 1, -1, 1.0099999997764826},
-      {1, 1, -1, 1.002000000094995}, {1, 2, 1, 0.9919999996200204},
+      {SearchSteps::Coarse, OptimizerDimension::Length, 1, 0.9900000002235174},
+      {SearchSteps::Coarse, OptimizerDimension::Spacing, 1, 0.9600000008940697},
+      {SearchSteps::Coarse, OptimizerDimension::Length, -1, 1.0099999997764826},
+      {SearchSteps::Fine, OptimizerDimension::Length, -1, 1.002000000094995},
+      {SearchSteps::Fine, OptimizerDimension::Spacing, 1, 0.9919999996200204},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.steps) * 100 + static_cast<int>(c.dimension) * 10 + c.direction);
     state::OptimizerState o;
     double factor = 0;
-    DEL(o, c.fine, c.selector, c.direction, factor);
-    EXPECT_EQ(factor, c.factor) << c.fine << c.selector << c.direction;
+    DEL(o, c.steps, c.dimension, c.direction, factor);
+    EXPECT_EQ(factor, c.factor);
   }
-  // Another fine flag keeps the sizes of the call before; another selector the factor.
+  // No dimension leaves the factor, but the step sizes are set.
   state::OptimizerState o;
-  double factor = 0;
-  DEL(o, 1, 1, 1, factor);
-  DEL(o, 7, 2, 1, factor);
-  EXPECT_EQ(factor, 0.9919999996200204);
-  DEL(o, 0, 3, 1, factor);
-  EXPECT_EQ(factor, 0.9919999996200204);
+  double factor = 0.5;
+  DEL(o, SearchSteps::Fine, OptimizerDimension::None, 1, factor);
+  EXPECT_EQ(factor, 0.5);
+  EXPECT_EQ(o.spacingStep, 0.00800000037997961);
 }
 
 // searchStep on objectives given by the test, the driver's part reduced to
-// raising the phase before each further cycle.
+// counting the cycles.
 class Search : public testing::StudyTest {
  protected:
   Search() {
     setThreeElementDesign();
-    st.optimizer.goal = 1;
-    st.optimizer.dimension = 1;
+    st.optimizer.goal = state::OptimizerGoal::ForwardGain;
+    st.optimizer.dimension = state::OptimizerDimension::Length;
     st.optimizer.row = 4;
-    st.optimizer.phase = 1;
-    st.optimizer.fineSearch = 0;
+    st.optimizer.cycle = 1;
+    st.optimizer.steps = state::SearchSteps::Coarse;
     st.design.cell(1, 4) = "16.5";
-    st.frequencySet.lowerVswrFrequency() = 14;
-    st.frequencySet.maximizingFrequency() = 14.2;
-    st.frequencySet.upperVswrFrequency() = 14.35;
+    st.frequencySet.lowerVswrFrequency = 14;
+    st.frequencySet.maximizingFrequency = 14.2;
+    st.frequencySet.upperVswrFrequency = 14.35;
     for (int k = 1; k <= 3; ++k) {
       st.results.table.row(k).impedanceText = " 30.77-j17.12";
       st.results.table.row(k).vswr = k;
     }
   }
-  std::string& entry() { return st.design.cell(st.optimizer.dimension, st.optimizer.row); }
+  std::string& entry() { return st.design.cell(state::tableColumn(st.optimizer.dimension), st.optimizer.row); }
   double value() { return core::textToNumber(entry()); }
   // One cycle's outcome; true when another cycle follows.
   bool step(double objective) {
     st.results.table.row(2).forwardGainDbi = objective;
     searchStep(s);
-    if (st.sweep.interruptState == 2) return false;
-    EXPECT_EQ(st.sweep.interruptState, 1);
-    ++st.optimizer.phase;
+    if (st.sweep.interruptState == state::InterruptState::Stop) return false;
+    EXPECT_EQ(st.sweep.interruptState, state::InterruptState::AnotherCycle);
+    ++st.optimizer.cycle;
     return true;
   }
   static constexpr double shrink = 0.9900000002235174;
@@ -83,7 +89,7 @@ TEST_F(Search, FirstTrialIsOneCoarseStepSmaller) {
 }
 
 TEST_F(Search, SpacingMovesFourTimesFurther) {
-  st.optimizer.dimension = 2;
+  st.optimizer.dimension = state::OptimizerDimension::Spacing;
   st.design.cell(2, 4) = "10";
   EXPECT_TRUE(step(7.5));
   EXPECT_EQ(entry(), " 9.600000008940697");
@@ -121,10 +127,10 @@ TEST_F(Search, WalkBacksUpAQuarterStepThenWalksFine) {
   step(7.6);
   step(7.7);
   const std::string past = entry();  // one coarse step past the best
-  const std::int16_t phase = st.optimizer.phase;
+  const std::int16_t phase = st.optimizer.cycle;
   EXPECT_TRUE(step(7.65));
-  EXPECT_EQ(st.optimizer.phase, phase);  // the switch leaves the phase unchanged
-  EXPECT_EQ(st.optimizer.fineSearch, 1);
+  EXPECT_EQ(st.optimizer.cycle, phase);  // the switch leaves the phase unchanged
+  EXPECT_EQ(st.optimizer.steps, state::SearchSteps::Fine);
   EXPECT_EQ(entry(), core::numberToText(core::textToNumber(past) / (std::sqrt(std::sqrt(shrink)) * shrink)));
   const std::string firstFine = entry();
   EXPECT_TRUE(step(7.66));  // any first fine trial is accepted
@@ -150,7 +156,7 @@ TEST_F(Search, LongTableScrollsBelowTheHeading) {
   hp.screen.print("title row");
   step(0);
   double objective = 0;
-  while (step(objective += 0.1) && st.optimizer.phase < 40) {
+  while (step(objective += 0.1) && st.optimizer.cycle < 40) {
   }
   EXPECT_EQ(cols(1, 3, 11), "title row");
   EXPECT_EQ(cols(2, 3, 11), "Dimension");

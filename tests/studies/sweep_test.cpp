@@ -155,7 +155,7 @@ TEST_F(Sweep, EscapeDuringAPointShowsItAndStopsThere) {
   EXPECT_EQ(st.results.table.row(7).frequency, 14.3);
   for (int k = 8; k <= 20; ++k) EXPECT_EQ(st.results.table.row(k).impedanceText, "earlier") << k;
   EXPECT_EQ(hp.sound.beepCount(), 1);
-  EXPECT_EQ(st.sweep.interruptState, 0);
+  EXPECT_EQ(st.sweep.interruptState, state::InterruptState::None);
   EXPECT_EQ(hp.keyboard.pending(), 0u);
 }
 
@@ -207,7 +207,7 @@ TEST_F(Sweep, EnterAtTheCentreUsesTheMaximizingFrequency) {
     int beeps;
   };
   for (const Case c : {Case{14.2, 1}, Case{0, 2}}) {
-    st.frequencySet.maximizingFrequency() = c.maximizing;
+    st.frequencySet.maximizingFrequency = c.maximizing;
     typeSweep("14", ".05");
     type("\r");
     if (c.maximizing == 0) type("14.2\r");  // after the out-of-range notice

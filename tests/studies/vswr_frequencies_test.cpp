@@ -9,9 +9,9 @@ using state::FlowPoint;
 
 class VswrFrequencies : public testing::StudyTest {
  protected:
-  double& maximizing() { return st.frequencySet.maximizingFrequency(); }
-  double& lower() { return st.frequencySet.lowerVswrFrequency(); }
-  double& upper() { return st.frequencySet.upperVswrFrequency(); }
+  double& maximizing() { return st.frequencySet.maximizingFrequency; }
+  double& lower() { return st.frequencySet.lowerVswrFrequency; }
+  double& upper() { return st.frequencySet.upperVswrFrequency; }
 };
 
 TEST_F(VswrFrequencies, FreshStartProposesTheBandAndKeepsItWithEnter) {
@@ -107,11 +107,11 @@ TEST_F(VswrFrequencies, PromptsOverTheCurrentScreen) {
 
 TEST_F(VswrFrequencies, AfterARunTheScreenGoesStraightOn) {
   st.optimizer.hasRun = true;
-  st.optimizer.goal = 1;
-  st.optimizer.dimension = 2;
+  st.optimizer.goal = state::OptimizerGoal::ForwardGain;
+  st.optimizer.dimension = state::OptimizerDimension::Spacing;
   EXPECT_EQ(runVswrFrequencies(s), FlowPoint::MaximizeScreen);
-  EXPECT_EQ(st.optimizer.goal, 0);
-  EXPECT_EQ(st.optimizer.dimension, 0);
+  EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::None);
+  EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::None);
   EXPECT_EQ(hp.keyboard.pending(), 0u);
 }
 

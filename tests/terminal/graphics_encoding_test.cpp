@@ -8,6 +8,8 @@
 #include "platform/graphics_screen.h"
 #include "terminal/bitmap.h"
 #include "terminal/braille.h"
+#include "terminal/kitty.h"
+#include "kitty_decoder.h"
 #include "terminal/sixel.h"
 
 namespace lobecad::terminal {
@@ -146,6 +148,66 @@ TEST(Sixel, EmptyAndFullPictures) {
   Bitmap full(9, 7);
   for (auto& bit : full.bits) bit = 1;
   expectSixelShows(full);
+}
+
+void expectKittyShows(const Bitmap& b, const KittyPlacement& placement) {
+  const std::string encoded = encodeKitty(b, placement);
+  const std::vector<KittyCommand> commands = kittyCommands(encoded);
+  ASSERT_FALSE(commands.empty());
+  // Nothing between or around the commands.
+  std::size_t total = 0;
+  for (const KittyCommand& c : commands) total += c.payload.size();
+  EXPECT_LT(encoded.size(), total + 80 * commands.size());
+  KittyPicture p = kittyPicture(commands);
+  EXPECT_EQ(p.chunks, static_cast<int>(commands.size()));
+  EXPECT_EQ(p.keys["a"], "T");
+  EXPECT_EQ(p.keys["i"], std::to_string(kittyImageId));
+  EXPECT_EQ(p.keys["q"], "2") << "no answers that would arrive among the keys";
+  EXPECT_EQ(p.keys.count("C") ? p.keys["C"] : "0", placement.moveCursor ? "0" : "1");
+  EXPECT_EQ(p.keys.count("c") ? std::stoi(p.keys["c"]) : 0, placement.columns);
+  EXPECT_EQ(p.keys.count("r") ? std::stoi(p.keys["r"]) : 0, placement.rows);
+  ASSERT_EQ(p.width, b.width);
+  ASSERT_EQ(p.height, b.height);
+  int wrong = 0;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      const unsigned char* px = &p.rgb[static_cast<std::size_t>(y * b.width + x) * 3];
+      const int want = b.at(x, y) ? 255 : 0;
+      if (px[0] != want || px[1] != want || px[2] != want) {
+        if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+      }
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Kitty, DecodesToThePicture) {
+  // A small picture in one chunk, placed over cells with the cursor kept.
+  Bitmap small(53, 17);
+  for (int x = 0; x < 53; ++x) small.set(x, 5);
+  small.set(0, 0);
+  small.set(52, 16);
+  expectKittyShows(small, {80, 25, false});
+  // A whole canvas of scattered pixels, which compresses into many chunks.
+  Bitmap busy(800, 500);
+  unsigned seed = 12345;
+  for (auto& bit : busy.bits) {
+    seed = seed * 1103515245 + 12345;
+    bit = (seed >> 16) % 3 == 0;
+  }
+  expectKittyShows(busy, {0, 0, true});
+  expectKittyShows(Bitmap(1, 1), {1, 1, false});
+}
+
+TEST(Kitty, DeleteAndQueryNameThePicture) {
+  std::vector<KittyCommand> del = kittyCommands(kittyDelete());
+  ASSERT_EQ(del.size(), 1u);
+  EXPECT_EQ(del[0].keys, (std::map<std::string, std::string>{
+                             {"a", "d"}, {"d", "I"}, {"i", std::to_string(kittyImageId)}, {"q", "2"}}));
+  std::vector<KittyCommand> query = kittyCommands(kittyQuery());
+  ASSERT_EQ(query.size(), 1u);
+  EXPECT_EQ(query[0].keys["a"], "q");
+  EXPECT_EQ(query[0].keys["i"], std::to_string(kittyImageId));
+  EXPECT_EQ(fromBase64(query[0].payload).size(), 3u) << "one pixel of RGB";
 }
 
 // A region of the braille screen as text, and below each text row its colours:

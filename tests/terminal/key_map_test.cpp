@@ -131,6 +131,15 @@ TEST(KeyMap, EscapeSequenceLengthWaitsForTheFinalByte) {
   EXPECT_EQ(escapeSequenceLength(U"\x1b[1\x1b[A"), 3u);
 }
 
+TEST(KeyMap, BurstsCutShortInASequenceOrAReply) {
+  for (const char32_t* cut : {U"\x1b[", U"\x1b[?62;", U"\x1b_Gi=7031;O", U"\x1b_Gi=7031;OK\x1b", U"\x1bP1$r",
+                              U"\x1b_Gi=7031;OK\x1b\\\x1b[6;16"})
+    EXPECT_TRUE(escapeBurstIncomplete(cut)) << std::u32string(cut).size();
+  for (const char32_t* whole : {U"\x1b", U"\x1bQ", U"\x1b[A", U"\x1b_Gi=7031;OK\x1b\\", U"\x1b[?62;c\x1b",
+                                U"\x1bOA"})
+    EXPECT_FALSE(escapeBurstIncomplete(whole)) << std::u32string(whole).size();
+}
+
 TEST(KeyMap, EscapeBursts) {
   using Keys = std::vector<Key>;
   const Key esc = Key::plain(keys::escape);
@@ -148,6 +157,12 @@ TEST(KeyMap, EscapeBursts) {
       {U"\x1b[?62;4c", {}},              // a late answer of the terminal
       {U"\x1b[1;", {}},
       {U"\x1b\x1b[B", {esc, Key::ext(keys::down)}},
+      // A kitty graphics answer, alone or between keys, and a device control string.
+      {U"\x1b_Gi=7031;OK\x1b\\", {}},
+      {U"\x1b_Gi=7031;OK\x1b\\\x1b[?62;cY", {Key::plain('Y')}},
+      {U"\x1bP1$r0m\x1b\\N", {Key::plain('N')}},
+      // Without its end it is no reply: Escape and the keys typed with it.
+      {U"\x1bPY", {esc, Key::plain('P'), Key::plain('Y')}},
   };
   for (const Case& c : cases) EXPECT_EQ(keysFromEscapeBurst(c.in), c.out) << c.in.size();
 }

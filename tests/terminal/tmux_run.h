@@ -142,6 +142,32 @@ class TmuxRun {
     ASSERT_TRUE(waitFor("Select Option")) << screen();
   }
 
+  // From the start menu: 3EL20M.INP (copied in before the start) loaded, swept
+  // from 13.9 MHz in steps of .05, centred on 14.2, and its chart asked for
+  // against 52 ohms.
+  void chartOfASweep() {
+    ASSERT_TRUE(waitFor("Program Options")) << screen();
+    type("U");
+    ASSERT_TRUE(waitFor("3EL20M  .INP")) << screen();
+    keys({"Down", "Enter"});
+    ASSERT_TRUE(waitFor("Director  1")) << screen();
+    keys({"Escape"});
+    ASSERT_TRUE(waitFor("Select Option")) << screen();
+    type("G");
+    ASSERT_TRUE(waitFor("Starting Frequency")) << screen();
+    type("13.9");
+    keys({"Enter"});
+    type(".05");
+    keys({"Enter"});
+    ASSERT_TRUE(waitFor("Center VSWR Frequency")) << screen();
+    type("14.2");
+    keys({"Enter"});
+    ASSERT_TRUE(waitFor("Plot SMITH Chart")) << screen();
+    type("Y");
+    ASSERT_TRUE(waitFor("Use Normalized impedance")) << screen();
+    type("N");
+  }
+
   // From the main menu: Quit, Y, and the shell back in the pane.
   void quitFromMainMenu() {
     type("Q");

@@ -1,7 +1,11 @@
 // The real program in tmux: a user's roads, and the terminal given back
 // however the program ends.
 #include <csignal>
+#include <string>
+#include <vector>
 
+#include "kitty_decoder.h"
+#include "terminal/kitty.h"
 #include "tmux_run.h"
 
 namespace lobecad::terminal::test {
@@ -71,26 +75,7 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
   TmuxRun t;
   fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   t.start();
-  ASSERT_TRUE(t.waitFor("Program Options")) << t.screen();
-  t.type("U");
-  ASSERT_TRUE(t.waitFor("3EL20M  .INP")) << t.screen();
-  t.keys({"Down", "Enter"});
-  ASSERT_TRUE(t.waitFor("Director  1")) << t.screen();
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
-  t.type("G");
-  ASSERT_TRUE(t.waitFor("Starting Frequency")) << t.screen();
-  t.type("13.9");
-  t.keys({"Enter"});
-  t.type(".05");
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Center VSWR Frequency")) << t.screen();
-  t.type("14.2");
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Plot SMITH Chart")) << t.screen();
-  t.type("Y");
-  ASSERT_TRUE(t.waitFor("Use Normalized impedance")) << t.screen();
-  t.type("N");
+  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
   ASSERT_TRUE(t.waitFor("PRESS <C> FOR 2:1 VSWR CIRCLE")) << t.screen();
   std::string chart = t.screen();
   EXPECT_NE(chart.find("SMITH CHART OF 3EL20M YAGI"), std::string::npos) << chart;
@@ -117,6 +102,59 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
   std::string back = t.screen();
   EXPECT_EQ(back.find("SMITH CHART"), std::string::npos) << back;
   EXPECT_NE(back.find("\u2502"), std::string::npos) << back;
+  t.type("M");
+  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+  ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
+  EXPECT_EQ(t.exitStatus(), "0");
+  t.expectTerminalRestored();
+}
+
+// Under a terminal that speaks the kitty graphics protocol, and answers only
+// after the first screen is up, as over a slow link: the chart arrives as one
+// kitty picture over the cells, and goes when the text screen comes back.
+TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
+  REQUIRE_TMUX();
+  if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  TmuxRun t;
+  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
+  const fs::path log = t.dir() / "kitty.log";
+  t.start("python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
+          " --answer-delay 0.5 --cell 8x16 " + shellQuote(log.string()) + " ");
+  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+  ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
+  // Under the picture the cells are blank: no braille, no text.
+  ASSERT_TRUE(t.waitUntil([&] { return t.screen().find("Plot SMITH") == std::string::npos; })) << t.screen();
+  EXPECT_EQ(t.screen().find("SMITH CHART"), std::string::npos) << t.screen();
+  EXPECT_EQ(t.screen().find("\xe2\xa0"), std::string::npos) << t.screen();
+
+  using namespace lobecad::terminal;
+  std::vector<KittyCommand> commands = kittyCommands(readFile(log));
+  std::size_t first = 0;
+  while (first < commands.size() && commands[first].keys["a"] != "T") ++first;
+  ASSERT_LT(first, commands.size());
+  KittyPicture picture = kittyPicture(commands, first);
+  EXPECT_EQ(picture.keys["c"], "80");
+  EXPECT_EQ(picture.keys["r"], "25");
+  EXPECT_EQ(picture.keys["C"], "1");
+  // Cells of 8 x 16: each canvas pixel is two picture pixels high.
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 400);
+  auto white = [&](int x, int y) { return picture.rgb[static_cast<std::size_t>(y * 640 + x) * 3] == 255; };
+  for (int y = 20; y <= 180; y += 4) EXPECT_TRUE(white(320, 2 * y) && white(320, 2 * y + 1)) << y;
+  EXPECT_FALSE(white(320, 2 * 22));
+  for (auto [x, y] : {std::pair{128, 100}, {512, 100}, {320, 20}, {320, 180}}) EXPECT_TRUE(white(x, 2 * y)) << x << "," << y;
+
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
+  std::vector<KittyCommand> after = kittyCommands(readFile(log));
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back().keys["a"], "d") << "the picture is deleted";
+  EXPECT_EQ(after.back().keys["i"], std::to_string(kittyImageId));
+  // The text screen whole again: its frame, its title and the menu.
+  const std::string back = t.screen();
+  EXPECT_NE(back.find("\u2502  Select Option"), std::string::npos) << back;
+  EXPECT_NE(back.find("\u2502  Main menu  \u2502"), std::string::npos) << back;
+  EXPECT_NE(back.find("File: 3EL20M.INP"), std::string::npos) << back;
   t.type("M");
   ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
   ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());

@@ -1,0 +1,79 @@
+#include "nec/nec_deck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/number_text.h"
+
+namespace lobecad::nec {
+
+namespace {
+
+// The smallest odd whole number not below x (at least 1).
+int oddAtLeast(double x) { return std::max(1, 2 * static_cast<int>(std::ceil((x - 1) / 2)) + 1); }
+
+// The largest odd whole number not above x (at least 1).
+int oddAtMost(double x) { return std::max(1, 2 * static_cast<int>(std::floor((x - 1) / 2)) + 1); }
+
+std::string card(const std::string& name, const std::vector<std::string>& fields) {
+  std::string line = name;
+  for (const std::string& f : fields) line += " " + f;
+  return line + "\n";
+}
+
+std::string number(double value) { return core::exactNumber(value == 0 ? 0.0 : value); }  // no "-0"
+
+}  // namespace
+
+int defaultSegments(double halfLength, double radius, double highestFrequencyMhz) {
+  const double halfWaves = 2 * halfLength / (lightSpeed / highestFrequencyMhz / 2);
+  const int fine = oddAtLeast(41 * halfWaves);
+  const int thinWire = oddAtMost(2 * halfLength / (8 * radius));
+  const int least = oddAtLeast(21 * halfWaves);
+  return std::max(least, std::min(fine, thinWire));
+}
+
+Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const DeckRequest& request) {
+  const DeckFrequencies& f = request.frequencies;
+  if (!(f.startMhz > 0) || f.count < 1 || !(f.startMhz + (f.count - 1) * f.stepMhz > 0)) {
+    throw std::invalid_argument("the frequencies must be above 0 MHz");
+  }
+  if (request.segments != 0 &&
+      (request.segments % 2 == 0 || request.segments < minSegments || request.segments > maxSegments)) {
+    throw std::invalid_argument("the segment count must be odd, from " + std::to_string(minSegments) + " to " +
+                                std::to_string(maxSegments));
+  }
+  const double steps = 360 / request.patternStepDeg;
+  if (!(request.patternStepDeg > 0) || std::abs(steps - std::round(steps)) > 1e-9) {
+    throw std::invalid_argument("the pattern step must divide 360 degrees");
+  }
+
+  Deck deck;
+  for (const std::string& c : request.comments) {
+    if (c.find_first_of("\r\n") != std::string::npos) throw std::invalid_argument("a comment holds a line end");
+    deck.text += card("CM", {c});
+  }
+  deck.text += "CE\n";
+  deck.segments.assign(elementCount + 1, 0);
+  for (int e = 1; e <= elementCount; ++e) {
+    const double h = geometry.halfLength[e];
+    const double x = e == 1 ? 0 : geometry.position[e];
+    const int n = request.segments != 0 ? request.segments : defaultSegments(h, geometry.radius[e], f.highestMhz());
+    deck.segments[e] = n;
+    deck.text += card("GW", {std::to_string(e), std::to_string(n), number(x), number(-h), "0", number(x), number(h),
+                             "0", number(geometry.radius[e])});
+  }
+  deck.text += "GE 0\n";
+  deck.text += card("EX", {"0", "2", std::to_string((deck.segments[2] + 1) / 2), "0", "1", "0"});
+  deck.text += card("FR", {"0", std::to_string(f.count), "0", "0", number(f.startMhz), number(f.count > 1 ? f.stepMhz : 0)});
+  deck.patternPoints = static_cast<int>(std::round(steps)) + 1;
+  const std::string points = std::to_string(deck.patternPoints);
+  const std::string step = number(request.patternStepDeg);
+  deck.text += card("RP", {"0", "1", points, "1000", "90", "0", "0", step});
+  deck.text += card("RP", {"0", points, "1", "1000", "0", "0", step, "0"});
+  deck.text += "EN\n";
+  return deck;
+}
+
+}  // namespace lobecad::nec

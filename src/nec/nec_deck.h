@@ -1,0 +1,58 @@
+#pragma once
+// A design as a NEC-2 card deck: one straight wire (GW) per element in metres,
+// the elements along y and the boom along x, the reflector at x = 0 and the
+// directors towards +x; free space (GE 0); a voltage source on the driven
+// element's centre segment (EX 0); the frequencies (FR); the E-plane (the xy
+// plane, theta 90) and the H-plane (the xz plane, phi 0) as radiation pattern
+// cards (RP); EN.
+#include <string>
+#include <vector>
+
+#include "engine/design.h"
+
+namespace lobecad::nec {
+
+// The speed of light in m/us: NEC-2 works with the real wavelength.
+inline constexpr double lightSpeed = 299.792458;
+
+// The default segmentation: per element the smallest odd count that gives 41
+// segments per half wave at the highest frequency of the deck, but no segment
+// shorter than 8 radii (the thin-wire kernel's limit), and never fewer than 21
+// per half wave. With it NEC-2's gain is settled to a few hundredths of a dB and
+// its feed impedance to about an ohm.
+int defaultSegments(double halfLength, double radius, double highestFrequencyMhz);
+
+// The bounds of a segment count given by the user: odd, so that the source
+// sits on a centre segment, and small enough for nec2c's matrix.
+inline constexpr int minSegments = 3;
+inline constexpr int maxSegments = 201;
+
+struct DeckFrequencies {
+  double startMhz = 0;
+  double stepMhz = 0;
+  int count = 1;
+  double highestMhz() const { return count > 1 && stepMhz > 0 ? startMhz + (count - 1) * stepMhz : startMhz; }
+};
+
+struct DeckRequest {
+  std::vector<std::string> comments;  // one CM card each
+  DeckFrequencies frequencies;
+  int segments = 0;  // the same count on every element; 0 for defaultSegments
+  double patternStepDeg = 1;
+};
+
+// E-plane points are phi = 0, step, ... 360 at theta = 90 (the angle from the
+// forward direction is phi); H-plane points theta = 0, step, ... 360 at
+// phi = 0 (the angle from the forward direction is theta - 90).
+struct Deck {
+  std::string text;
+  std::vector<int> segments;  // per element, 1 to N
+  int patternPoints = 0;      // per plane, 0 to 360 inclusive
+};
+
+// std::invalid_argument for a segment count that is even or out of bounds, a
+// pattern step that does not divide 360 into whole steps, a frequency that
+// is not positive, or a comment with a line end.
+Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const DeckRequest& request);
+
+}  // namespace lobecad::nec

@@ -1,0 +1,143 @@
+#include "nec/nec_output.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "core/number_text.h"
+#include "nec/nec_error.h"
+
+namespace lobecad::nec {
+
+namespace {
+
+[[noreturn]] void unreadable(const std::string& message) { throw NecError(NecFailure::unreadableRun, message); }
+
+std::vector<std::string_view> tokens(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+std::optional<double> number(std::string_view text) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+[[noreturn]] void missingImpedance(const NecFrequencyResult& result) {
+  unreadable("nec2c printed no feed impedance at " + core::exactNumber(result.frequencyMhz) + " MHz");
+}
+
+bool numbersAt(const std::vector<std::string_view>& t, std::size_t count) {
+  if (t.size() < count) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!number(t[i])) return false;
+  }
+  return true;
+}
+
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {}
+  bool next(std::string_view& line) {
+    if (text_.empty()) return false;
+    const std::size_t end = text_.find('\n');
+    line = text_.substr(0, end);
+    text_ = end == std::string_view::npos ? std::string_view{} : text_.substr(end + 1);
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+};
+
+}  // namespace
+
+std::vector<NecFrequencyResult> readNecOutput(std::string_view text) {
+  std::vector<NecFrequencyResult> results;
+  Lines lines(text);
+  std::string_view line;
+  bool haveImpedance = false;
+  enum class Block { none, inputs, pattern } block = Block::none;
+  bool inRows = false;
+  while (lines.next(line)) {
+    if (line.find("FREQUENCY :") != std::string_view::npos || line.find("FREQUENCY=") != std::string_view::npos) {
+      if (!results.empty() && !haveImpedance) missingImpedance(results.back());
+      const std::vector<std::string_view> t = tokens(line.substr(line.find_first_of(":=") + 1));
+      const std::optional<double> f = t.empty() ? std::nullopt : number(t.front());
+      if (!f) unreadable("nec2c printed a frequency that is not a number");
+      results.push_back({});
+      results.back().frequencyMhz = *f;
+      haveImpedance = false;
+      block = Block::none;
+      continue;
+    }
+    if (results.empty()) continue;
+    if (line.find("ANTENNA INPUT PARAMETERS") != std::string_view::npos) {
+      block = Block::inputs;
+      continue;
+    }
+    if (line.find("RADIATION PATTERNS") != std::string_view::npos) {
+      block = Block::pattern;
+      inRows = false;
+      results.back().patterns.emplace_back();
+      continue;
+    }
+    const std::vector<std::string_view> t = tokens(line);
+    if (block == Block::inputs) {
+      // TAG SEG, voltage, current, impedance, admittance, power.
+      if (numbersAt(t, 8)) {
+        if (!haveImpedance) {
+          results.back().feedResistance = *number(t[6]);
+          results.back().feedReactance = *number(t[7]);
+          haveImpedance = true;
+        }
+        block = Block::none;
+      }
+    } else if (block == Block::pattern) {
+      // THETA PHI, vertical, horizontal and total gain, then polarization.
+      if (numbersAt(t, 5)) {
+        results.back().patterns.back().push_back({*number(t[0]), *number(t[1]), *number(t[4])});
+        inRows = true;
+      } else if (inRows) {
+        block = Block::none;
+      }
+    }
+  }
+  if (results.empty()) unreadable("nec2c printed no frequency");
+  if (!haveImpedance) missingImpedance(results.back());
+  return results;
+}
+
+engine::SampledPattern necPattern(const NecFrequencyResult& result, int patternPoints) {
+  if (result.patterns.size() < 2) {
+    unreadable("nec2c printed " + std::to_string(result.patterns.size()) + " radiation patterns where the deck asks for 2");
+  }
+  std::vector<engine::PlaneSample> planes[2];
+  for (int p = 0; p < 2; ++p) {
+    const std::vector<NecPatternPoint>& points = result.patterns[static_cast<std::size_t>(p)];
+    if (static_cast<int>(points.size()) != patternPoints) {
+      unreadable("nec2c printed " + std::to_string(points.size()) + " pattern points where the deck asks for " +
+                 std::to_string(patternPoints));
+    }
+    for (const NecPatternPoint& point : points) {
+      // The E-plane turns phi at theta 90; the H-plane turns theta at phi 0,
+      // where the forward direction is theta 90.
+      const double angle = p == 0 ? point.phiDeg : point.thetaDeg - 90;
+      planes[p].push_back({angle, point.gainDbi});
+    }
+  }
+  return engine::SampledPattern(std::move(planes[0]), std::move(planes[1]));
+}
+
+}  // namespace lobecad::nec

@@ -1,0 +1,33 @@
+#pragma once
+// What nec2c prints for a deck written by writeDeck: per frequency the feed
+// impedance and the two pattern planes.
+#include <string_view>
+#include <vector>
+
+#include "engine/pattern.h"
+
+namespace lobecad::nec {
+
+struct NecPatternPoint {
+  double thetaDeg = 0;
+  double phiDeg = 0;
+  double gainDbi = 0;  // total power gain; nec2c prints -999.99 in a null
+};
+
+struct NecFrequencyResult {
+  double frequencyMhz = 0;
+  double feedResistance = 0;
+  double feedReactance = 0;
+  std::vector<std::vector<NecPatternPoint>> patterns;  // one per RP card, in deck order
+};
+
+// Raises NecError (unreadableRun) when the text holds no frequency, or a
+// frequency without the feed impedance.
+std::vector<NecFrequencyResult> readNecOutput(std::string_view text);
+
+// The two planes of a deck written by writeDeck, angles from the forward
+// direction; NecError (unreadableRun) when the result does not hold the
+// pattern points the deck asked for.
+engine::SampledPattern necPattern(const NecFrequencyResult& result, int patternPoints);
+
+}  // namespace lobecad::nec

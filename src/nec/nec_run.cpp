@@ -1,0 +1,193 @@
+#include "nec/nec_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "nec/nec_error.h"
+
+extern char** environ;
+
+namespace lobecad::nec {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* deckName = "yagi.nec";
+constexpr const char* outputName = "yagi.out";
+constexpr const char* logName = "nec2c.log";
+// Far more than any deck of twenty wires makes nec2c print.
+constexpr std::uintmax_t outputLimit = 64u << 20;
+
+[[noreturn]] void fail(NecFailure failure, const std::string& message) { throw NecError(failure, message); }
+
+// A folder only this run uses, removed whatever happens.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "lobecad-nec-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      fail(NecFailure::nec2cFailed, std::string("cannot make a temporary folder for nec2c: ") + std::strerror(errno));
+    }
+    path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string readFile(const fs::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error || size > outputLimit) return {};
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  out.close();
+  if (!out) fail(NecFailure::nec2cFailed, "cannot write the deck for nec2c in " + path.parent_path().string());
+}
+
+// The last line that says something, for the message of a failed run.
+std::string lastLine(const std::string& text) {
+  std::size_t end = text.find_last_not_of(" \t\r\n");
+  if (end == std::string::npos) return {};
+  std::size_t start = text.find_last_of('\n', end);
+  start = start == std::string::npos ? 0 : start + 1;
+  std::string line = text.substr(start, end - start + 1);
+  line.erase(0, line.find_first_not_of(" \t"));
+  return line.substr(0, 200);
+}
+
+// While nec2c runs, a stop request waits here until the child is gone and the
+// folder removed.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void noteStop(int signal) { stopSignal = signal; }
+
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = noteStop;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(signals_); ++i) ::sigaction(signals_[i], &action, &previous_[i]);
+  }
+  ~StopSignals() {
+    for (std::size_t i = 0; i < std::size(signals_); ++i) ::sigaction(signals_[i], &previous_[i], nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  static constexpr int signals_[3] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction previous_[3] {};
+};
+
+class SpawnActions {
+ public:
+  SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+};
+
+// The exit status, or a failure for a signal, a timeout or a stop request.
+int waitFor(pid_t child, const Nec2cProgram& program) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(program.timeoutSeconds);
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == child) {
+      // Ctrl-C reaches nec2c too, which may end first.
+      if (stopSignal != 0) return -1;
+      if (WIFSIGNALED(status)) fail(NecFailure::nec2cFailed, "nec2c was ended by signal " + std::to_string(WTERMSIG(status)));
+      return WEXITSTATUS(status);
+    }
+    if (done < 0 && errno != EINTR) fail(NecFailure::nec2cFailed, std::string("lost nec2c: ") + std::strerror(errno));
+    const bool late = std::chrono::steady_clock::now() > deadline;
+    if (late || stopSignal != 0) {
+      ::kill(child, SIGKILL);
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (late) fail(NecFailure::nec2cFailed, "nec2c did not finish within " + std::to_string(program.timeoutSeconds) + " s");
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace
+
+std::string runNec2c(const std::string& deck, const Nec2cProgram& program) {
+  int stoppedBy = 0;
+  std::string output;
+  {
+    TemporaryFolder folder;
+    writeFile(folder.path() / deckName, deck);
+
+    SpawnActions actions;
+    const std::string log = (folder.path() / logName).string();
+    posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(actions.get(), folder.path().c_str());
+    std::vector<std::string> words{program.name, "-i", deckName, "-o", outputName};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    stopSignal = 0;
+    const StopSignals stops;
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, program.name.c_str(), actions.get(), nullptr, argv.data(), environ);
+    if (spawned == ENOENT) fail(NecFailure::missingNec2c, nec2cInstallHint);
+    if (spawned != 0) fail(NecFailure::nec2cFailed, "cannot start " + program.name + ": " + std::strerror(spawned));
+    const int status = waitFor(child, program);
+    stoppedBy = stopSignal;
+    if (stoppedBy == 0) {
+      output = readFile(folder.path() / outputName);
+      if (status != 0) {
+        std::string why = lastLine(readFile(log));
+        if (why.empty()) why = lastLine(output);
+        fail(NecFailure::nec2cFailed,
+             "nec2c failed (exit status " + std::to_string(status) + ")" + (why.empty() ? "" : ": " + why));
+      }
+      if (output.empty()) fail(NecFailure::unreadableRun, "nec2c wrote no output");
+    }
+  }
+  if (stoppedBy != 0) {
+    // The signal's own disposition decides, as if it had come a moment later.
+    ::raise(stoppedBy);
+    fail(NecFailure::nec2cFailed, "nec2c was stopped by signal " + std::to_string(stoppedBy));
+  }
+  return output;
+}
+
+}  // namespace lobecad::nec
