@@ -1,6 +1,7 @@
 #include "cli/optimize_command.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "cli/study_text.h"
 #include "cli/table_output.h"
 #include "cli/user_interrupt.h"
+#include "core/calendar.h"
 #include "core/number_text.h"
 #include "core/picture.h"
 #include "core/printer_line.h"
@@ -21,7 +23,6 @@
 #include "engine/worker_pool.h"
 #include "formats/design_file.h"
 #include "optimize/design_optimizer.h"
-#include "terminal/system_clock.h"
 
 namespace lobecad::cli {
 
@@ -396,7 +397,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
     if (core::textToNumber(before) != core::textToNumber(after)) r.changes.push_back({v, before, after});
   }
 
-  writeOutput(o.output.target, formats::writeDesignFile(best, terminal::localCalendarTime()), streams.out);
+  writeOutput(o.output.target, formats::writeDesignFile(best, core::localCalendarTime(std::time(nullptr))), streams.out);
   std::string table;
   switch (o.output.format) {
     case TableFormat::text: table = textForm(r); break;

@@ -6,9 +6,6 @@
 
 namespace lobecad::terminal {
 
-// The machine's local date and time now.
-core::CalendarTime localCalendarTime();
-
 class SystemClock : public platform::Clock {
  public:
   explicit SystemClock(TerminalKeyboard& keyboard) : keyboard_(keyboard) {}
