@@ -1,6 +1,10 @@
 #include "cli/subcommands.h"
 
 #include "cli/analyse_command.h"
+#include "cli/chart_command.h"
+#include "cli/optimize_command.h"
+#include "cli/plot_command.h"
+#include "cli/report_command.h"
 #include "cli/sweep_command.h"
 
 namespace lobecad::cli {
@@ -9,6 +13,10 @@ const std::vector<AddCommand>& allCommands() {
   static const std::vector<AddCommand> commands{
       addAnalyseCommand,
       addSweepCommand,
+      addChartCommand,
+      addPlotCommand,
+      addReportCommand,
+      addOptimizeCommand,
   };
   return commands;
 }
