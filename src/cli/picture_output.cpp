@@ -15,7 +15,7 @@ void addPictureOptions(CLI::App& command, PictureOptions& options, bool withShow
   command.add_flag("--force", options.target.force, "Write over an existing output file");
   if (withShow)
     command.add_flag("--show", options.show,
-                     "Draw the picture in this terminal (sixel graphics where it has them, braille otherwise)");
+                     "Draw the picture in this terminal: kitty or sixel graphics where it has them, braille otherwise");
 }
 
 void checkPictureTarget(const PictureOptions& options) {

@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 
 #include "cli/command_error.h"
 #include "cli/number_options.h"
 #include "cli/study_options.h"
 #include "engine/analysis.h"
+#include "engine/sweep_analysis.h"
 #include "engine/sweep_frequencies.h"
 
 namespace lobecad::cli {
@@ -110,14 +113,22 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   InterruptScope interruptScope;
   Progress progress(o.points);
   const int n = d.design.elementCount;
-  for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    const std::string where = d.where + ": at " + mhzText(rowFrequencies[k]) + " MHz";
-    study.rows.push_back(guardNumeric(where, [&] { return engine::analysePoint(d.geometry, n, frequencies[k]); }));
-    progress.update(static_cast<int>(k) + 1);
-    if (interrupted) {
-      study.stopped = true;
-      break;
+  // The points go to the engine in chunks, so that Ctrl-C and the progress
+  // line are seen between them; within a chunk the engine shares them out.
+  constexpr std::size_t chunk = 1000;
+  for (std::size_t first = 0; first < frequencies.size() && !study.stopped; first += chunk) {
+    const std::vector<double> part(frequencies.begin() + static_cast<std::ptrdiff_t>(first),
+                                   frequencies.begin() + static_cast<std::ptrdiff_t>(std::min(first + chunk, frequencies.size())));
+    const std::vector<engine::SweepPoint> points = engine::analyseSweep(d.geometry, n, part);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const std::string where = d.where + ": at " + mhzText(rowFrequencies[first + i]) + " MHz";
+      study.rows.push_back(guardNumeric(where, [&] {
+        if (points[i].failure) std::rethrow_exception(points[i].failure);
+        return engine::resultRow(points[i].analysis, points[i].frequencyMhz);
+      }));
     }
+    progress.update(static_cast<int>(study.rows.size()));
+    if (interrupted) study.stopped = study.rows.size() < frequencies.size();
   }
   const bool haveReference = study.referenceIndex >= 0 && study.referenceIndex < static_cast<int>(study.rows.size());
   if (haveReference) {
