@@ -2,6 +2,7 @@
 
 #include "cli/analyse_command.h"
 #include "cli/chart_command.h"
+#include "cli/optimize_command.h"
 #include "cli/plot_command.h"
 #include "cli/report_command.h"
 #include "cli/sweep_command.h"
@@ -15,6 +16,7 @@ const std::vector<AddCommand>& allCommands() {
       addChartCommand,
       addPlotCommand,
       addReportCommand,
+      addOptimizeCommand,
   };
   return commands;
 }

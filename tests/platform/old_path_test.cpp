@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/runtime_error.h"
+#include "support/raises.h"
 
 namespace lobecad::platform {
 namespace {
@@ -45,12 +46,7 @@ TEST(OldPath, RefusedDrivesAndNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    try {
-      oldPathComponents(c.path, {});
-      ADD_FAILURE() << "accepted";
-    } catch (const core::RuntimeError& e) {
-      EXPECT_EQ(e.code(), c.code);
-    }
+    EXPECT_RAISES(oldPathComponents(c.path, {}), c.code);
   }
 }
 
