@@ -43,7 +43,7 @@ struct SweepStudy {
 // them, or a sweep that reaches 0 MHz, is a usage error. A numeric failure is
 // exit code 3 with the first failing point's frequency. Long sweeps on a
 // terminal show their progress on standard error; Ctrl-C stops them after the
-// current thousand points, keeping those done.
+// points in hand, keeping those done.
 SweepStudy runSweepStudy(const LoadedDesign& design, const SweepOptions& options);
 
 // The sweep's part of a JSON document: "sweep", "z0_ohm", "centre", "stopped", "points".
