@@ -185,7 +185,9 @@ TEST_F(NecCommands, FailuresAreOneLineAndTheirExitCode) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.out, "");
     ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
-    if (!c.line.empty()) EXPECT_EQ(run.err, c.line + "\n");
+    if (!c.line.empty()) {
+      EXPECT_EQ(run.err, c.line + "\n");
+    }
   }
   EXPECT_EQ(readWhole(dir.path() / "old.INP"), "keep\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.INP"));
