@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcairo2-dev
           libnlopt-cxx-dev zlib1g-dev)
 case "${1:-}" in
-  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux nec2c python3 poppler-utils) ;;
+  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux nec2c python3 poppler-utils libxml2-dev hyperfine) ;;
   fuzz) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;
 esac
 missing=()

@@ -1,22 +1,22 @@
 #include "cli/subcommands.h"
 
 #include "cli/analyse_command.h"
+#include "cli/chart_command.h"
 #include "cli/compare_command.h"
 #include "cli/export_command.h"
 #include "cli/import_command.h"
 #include "cli/pattern_command.h"
+#include "cli/plot_command.h"
+#include "cli/report_command.h"
 #include "cli/sweep_command.h"
 
 namespace lobecad::cli {
 
+// The order of the design note's list of subcommands.
 const std::vector<AddCommand>& allCommands() {
   static const std::vector<AddCommand> commands{
-      addAnalyseCommand,
-      addSweepCommand,
-      addPatternCommand,
-      addExportCommand,
-      addImportCommand,
-      addCompareCommand,
+      addAnalyseCommand, addSweepCommand,  addChartCommand,  addPlotCommand,    addReportCommand,
+      addPatternCommand, addExportCommand, addImportCommand, addCompareCommand,
   };
   return commands;
 }

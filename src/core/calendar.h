@@ -1,5 +1,6 @@
 #pragma once
 // Date and time as the program shows and prints them.
+#include <ctime>
 #include <string>
 
 namespace lobecad::core {
@@ -12,6 +13,9 @@ struct CalendarTime {
   int minute = 0;
   int second = 0;
 };
+
+// The local date and time of a moment.
+CalendarTime localCalendarTime(std::time_t moment);
 
 std::string dateText(const CalendarTime& t);  // "mm-dd-yyyy"
 std::string timeText(const CalendarTime& t);  // "hh:mm:ss"

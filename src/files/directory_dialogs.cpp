@@ -135,8 +135,8 @@ void CD7(state::Session& s, std::string& drive, std::string& tail) {
     ui::BOR(io.screen, st.colors);
     io.screen.locate(4, 3);
     io.screen.print(prompt);
-    const std::string entry =
-        ui::GK6(io, 77 - static_cast<int>(prompt.size()), st.chars.fileNameChars, "", 0, st.colors).text;
+    const ui::FieldResult field = ui::GK6(io, 77 - static_cast<int>(prompt.size()), st.chars.fileNameChars, "", 0, st.colors);
+    const std::string& entry = field.text;
     f.answer = entry;
     if (entry == escape || entry.empty()) {
       ui::CL1(io.screen, 4);

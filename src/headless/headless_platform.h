@@ -76,6 +76,13 @@ class SnapshotClock : public VirtualClock {
   }
   std::vector<platform::TextScreen> shots;
 
+  // How many snapshots show text on the row: from the column given, or
+  // anywhere in the row when the column is 0.
+  int timesShown(int row, std::string_view text, int col = 0) const;
+  bool shown(int row, std::string_view text, int col = 0) const { return timesShown(row, text, col) > 0; }
+  // The first snapshot that shows it, or none.
+  const platform::TextScreen* firstShowing(int row, std::string_view text, int col = 0) const;
+
  private:
   const platform::TextScreen& screen_;
 };
@@ -136,6 +143,9 @@ class HeadlessPlatform {
 
 // The 25 rows of a text screen as UTF-8 lines, for golden comparisons.
 std::string screenDump(const platform::TextScreen& screen);
+// Rows top to bottom, columns left to right of a text screen as UTF-8 lines,
+// so that a failed comparison shows the region as it looks.
+std::string regionDump(const platform::TextScreen& screen, int top, int left, int bottom, int right);
 
 // Compares `actual` with tests/golden/<name>.txt below `sourceDir`; returns an
 // empty string when they agree, otherwise a readable line-by-line diff. With

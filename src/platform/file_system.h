@@ -13,14 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace lobecad::platform {
+#include "platform/file_errors.h"
 
-// What was being done when the host reported an error; it decides between
-// codes that the host reports alike (a missing file 53 or directory 76, a
-// refused file 70 or directory 75).
-enum class FileOperation { resolve, list, read, write };
-// The program's error code for a host errno value.
-int fileErrorCode(int errnoValue, FileOperation op);
+namespace lobecad::platform {
 
 class FileSystem {
  public:
@@ -54,6 +49,8 @@ class FileSystem {
   const std::filesystem::path& root() const { return root_; }
 
  private:
+  // The components below the root of the current directory.
+  std::vector<std::string> currentComponents() const;
   // The components below the root that a drive-and-tail path names.
   std::vector<std::string> components(std::string_view path) const;
   // The host directory of the first `count` components (76 when missing).

@@ -21,13 +21,14 @@ constexpr int probeTimeoutMs = 200;
 
 }  // namespace
 
-Bitmap inkBitmap(const RgbaImage& image) {
-  Bitmap bits(image.width, image.height);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
+Bitmap inkBitmap(const RgbaImage& image, int pool) {
+  pool = std::max(1, pool);
+  Bitmap bits(image.width / pool, image.height / pool);
+  for (int y = 0; y < bits.height * pool; ++y) {
+    for (int x = 0; x < bits.width * pool; ++x) {
       const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
       const int luminance = (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
-      bits.set(x, y, p[3] >= 128 && luminance < 160);
+      if (p[3] >= 128 && luminance < 200) bits.set(x / pool, y / pool);
     }
   }
   return bits;
@@ -62,12 +63,12 @@ void fitImage(const ImageRoom& room, double aspect, int& width, int& height) {
   const bool pixels = room.protocol != GraphicsProtocol::braille;
   double w = pixels ? static_cast<double>(columns) * room.cellWidth : columns * 2.0;
   double h = pixels ? static_cast<double>(rows) * room.cellHeight : rows * 4.0;
-  // Braille dots are about twice as tall as wide on most fonts.
-  const double dotAspect = pixels ? 1.0 : 2.0;
-  if (w / (h * dotAspect) > aspect) {
-    w = h * dotAspect * aspect;
+  // A cell is about twice as tall as wide and holds 2 x 4 braille dots, so
+  // the dots are about square, as a graphics terminal's pixels are.
+  if (w / h > aspect) {
+    w = h * aspect;
   } else {
-    h = w / (aspect * dotAspect);
+    h = w / aspect;
   }
   width = std::max(2, static_cast<int>(w) / 2 * 2);
   height = std::max(4, static_cast<int>(h) / 4 * 4);

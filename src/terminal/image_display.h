@@ -21,8 +21,10 @@ struct RgbaImage {
 };
 
 // Dark, opaque pixels become set pixels: lines and text drawn on a light
-// ground survive as the one-bit picture the encoders draw.
-Bitmap inkBitmap(const RgbaImage& image);
+// ground survive as the one-bit picture the encoders draw. With a pool of n,
+// each n x n block becomes one pixel, set when any of its pixels is dark, so
+// that lines thinner than a pixel of the result stay visible.
+Bitmap inkBitmap(const RgbaImage& image, int pool = 1);
 
 // What a terminal offers a picture: the protocol and the room, in cells.
 struct ImageRoom {

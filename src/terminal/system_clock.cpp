@@ -14,11 +14,6 @@ double SystemClock::secondsSinceMidnight() {
 
 void SystemClock::idle(double seconds) { keyboard_.pass(seconds); }
 
-core::CalendarTime SystemClock::now() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-}
+core::CalendarTime SystemClock::now() { return core::localCalendarTime(std::time(nullptr)); }
 
 }  // namespace lobecad::terminal

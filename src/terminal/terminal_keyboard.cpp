@@ -24,16 +24,15 @@ constexpr int replyPollMs = 10;
 // the input counts as gone: a terminal at its end reads as ready for ever.
 constexpr int emptyReadsOfALostTerminal = 20;
 
-// The terminal's input has hung up or failed: nothing will ever come again.
-bool inputHungUp() {
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&p, 1, 0) <= 0) return false;
-  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
+// What the terminal's input says when a read brought nothing: hung up or
+// failed (nothing will ever come again), ready all the same, or quiet.
+enum class InputState { quiet, ready, gone };
 
-bool inputReady() {
+InputState inputState() {
   pollfd p{STDIN_FILENO, POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+  if (::poll(&p, 1, 0) <= 0) return InputState::quiet;
+  if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return InputState::gone;
+  return (p.revents & POLLIN) != 0 ? InputState::ready : InputState::quiet;
 }
 
 }  // namespace
@@ -92,7 +91,9 @@ void TerminalKeyboard::readInput(int timeoutMs) {
   int r = get_wch(&ch);
   if (r == ERR) {
     // Without this, a wait on a terminal that is gone would spin for ever.
-    if (inputHungUp() || (inputReady() && ++emptyReads_ >= emptyReadsOfALostTerminal)) {
+    const InputState input = inputState();
+    if (input == InputState::quiet) emptyReads_ = 0;
+    if (input == InputState::gone || (input == InputState::ready && ++emptyReads_ >= emptyReadsOfALostTerminal)) {
       noteTerminalLost();
       actOnPendingSignal();
     }

@@ -8,6 +8,7 @@
 
 #include "core/runtime_error.h"
 #include "headless/headless_platform.h"
+#include "support/raises.h"
 
 namespace lobecad::charts {
 namespace {
@@ -40,14 +41,7 @@ TEST(SmithPosition, PointsLandWhereTheReflectionCoefficientSays) {
 }
 
 TEST(SmithPosition, ImpedanceOfMinusTheReferenceIsADivisionByZero) {
-  try {
-    smithPosition(-52, 0, 52);
-    FAIL();
-  } catch (const core::RuntimeError& e) {
-    EXPECT_EQ(e.code(), core::errc::divisionByZero);
-    EXPECT_GE(e.site(), 700);
-    EXPECT_LE(e.site(), 799);
-  }
+  EXPECT_RAISES(smithPosition(-52, 0, 52), core::errc::divisionByZero, 700, 799);
 }
 
 TEST(DrawArc, TheTwoToOneCircleIs76DotsOnItsEllipse) {

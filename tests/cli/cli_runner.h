@@ -37,8 +37,9 @@ inline void writeWhole(const std::filesystem::path& path, const std::string& byt
 inline std::string example(const std::string& name) { return std::string(LOBECAD_SOURCE_DIR) + "/examples/" + name; }
 
 // The program runs in `workDir` with the arguments as given, never through a shell.
+// environment: extra NAME=VALUE settings for the program.
 inline ProgramRun runLobecad(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                      const std::string& input = {}) {
+                             const std::string& input = {}, const std::vector<std::string>& environment = {}) {
   const auto inPath = workDir / ".stdin";
   const auto outPath = workDir / ".stdout";
   const auto errPath = workDir / ".stderr";
@@ -47,7 +48,10 @@ inline ProgramRun runLobecad(const std::vector<std::string>& args, const std::fi
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    // Without a controlling terminal, so that nothing asks the one running the tests.
+    setsid();
     if (chdir(workDir.c_str()) != 0) _exit(120);
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     if (!freopen(inPath.c_str(), "rb", stdin) || !freopen(outPath.c_str(), "wb", stdout) ||
         !freopen(errPath.c_str(), "wb", stderr))
       _exit(121);

@@ -58,10 +58,7 @@ TEST(DirectoryFaults, ALoadStepThatCannotListShowsTheStartScreen) {
                                   }),
                  platform::KeyScriptExhausted);
 
-    int messages = 0;
-    for (const auto& shot : clock.shots)
-      if (shot.rowText(22).substr(31, c.message.size()) == c.message) ++messages;
-    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(clock.timesShown(22, c.message, 32), 1);
     EXPECT_EQ(hp.screen.rowText(1).substr(2, 19), " Welcome to LOBECAD");
     EXPECT_EQ(hp.screen.rowText(10).substr(32, 15), "Program Options");
   }

@@ -69,14 +69,10 @@ struct CaseRoad {
     }
   }
   bool shownOnRow22(const std::string& fromColumn27) const {
-    for (const auto& shot : clock.shots)
-      if (textAt(shot, 22, 27, static_cast<int>(fromColumn27.size())) == fromColumn27) return true;
-    return false;
+    return clock.shown(22, fromColumn27, 27);
   }
   bool anyFailureShown() const {
-    for (const auto& shot : clock.shots)
-      if (shot.rowText(22).find("Something is screwed up!") != std::string::npos) return true;
-    return false;
+    return clock.shown(22, "Something is screwed up!");
   }
   std::string text(int row, int col, int count) const { return textAt(hp.screen, row, col, count); }
 
@@ -162,9 +158,7 @@ TEST(FaultRoad, AfterAFailedTrialTheDesignSweepsAgain) {
   road.hp.keyboard.idle(20);
   road.run();
   EXPECT_EQ(road.state.design.cell(2, 4), "20.8");
-  int failures = 0;
-  for (const auto& shot : road.clock.shots)
-    if (shot.rowText(22).find("Something is screwed up!") != std::string::npos) ++failures;
+  const int failures = road.clock.timesShown(22, "Something is screwed up!");
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(road.text(22, 3, 27), "Center VSWR Frequency (mHz)");
 }

@@ -14,9 +14,7 @@ TEST_F(RoadTest, APrinterOutOfPaperIsReportedAndTheMainMenuFollows) {
   // The centre frequency, no chart, then the hard copy with a header.
   type("14.5\rNHTEST\r");
   EXPECT_FALSE(runRoad());
-  bool shown = false;
-  for (const auto& shot : clock.shots)
-    if (text(shot, 22, 27, 35) == " Something is screwed up!  27  290 ") shown = true;
+  const bool shown = clock.shown(22, " Something is screwed up!  27  290 ", 27);
   EXPECT_TRUE(shown);
   EXPECT_EQ(text(14, 52, 17), "  Select Option  ");
   EXPECT_EQ(state.files.fileName, "BEAM.INP");

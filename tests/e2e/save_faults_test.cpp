@@ -73,9 +73,7 @@ TEST_F(RoadTest, ASaveBeyondTheFileSizeLimitIsReportedAndChangesNoFile) {
       setrlimit(RLIMIT_FSIZE, &limit);
       std::string r;
       if (runRoad()) r += "the program ended; ";
-      bool shown = false;
-      for (const auto& shot : clock.shots)
-        if (text(shot, 22, 27, 35) == " Something is screwed up!  61  242 ") shown = true;
+      const bool shown = clock.shown(22, " Something is screwed up!  61  242 ", 27);
       if (!shown) r += "no disk-full message on row 22; ";
       if (c.atMainMenu && text(14, 52, 17) != "  Select Option  ") r += "not at the main menu; ";
       if (!c.atMainMenu && hp.screen.rowText(1).find("Select from") == std::string::npos) r += "not at the picker; ";

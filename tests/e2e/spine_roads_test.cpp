@@ -58,9 +58,7 @@ TEST_F(RoadTest, SavedAsNoticeIsCentredOnRowTwentyThree) {
   EXPECT_FALSE(runRoad());
   const std::string notice = "  File Saved as C:\\WORK\\TEST.INP  ";
   ASSERT_EQ(notice.size(), 34u);
-  bool shown = false;
-  for (const auto& shot : clock.shots)
-    if (text(shot, 23, 23, 34) == notice) shown = true;
+  const bool shown = clock.shown(23, notice, 23);
   EXPECT_TRUE(shown);
   EXPECT_EQ(state.files.fileName, "TEST.INP");
   EXPECT_EQ(state.files.fullPath, "C:\\WORK\\TEST.INP");
@@ -85,9 +83,7 @@ TEST_F(RoadTest, ShortDesignFileIsReportedAndThePickerFollows) {
   writeFile("SHORT.INP", shortThreeElementFile);
   type("U\r");
   EXPECT_FALSE(runRoad());
-  bool shown = false;
-  for (const auto& shot : clock.shots)
-    if (shot.rowText(22).find(" Something is screwed up!  62 ") != std::string::npos) shown = true;
+  const bool shown = clock.shown(22, " Something is screwed up!  62 ");
   EXPECT_TRUE(shown);
   // Nothing was taken from the file, so the load step offers the files again.
   EXPECT_TRUE(state.files.fileName.empty());
@@ -101,9 +97,7 @@ TEST_F(RoadTest, NumericFailureInTheSweepReturnsToTheMainMenu) {
             " 3\r\nE\r\n17.5\r\n17\r\n16\r\n0\r\n5\r\n5\r\n.875\r\n.875\r\n.875\r\nBEAMDAT FILE\r\n03-15-1990\r\n");
   type("U\r\x1bG14\r.05\r");
   EXPECT_FALSE(runRoad());
-  bool shown = false;
-  for (const auto& shot : clock.shots)
-    if (shot.rowText(22).find(" Something is screwed up!  11 ") != std::string::npos) shown = true;
+  const bool shown = clock.shown(22, " Something is screwed up!  11 ");
   EXPECT_TRUE(shown);
   EXPECT_EQ(text(1, 3, 10), " LOAD FILE");
   EXPECT_EQ(text(14, 52, 17), "  Select Option  ");
@@ -116,9 +110,7 @@ TEST_F(RoadTest, FailingOptimizerRunEndsAtTheMainMenu) {
   // analysis fail; the run must not be taken up again after the message.
   type("U\r\x1bM" "14.2\r\r14.1\r\r" "\r\r");
   EXPECT_FALSE(runRoad());
-  int messages = 0;
-  for (const auto& shot : clock.shots)
-    if (shot.rowText(22).find(" Something is screwed up! ") != std::string::npos) ++messages;
+  const int messages = clock.timesShown(22, " Something is screwed up! ");
   EXPECT_EQ(messages, 1);
   EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
   EXPECT_EQ(text(14, 52, 17), "  Select Option  ");
@@ -127,9 +119,7 @@ TEST_F(RoadTest, FailingOptimizerRunEndsAtTheMainMenu) {
 TEST_F(RoadTest, NoDesignFilesThenEscapeShowsTheStartScreen) {
   type("U\x1b");
   EXPECT_FALSE(runRoad());
-  bool shown = false;
-  for (const auto& shot : clock.shots)
-    if (text(shot, 22, 28, 43) == " No BEAMDAT files in this sub-directory... ") shown = true;
+  const bool shown = clock.shown(22, " No BEAMDAT files in this sub-directory... ", 28);
   EXPECT_TRUE(shown);
   EXPECT_EQ(text(1, 3, 19), " Welcome to LOBECAD");
   EXPECT_EQ(text(10, 33, 15), "Program Options");

@@ -39,10 +39,7 @@ TEST_F(RoadTest, OptimizerFailureGoesToTheErrorHandlerAndStopsTheRun) {
   // keeps; the analysis at 0 MHz divides by zero.
   type(newThreeElementDesign + "M14.2\r\r14.1\r\rG\r");
   EXPECT_FALSE(runRoad());
-  bool reported = false;
-  for (const auto& shot : clock.shots) {
-    if (text(shot, 22, 27, 30) == " Something is screwed up!  11 ") reported = true;
-  }
+  const bool reported = clock.shown(22, " Something is screwed up!  11 ", 27);
   EXPECT_TRUE(reported);
   EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
   EXPECT_EQ(state.sweep.interruptState, state::InterruptState::None);

@@ -8,6 +8,7 @@
 
 #include "core/runtime_error.h"
 #include "engine/design.h"
+#include "support/raises.h"
 
 namespace lobecad::engine::testing {
 
@@ -28,16 +29,6 @@ inline ElementGeometry referenceDesign() {
   return g;
 }
 
-// Passes when the call raises core::RuntimeError with this code and site.
-inline ::testing::AssertionResult raises(const std::function<void()>& call, int code, int site) {
-  try {
-    call();
-  } catch (const core::RuntimeError& error) {
-    if (error.code() == code && error.site() == site) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "raised " << error.code() << " at " << error.site()
-                                         << ", expected " << code << " at " << site;
-  }
-  return ::testing::AssertionFailure() << "nothing raised, expected " << code << " at " << site;
-}
+using testsupport::raises;
 
 }  // namespace lobecad::engine::testing

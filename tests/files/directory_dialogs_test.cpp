@@ -8,6 +8,7 @@
 #include "core/runtime_error.h"
 #include "file_fixture.h"
 #include "platform/keyboard.h"
+#include "support/raises.h"
 
 namespace lobecad::files {
 namespace {
@@ -91,12 +92,7 @@ TEST(FilePicker, AnEmptyDirectoryIsFileNotFound) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  try {
-    GD5(s, ListingMode::Pick, tail, drive);
-    ADD_FAILURE() << "no error";
-  } catch (const core::RuntimeError& e) {
-    EXPECT_EQ(e.code(), core::errc::fileNotFound);
-  }
+  EXPECT_RAISES(GD5(s, ListingMode::Pick, tail, drive), core::errc::fileNotFound);
 }
 
 TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
@@ -166,12 +162,7 @@ TEST_P(DirectoryChange, ClassifiesTheEntry) {
   auto s = f.session();
   std::string drive = "C:";
   std::string tail = "\\WORK";
-  int code = 0;
-  try {
-    CD7(s, drive, tail);
-  } catch (const core::RuntimeError& e) {
-    code = e.code();
-  }
+  const int code = testsupport::raisedCode([&] { CD7(s, drive, tail); });
   EXPECT_EQ(code, c.errorCode);
   if (code == 0) {
     EXPECT_EQ(f.state.files.answer, c.answer);

@@ -30,9 +30,7 @@ class SaveSequenceTest : public FlowTest {
     state.files.currentDirectory = hp.files.currentDirectory();
   }
   const platform::TextScreen* shotWithNotice() const {
-    for (const auto& shot : clock.shots)
-      if (shot.rowText(23).find("File Saved as") != std::string::npos) return &shot;
-    return nullptr;
+    return clock.firstShowing(23, "File Saved as");
   }
 };
 

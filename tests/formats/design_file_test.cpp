@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/runtime_error.h"
+#include "support/raises.h"
 
 namespace lobecad::formats {
 namespace {
@@ -133,14 +134,7 @@ class BadDesignFile : public testing::TestWithParam<BadFile> {};
 TEST_P(BadDesignFile, IsRefusedWithItsCodeAndChangesNothing) {
   const BadFile& c = GetParam();
   engine::AntennaDesign d = loadedDesign();
-  try {
-    readDesignFile(c.bytes, d);
-    ADD_FAILURE() << "accepted";
-  } catch (const core::RuntimeError& e) {
-    EXPECT_EQ(e.code(), c.code);
-    EXPECT_GE(e.site(), 400);
-    EXPECT_LE(e.site(), 499);
-  }
+  EXPECT_RAISES(readDesignFile(c.bytes, d), c.code, 400, 499);
   expectSameDesign(d, loadedDesign());
 }
 

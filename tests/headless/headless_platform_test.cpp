@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/runtime_error.h"
+#include "support/raises.h"
 
 namespace lobecad::headless {
 namespace {
@@ -102,12 +103,7 @@ TEST(CapturingPrinter, CapturesLinesOrFailsWithTheGivenCode) {
   CapturingPrinter p;
   p.printLine("one");
   p.failWithCode = core::errc::outOfPaper;
-  try {
-    p.printLine("two");
-    FAIL();
-  } catch (const core::RuntimeError& e) {
-    EXPECT_EQ(e.code(), core::errc::outOfPaper);
-  }
+  EXPECT_RAISES(p.printLine("two"), core::errc::outOfPaper);
   EXPECT_EQ(p.lines, std::vector<std::string>{"one"});
 }
 

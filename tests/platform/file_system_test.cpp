@@ -12,6 +12,7 @@
 #include "core/runtime_error.h"
 #include "platform/file_printer.h"
 #include "test_folder.h"
+#include "support/raises.h"
 
 namespace lobecad::platform {
 namespace {
@@ -32,14 +33,7 @@ std::string get(const fs::path& p) {
   return s.str();
 }
 
-int errorOf(auto&& action) {
-  try {
-    action();
-  } catch (const core::RuntimeError& e) {
-    return e.code();
-  }
-  return 0;
-}
+int errorOf(const std::function<void()>& action) { return testsupport::raisedCode(action); }
 
 // Permission checks do not apply to root, so a test that needs them runs as
 // an ordinary user for its duration, owning the folder it works in.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/runtime_error.h"
+#include "support/raises.h"
 
 namespace lobecad::platform {
 namespace {
@@ -63,12 +64,7 @@ TEST(GraphicsScreen, LinesRunLeftToRightOrTopDownWithTheStyleMaskFromBit15) {
 
 TEST(GraphicsScreen, CoordinatesBeyondSixteenBitsOverflow) {
   GraphicsScreen g;
-  try {
-    g.line(0, 0, 40000, 0);
-    FAIL();
-  } catch (const core::RuntimeError& e) {
-    EXPECT_EQ(e.code(), core::errc::overflow);
-  }
+  EXPECT_RAISES(g.line(0, 0, 40000, 0), core::errc::overflow);
 }
 
 TEST(GraphicsScreen, CircleCentreOnHalvesGoesToTheEvenPixel) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/runtime_error.h"
+#include "support/raises.h"
 
 namespace lobecad::platform {
 namespace {
@@ -22,14 +23,7 @@ void label(TextScreen& s) {
   }
 }
 
-int expectError(auto&& action) {
-  try {
-    action();
-  } catch (const core::RuntimeError& e) {
-    return e.code();
-  }
-  return 0;
-}
+int expectError(const std::function<void()>& action) { return testsupport::raisedCode(action); }
 
 TEST(TextScreen, PrintingAdvancesTheCursorInTheCurrentColours) {
   TextScreen s;

@@ -4,6 +4,7 @@
 
 #include "core/runtime_error.h"
 #include "study_fixture.h"
+#include "support/raises.h"
 
 namespace lobecad::studies {
 namespace {
@@ -86,22 +87,20 @@ TEST_F(VswrEvaluation, AFailingRowLeavesTheColumnShownUpToIt) {
   table().row(5).frequency = 0;  // the shunt cannot be scaled to it
   EXPECT_THROW(evaluateVswr(hp.screen, table(), 20, 1, st.colors, 22), core::RuntimeError);
   EXPECT_EQ(cols(22, 3, 40), "The Normalized Radiation Resistance at");
-  EXPECT_EQ(cols(1, 69, 72), "VSWR");
-  for (int k = 1; k <= 4; ++k) EXPECT_EQ(cols(k + 1, 68, 72), k == 1 ? " 1.00" : " 2.00") << k;
-  EXPECT_EQ(cols(6, 68, 72), "     ");
+  EXPECT_EQ(headless::regionDump(hp.screen, 1, 68, 6, 72),
+            " VSWR\n"
+            " 1.00\n"
+            " 2.00\n"
+            " 2.00\n"
+            " 2.00\n"
+            "     \n");
 }
 
 TEST_F(VswrEvaluation, UnusableReferenceIsDivisionByZero) {
   for (const auto& [r, x] : {std::pair{30.0, 0.0}, std::pair{0.0, -20.0}}) {
     setReference(r, x);
-    try {
-      evaluateVswr(hp.screen, table(), 3, 1, st.colors, 22);
-      ADD_FAILURE() << r << " " << x;
-    } catch (const core::RuntimeError& e) {
-      EXPECT_EQ(e.code(), 11);
-      EXPECT_GE(e.site(), 600);
-      EXPECT_LE(e.site(), 699);
-    }
+    SCOPED_TRACE(std::to_string(r) + " " + std::to_string(x));
+    EXPECT_RAISES(evaluateVswr(hp.screen, table(), 3, 1, st.colors, 22), core::errc::divisionByZero, 600, 699);
   }
 }
 

@@ -1,0 +1,74 @@
+#include "cli/chart_data.h"
+
+#include "cli/study_options.h"
+#include "core/number_text.h"
+#include "core/picture.h"
+
+namespace lobecad::cli {
+
+namespace {
+
+// The design's name without its extension, as the screen's chart title has it.
+std::string designName(const LoadedDesign& d) {
+  std::string name = d.fileName;
+  if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+std::string ohmsText(double ohms) {
+  std::string text = core::formatPicture("#####.#", ohms);
+  return text.erase(0, text.find_first_not_of(' '));
+}
+
+std::string lineText(double z0) {
+  std::string text = core::numberToText(z0);
+  return text.erase(0, text.find_first_not_of(' '));
+}
+
+std::string rangeText(const SweepStudy& study) {
+  if (study.rows.empty()) return "";
+  return mhzText(study.rows.front().frequency) + " to " + mhzText(study.rows.back().frequency) + " MHz, " +
+         std::to_string(study.rows.size()) + (study.rows.size() == 1 ? " point" : " points");
+}
+
+}  // namespace
+
+draw::SmithChartData smithChartData(const LoadedDesign& d, const SweepStudy& study, const SweepOptions& options) {
+  draw::SmithChartData data;
+  const std::string name = designName(d);
+  data.title = name.empty() ? "Smith chart" : "Smith chart of " + name;
+  const bool normalized = study.reference.has_value() && !options.z0Given;
+  data.markedIndex = study.reference ? study.referenceIndex : -1;
+  if (normalized) {
+    data.z0 = study.reference->normalizedResistance;
+    data.caption = "Matched feed impedance, normalized to " + ohmsText(data.z0) + " \u03A9 at " +
+                   mhzText(study.reference->frequency) + " MHz; " + rangeText(study);
+  } else {
+    data.z0 = study.z0;
+    data.caption = "Feed impedance against a " + lineText(study.z0) + " \u03A9 line; " + rangeText(study);
+  }
+  for (const engine::AnalysisResult& row : study.rows) {
+    data.points.push_back(normalized ? draw::ImpedancePoint{row.frequency, row.matchedResistance, row.matchedReactance}
+                                     : draw::ImpedancePoint{row.frequency, row.feedResistance, row.feedReactance});
+  }
+  return data;
+}
+
+draw::FrequencyPlotData frequencyPlotData(const LoadedDesign& d, const SweepStudy& study) {
+  draw::FrequencyPlotData data;
+  const std::string name = designName(d);
+  data.title = (name.empty() ? std::string("Gain, F/B and VSWR") : name + ": gain, F/B and VSWR") + ", " +
+               rangeText(study);
+  const bool centred = study.reference.has_value();
+  data.markedIndex = centred ? study.referenceIndex : -1;
+  data.vswrLabel = centred ? "VSWR (normalized, " + ohmsText(study.reference->normalizedResistance) + " \u03A9)"
+                           : "VSWR (" + lineText(study.z0) + " \u03A9 line)";
+  for (std::size_t k = 0; k < study.rows.size(); ++k) {
+    const engine::AnalysisResult& row = study.rows[k];
+    data.points.push_back(
+        {row.frequency, row.forwardGainDbi, row.frontToBackDb, centred ? row.vswr : study.line[k].vswr});
+  }
+  return data;
+}
+
+}  // namespace lobecad::cli

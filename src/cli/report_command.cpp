@@ -1,0 +1,115 @@
+#include "cli/report_command.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "cli/chart_data.h"
+#include "cli/command_error.h"
+#include "cli/sweep_study.h"
+#include "draw/frequency_plot.h"
+#include "draw/smith_chart.h"
+#include "draw/text_pages.h"
+#include "formats/report_text.h"
+
+namespace lobecad::cli {
+
+namespace {
+
+constexpr std::size_t headerLength = 60;
+
+struct ReportOptions {
+  std::string design;
+  SweepOptions sweep;
+  std::string header;
+  OutputTarget target;
+};
+
+// The report's date: now, or the moment SOURCE_DATE_EPOCH names, so that a
+// build can make the same report twice.
+core::CalendarTime reportTime() {
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+    char* end = nullptr;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (end && *end == '\0' && seconds >= 0) {
+      const std::time_t t = static_cast<std::time_t>(seconds);
+      std::tm utc{};
+      gmtime_r(&t, &utc);
+      return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
+    }
+  }
+  return core::localCalendarTime(std::time(nullptr));
+}
+
+bool isPdf(const std::string& path) {
+  const auto format = draw::pictureFormatOf(path);
+  return format && *format == draw::PictureFormat::pdf;
+}
+
+void run(const ReportOptions& o, Streams& streams) {
+  if (o.sweep.centre == 0)
+    throw CommandError(ExitCode::usage, "report",
+                       "--centre is required: the report's VSWR is taken against the normalized resistance there");
+  const auto format = o.target.toStandardOutput() ? std::nullopt : draw::pictureFormatOf(o.target.path);
+  if (format && !isPdf(o.target.path))
+    throw CommandError(ExitCode::usage, o.target.path, "a report is written as text or as .pdf");
+  checkOutputTarget(o.target);
+  const LoadedDesign d = loadDesign(o.design, streams.in);
+  const SweepStudy study = runSweepStudy(d, o.sweep);
+  if (!study.reference) raiseIfStopped(study, o.sweep);
+
+  formats::ReportInput input{d.design, d.fileName, o.header, reportTime(), study.reference->frequency,
+                             study.reference->normalizedResistance, study.rows};
+  const std::vector<std::string> lines = formats::reportLines(input);
+  std::string bytes;
+  if (format) {
+    std::vector<draw::Page> pages = draw::textPages(lines, "LOBECAD report of " + d.where);
+    pages.push_back(draw::smithChartPage(smithChartData(d, study, o.sweep)));
+    pages.push_back(draw::frequencyPlotPage(frequencyPlotData(d, study)));
+    try {
+      bytes = draw::renderPicture(draw::PictureFormat::pdf, pages);
+    } catch (const std::runtime_error& e) {
+      throw CommandError(ExitCode::system, o.target.path, e.what());
+    }
+  } else {
+    for (const std::string& line : lines) bytes += line + "\n";
+  }
+  writeOutput(o.target, bytes, streams.out);
+  raiseIfStopped(study, o.sweep);
+}
+
+}  // namespace
+
+void addReportCommand(CLI::App& program, CommandAction& chosen) {
+  auto options = std::make_shared<ReportOptions>();
+  CLI::App* command = program.add_subcommand(
+      "report", "The printed report of the design and its sweep, as text, or as a PDF with the Smith chart and the plot");
+  addDesignArgument(*command, options->design);
+  addSweepOptions(*command, options->sweep);
+  command
+      ->add_option_function<std::string>(
+          "--header",
+          [options](const std::string& text) {
+            options->header = text;
+            std::transform(options->header.begin(), options->header.end(), options->header.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+          },
+          "A header line for the report, up to 60 characters (upper-cased, as the screen does)")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            if (text.size() > headerLength) return "the header has more than 60 characters";
+            if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 32 || c > 126; }))
+              return "the header holds characters other than printable ASCII";
+            return {};
+          },
+          "TEXT"));
+  command->add_option("-o,--output", options->target.path, "Write the report to FILE (text), or to FILE.pdf with the "
+                                                           "Smith chart and the plot on their own pages")
+      ->type_name("FILE");
+  command->add_flag("--force", options->target.force, "Write over an existing output file");
+  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
+}
+
+}  // namespace lobecad::cli

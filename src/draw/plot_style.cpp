@@ -1,0 +1,47 @@
+#include "draw/plot_style.h"
+
+#include <cmath>
+#include <algorithm>
+
+#include "core/picture.h"
+
+namespace lobecad::draw {
+
+namespace {
+
+std::string trimmedPicture(const std::string& picture, double value) {
+  std::string text = core::formatPicture(picture, value);
+  return text.erase(0, text.find_first_not_of(' '));
+}
+
+}  // namespace
+
+void setColour(cairo_t* cr, Colour c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+std::string tickText(double value, double step) {
+  int decimals = 0;
+  while (decimals < 6 && std::fabs(step * std::pow(10, decimals) - std::round(step * std::pow(10, decimals))) > 1e-6)
+    ++decimals;
+  if (std::fabs(value) < step * 1e-6) value = 0;
+  return trimmedPicture(std::string(12, '#') + (decimals ? "." + std::string(static_cast<std::size_t>(decimals), '#') : ""), value);
+}
+
+std::vector<double> niceTicks(double low, double high, int count, double& step) {
+  if (!(high > low)) {
+    const double pad = std::fabs(low) > 0 ? std::fabs(low) * 0.05 : 1;
+    low -= pad;
+    high += pad;
+  }
+  const double raw = (high - low) / std::max(1, count);
+  const double magnitude = std::pow(10, std::floor(std::log10(raw)));
+  const double fraction = raw / magnitude;
+  step = (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 2.5 ? 2.5 : fraction <= 5 ? 5 : 10) * magnitude;
+  std::vector<double> ticks;
+  for (double t = std::floor(low / step) * step; t <= high + step * 1e-9; t += step) ticks.push_back(t);
+  if (ticks.empty() || ticks.back() < high - step * 1e-9) ticks.push_back(ticks.empty() ? high : ticks.back() + step);
+  return ticks;
+}
+
+std::string frequencyText(double mhz) { return trimmedPicture("######.###", mhz); }
+
+}  // namespace lobecad::draw

@@ -1,0 +1,292 @@
+#include "draw/smith_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/runtime_error.h"
+#include "draw/drawing_text.h"
+#include "draw/plot_style.h"
+#include "engine/line_match.h"
+
+namespace lobecad::draw {
+
+namespace {
+
+constexpr double pageWidth = 600;
+constexpr double pageHeight = 660;
+constexpr double radius = 240;  // of the unit circle, points
+constexpr double centreX = pageWidth / 2;
+constexpr double centreY = 330;
+
+constexpr double majorResistances[] = {0.2, 0.5, 1, 2, 5};
+constexpr double minorResistances[] = {0.1, 0.3, 0.4, 0.6, 0.7, 0.8, 0.9, 1.2, 1.4, 1.6, 1.8, 3, 4};
+constexpr double majorReactances[] = {0.2, 0.5, 1, 2, 5};
+constexpr double minorReactances[] = {0.1, 0.3, 0.4, 0.6, 0.7, 0.8, 0.9, 1.2, 1.4, 1.6, 1.8, 3, 4};
+
+// Chart coordinates: Γ = 1 on the right, positive reactance above.
+double px(double gx) { return centreX + radius * gx; }
+double py(double gy) { return centreY - radius * gy; }
+
+void circle(cairo_t* cr, double gx, double gy, double gr) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, px(gx), py(gy), radius * gr, 0, 2 * std::numbers::pi);
+}
+
+void unitDiskClip(cairo_t* cr) {
+  circle(cr, 0, 0, 1);
+  cairo_clip(cr);
+}
+
+void resistanceCircle(cairo_t* cr, double r) { circle(cr, r / (1 + r), 0, 1 / (1 + r)); }
+void reactanceCircles(cairo_t* cr, double x) {
+  circle(cr, 1, 1 / x, 1 / x);
+  circle(cr, 1, -1 / x, 1 / x);
+}
+
+void grid(cairo_t* cr) {
+  cairo_save(cr);
+  unitDiskClip(cr);
+  cairo_set_line_width(cr, 0.5);
+  setColour(cr, gridMinor);
+  for (double r : minorResistances) resistanceCircle(cr, r);
+  for (double x : minorReactances) reactanceCircles(cr, x);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 0.9);
+  setColour(cr, gridMajor);
+  for (double r : majorResistances) resistanceCircle(cr, r);
+  for (double x : majorReactances) reactanceCircles(cr, x);
+  cairo_move_to(cr, px(-1), py(0));
+  cairo_line_to(cr, px(1), py(0));
+  cairo_stroke(cr);
+  cairo_restore(cr);
+
+  cairo_set_line_width(cr, 1.6);
+  setColour(cr, ink);
+  circle(cr, 0, 0, 1);
+  cairo_stroke(cr);
+}
+
+void gridLabels(cairo_t* cr) {
+  useFont(cr, 9.5);
+  setColour(cr, ink, 0.8);
+  // Resistances on the real axis, left of where each circle crosses it.
+  for (double r : majorResistances) {
+    const double gx = (r - 1) / (r + 1);
+    const std::string text = tickText(r, r < 1 ? 0.1 : 1);
+    cairo_save(cr);
+    cairo_translate(cr, px(gx) - 2.5, py(0) - 3);
+    cairo_rotate(cr, -std::numbers::pi / 2);
+    drawText(cr, 0, 0, text, Anchor::left);
+    cairo_restore(cr);
+  }
+  drawText(cr, px(-1) - 4, py(0) + 3.5, "0", Anchor::right);
+  drawText(cr, px(1) + 4, py(0) + 3.5, "\u221E", Anchor::left);
+  // Reactances just outside the rim, where each arc meets it.
+  for (double x : majorReactances) {
+    for (int sign : {1, -1}) {
+      // Γ = (jx - 1) / (jx + 1) lies on the rim at this angle.
+      const double angle = std::atan2(2 * sign * x, sign * sign * x * x - 1);
+      const double lx = px(1.06 * std::cos(angle));
+      const double ly = py(1.06 * std::sin(angle));
+      const std::string text = std::string(sign > 0 ? "+j" : "\u2212j") + tickText(x, x < 1 ? 0.1 : 1);
+      drawTextMiddle(cr, lx, ly, text, std::cos(angle) > 0.3 ? Anchor::left : std::cos(angle) < -0.3 ? Anchor::right : Anchor::centre);
+    }
+  }
+}
+
+void vswrCircle(cairo_t* cr) {
+  // VSWR 2 is |Γ| = 1/3.
+  const double dashes[] = {5, 3};
+  cairo_save(cr);
+  cairo_set_dash(cr, dashes, 2, 0);
+  cairo_set_line_width(cr, 1.1);
+  setColour(cr, accent, 0.85);
+  circle(cr, 0, 0, 1.0 / 3);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  useFont(cr, 9);
+  setColour(cr, accent);
+  const double a = std::numbers::pi * 0.75;
+  drawText(cr, px(std::cos(a) / 3) - 3, py(std::sin(a) / 3) - 3, "VSWR 2:1", Anchor::right);
+}
+
+struct Placed {
+  double x, y;
+};
+
+bool clashes(const std::vector<Placed>& placed, double x, double y, double minDistance) {
+  return std::any_of(placed.begin(), placed.end(),
+                     [&](const Placed& p) { return std::hypot(p.x - x, p.y - y) < minDistance; });
+}
+
+void sweepTrace(cairo_t* cr, const SmithChartData& data) {
+  if (data.points.empty()) return;
+  std::vector<Placed> at;
+  for (const ImpedancePoint& p : data.points) {
+    double gx = 0, gy = 0;
+    reflectionOf(p, data.z0, gx, gy);
+    at.push_back({px(gx), py(gy)});
+  }
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, pageWidth, pageHeight);
+  cairo_clip(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  setColour(cr, trace);
+  cairo_set_line_width(cr, 1.8);
+  cairo_move_to(cr, at[0].x, at[0].y);
+  for (std::size_t k = 1; k < at.size(); ++k) cairo_line_to(cr, at[k].x, at[k].y);
+  cairo_stroke(cr);
+  if (at.size() <= 200) {
+    for (const Placed& p : at) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, p.x, p.y, 1.9, 0, 2 * std::numbers::pi);
+    }
+    cairo_fill(cr);
+  }
+
+  // Start: a ring; end: a cross; the marked point: a filled diamond.
+  cairo_set_line_width(cr, 1.8);
+  setColour(cr, ink);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, at.front().x, at.front().y, 5.5, 0, 2 * std::numbers::pi);
+  cairo_stroke(cr);
+  const Placed& e = at.back();
+  cairo_move_to(cr, e.x - 5, e.y - 5);
+  cairo_line_to(cr, e.x + 5, e.y + 5);
+  cairo_move_to(cr, e.x - 5, e.y + 5);
+  cairo_line_to(cr, e.x + 5, e.y - 5);
+  cairo_stroke(cr);
+  if (data.markedIndex >= 0 && data.markedIndex < static_cast<int>(at.size())) {
+    const Placed& m = at[static_cast<std::size_t>(data.markedIndex)];
+    setColour(cr, accent);
+    cairo_move_to(cr, m.x, m.y - 5);
+    cairo_line_to(cr, m.x + 5, m.y);
+    cairo_line_to(cr, m.x, m.y + 5);
+    cairo_line_to(cr, m.x - 5, m.y);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+
+  // Frequency labels: the start, the end, the marked point, then as many of
+  // the others as fit without crowding, each pushed out from the trace.
+  std::vector<std::size_t> order{0, at.size() - 1};
+  if (data.markedIndex > 0 && data.markedIndex < static_cast<int>(at.size()) - 1)
+    order.push_back(static_cast<std::size_t>(data.markedIndex));
+  const std::size_t stride = std::max<std::size_t>(1, at.size() / 10);
+  for (std::size_t k = stride; k + 1 < at.size(); k += stride) order.push_back(k);
+  useFont(cr, 9.5);
+  std::vector<Placed> labels;
+  for (std::size_t index : order) {
+    const Placed& p = at[index];
+    const Placed& before = at[index > 0 ? index - 1 : index];
+    const Placed& after = at[index + 1 < at.size() ? index + 1 : index];
+    double nx = -(after.y - before.y), ny = after.x - before.x;
+    double length = std::hypot(nx, ny);
+    if (length < 1e-9) {
+      // No direction to go by: away from the chart's centre, or up.
+      nx = p.x - centreX;
+      ny = p.y - centreY;
+      length = std::hypot(nx, ny);
+      if (length < 1e-9) nx = 0, ny = -1, length = 1;
+    }
+    nx /= length;
+    ny /= length;
+    bool placed = false;
+    for (double side : {1.0, -1.0}) {
+      for (double distance : {14.0, 24.0, 36.0}) {
+        const double lx = p.x + side * nx * distance, ly = p.y + side * ny * distance;
+        if (clashes(labels, lx, ly, 30) || clashes(at, lx, ly, 9)) continue;
+        const std::string text = frequencyText(data.points[index].frequencyMhz);
+        const Anchor anchor = side * nx > 0.35 ? Anchor::left : side * nx < -0.35 ? Anchor::right : Anchor::centre;
+        setColour(cr, index == static_cast<std::size_t>(data.markedIndex) ? accent : ink);
+        setColour(cr, {1, 1, 1}, 0.8);
+        const double w = textWidth(cr, text);
+        const double left = anchor == Anchor::left ? lx : anchor == Anchor::centre ? lx - w / 2 : lx - w;
+        cairo_rectangle(cr, left - 1.5, ly - 6.5, w + 3, 12);
+        cairo_fill(cr);
+        setColour(cr, index == static_cast<std::size_t>(data.markedIndex) ? accent : ink);
+        cairo_set_line_width(cr, 0.6);
+        cairo_move_to(cr, p.x + side * nx * 3, p.y + side * ny * 3);
+        cairo_line_to(cr, lx - side * nx * 3, ly - side * ny * 3);
+        cairo_stroke(cr);
+        drawTextMiddle(cr, lx, ly, text, anchor);
+        labels.push_back({lx, ly});
+        placed = true;
+        break;
+      }
+      if (placed) break;
+    }
+  }
+  cairo_restore(cr);
+}
+
+void captions(cairo_t* cr, const SmithChartData& data) {
+  setColour(cr, ink);
+  useFont(cr, 17, true);
+  drawText(cr, pageWidth / 2, 38, data.title, Anchor::centre);
+  useFont(cr, 10.5);
+  drawText(cr, pageWidth / 2, 56, data.caption, Anchor::centre);
+  if (data.points.empty()) return;
+  // The legend under the chart.
+  const double y = pageHeight - 30;
+  useFont(cr, 10.5);
+  double x = 70;
+  cairo_set_line_width(cr, 1.6);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, y - 3.5, 4.5, 0, 2 * std::numbers::pi);
+  cairo_stroke(cr);
+  const std::string start = "start " + frequencyText(data.points.front().frequencyMhz) + " MHz";
+  drawText(cr, x + 9, y, start);
+  x += 9 + textWidth(cr, start) + 24;
+  cairo_move_to(cr, x - 4, y - 7.5);
+  cairo_line_to(cr, x + 4, y + 0.5);
+  cairo_move_to(cr, x - 4, y + 0.5);
+  cairo_line_to(cr, x + 4, y - 7.5);
+  cairo_stroke(cr);
+  const std::string end = "end " + frequencyText(data.points.back().frequencyMhz) + " MHz";
+  drawText(cr, x + 9, y, end);
+  x += 9 + textWidth(cr, end) + 24;
+  if (data.markedIndex >= 0 && data.markedIndex < static_cast<int>(data.points.size())) {
+    setColour(cr, accent);
+    cairo_move_to(cr, x, y - 8);
+    cairo_line_to(cr, x + 4.5, y - 3.5);
+    cairo_line_to(cr, x, y + 1);
+    cairo_line_to(cr, x - 4.5, y - 3.5);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    setColour(cr, ink);
+    drawText(cr, x + 9, y,
+             "centre " + frequencyText(data.points[static_cast<std::size_t>(data.markedIndex)].frequencyMhz) + " MHz");
+  }
+  useFont(cr, 9);
+  setColour(cr, ink, 0.6);
+  drawText(cr, pageWidth - 20, pageHeight - 12, "LOBECAD", Anchor::right);
+}
+
+}  // namespace
+
+void reflectionOf(const ImpedancePoint& point, double z0, double& x, double& y) {
+  try {
+    const engine::LineMatch m = engine::matchAgainstLine(point.resistance, point.reactance, z0);
+    x = m.reflectionReal;
+    y = m.reflectionImag;
+  } catch (const core::RuntimeError&) {
+    // A load of -z0 has no place on the chart; it goes to the open end.
+    x = 1;
+    y = 0;
+  }
+}
+
+Page smithChartPage(const SmithChartData& data) {
+  return Page{pageWidth, pageHeight, [data](cairo_t* cr) {
+                grid(cr);
+                gridLabels(cr);
+                vswrCircle(cr);
+                sweepTrace(cr, data);
+                captions(cr, data);
+              }};
+}
+
+}  // namespace lobecad::draw

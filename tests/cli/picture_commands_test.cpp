@@ -1,0 +1,154 @@
+// The pictures and the report run as a program: SVG that reads as XML, PNG and
+// PDF of the right size and pages, the report's text as the printer gets it.
+#include <libxml/parser.h>
+
+#include <cstdint>
+
+#include "charts/report.h"
+#include "cli_runner.h"
+#include "formats/design_file.h"
+#include "studies/study_fixture.h"
+#include "studies/sweep.h"
+
+namespace lobecad::cli::testing {
+namespace {
+
+const std::vector<std::string> sweepOf16{"--start", "144", "--step", "0.05", "--centre", "144.3"};
+
+std::vector<std::string> command(const std::string& name, const std::vector<std::string>& more) {
+  std::vector<std::string> args{name, example("16EL2M.INP")};
+  args.insert(args.end(), sweepOf16.begin(), sweepOf16.end());
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return v;
+}
+
+int pdfPages(const std::filesystem::path& pdf, const std::filesystem::path& workDir) {
+  const auto info = workDir / ".pdfinfo";
+  const std::string cmd = "pdfinfo '" + pdf.string() + "' > '" + info.string() + "' 2>&1";
+  if (std::system(cmd.c_str()) != 0) return -1;
+  for (const std::string& line : linesOf(readWhole(info)))
+    if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
+  return -1;
+}
+
+class PictureCommands : public ::testing::Test {
+ protected:
+  headless::TempDirectory dir;
+  std::filesystem::path at(const std::string& name) const { return dir.path() / name; }
+};
+
+TEST_F(PictureCommands, SmithChartSvgIsWellFormedXml) {
+  const ProgramRun run = runLobecad(command("chart", {"-o", "smith.svg"}), dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  const std::string svg = readWhole(at("smith.svg"));
+  xmlDocPtr doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "smith.svg", nullptr, XML_PARSE_NONET);
+  ASSERT_NE(doc, nullptr);
+  const xmlNode* root = xmlDocGetRootElement(doc);
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(root->name), "svg");
+  xmlChar* width = xmlGetProp(root, reinterpret_cast<const xmlChar*>("width"));
+  ASSERT_NE(width, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(width), "600pt");
+  xmlFree(width);
+  xmlFreeDoc(doc);
+}
+
+TEST_F(PictureCommands, PngAndPdfHaveTheirSizesAndPages) {
+  ASSERT_EQ(runLobecad(command("chart", {"-o", "smith.png"}), dir.path()).exitCode, 0);
+  const std::string png = readWhole(at("smith.png"));
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ(bigEndian(png, 16), 1200u);  // 600 x 660 points at 2 pixels a point
+  EXPECT_EQ(bigEndian(png, 20), 1320u);
+  EXPECT_GT(png.size(), 50000u);  // a real drawing, not a blank page
+
+  ASSERT_EQ(runLobecad(command("plot", {"-o", "plot.pdf"}), dir.path()).exitCode, 0);
+  EXPECT_EQ(pdfPages(at("plot.pdf"), dir.path()), 1);
+  ASSERT_EQ(runLobecad(command("report", {"-o", "report.pdf"}), dir.path()).exitCode, 0);
+  EXPECT_EQ(pdfPages(at("report.pdf"), dir.path()), 3);  // the report, the chart, the plot
+  // A long sweep's report runs over more pages.
+  ASSERT_EQ(runLobecad({"report", example("5EL6M.INP"), "--start", "50", "--step", ".01", "--points", "100", "--centre",
+                        "50.2", "-o", "long.pdf"},
+                       dir.path())
+                .exitCode,
+            0);
+  EXPECT_EQ(pdfPages(at("long.pdf"), dir.path()), 5);
+}
+
+TEST_F(PictureCommands, PictureTargetsAreCheckedBeforeAnyWork) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  writeWhole(at("old.png"), "old");
+  const std::vector<Case> cases{
+      {command("chart", {}), "lobecad: -o: a picture needs a file: -o FILE.svg, FILE.png or FILE.pdf"},
+      {command("plot", {"-o", "plot.gif"}), "lobecad: plot.gif: a picture is written as .svg, .png or .pdf"},
+      {command("chart", {"-o", "old.png"}), "lobecad: old.png: exists already; --force writes over it"},
+      {command("report", {"-o", "r.svg"}), "lobecad: r.svg: a report is written as text or as .pdf"},
+      {{"report", example("16EL2M.INP"), "--start", "144", "--step", ".05"},
+       "lobecad: report: --centre is required: the report's VSWR is taken against the normalized resistance there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ProgramRun run = runLobecad(c.args, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, c.line + "\n");
+  }
+  EXPECT_EQ(readWhole(at("old.png")), "old");
+  EXPECT_FALSE(std::filesystem::exists(at("plot.gif")));
+  EXPECT_FALSE(std::filesystem::exists(at("r.svg")));
+
+  ASSERT_EQ(runLobecad(command("chart", {"-o", "old.png", "--force"}), dir.path()).exitCode, 0);
+  EXPECT_EQ(readWhole(at("old.png")).substr(1, 3), "PNG");
+}
+
+TEST_F(PictureCommands, ShowDrawsBrailleWithoutATerminal) {
+  const ProgramRun run = runLobecad(command("chart", {"--show"}), dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = linesOf(run.out);
+  // 80 x 24 cells, one row kept for the prompt: 23 rows of 4 dots, and as many
+  // columns of 2 dots as the chart's shape needs.
+  ASSERT_EQ(lines.size(), 23u);
+  std::size_t dots = 0;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.size(), 41u * 3);  // braille characters, 3 bytes each in UTF-8
+    for (std::size_t i = 0; i + 2 < line.size(); i += 3) dots += line.substr(i, 3) != "\u2800";
+  }
+  EXPECT_GT(dots, 300u);
+}
+
+class ReportText : public studies::testing::StudyTest {};
+
+TEST_F(ReportText, IsThePrintedReportOfTheSameSweep) {
+  engine::AntennaDesign design;
+  formats::readDesignFile(readWhole(example("16EL2M.INP")), design);
+  formats::applyUnitCode(design);
+  st.design = design;
+  engine::convertDesign(st.design, st.geometry);
+  st.files.fileName = "16EL2M.INP";
+  type("144\r.05\r");
+  hp.keyboard.idle(20);
+  type("144.3\r");
+  ASSERT_EQ(studies::runSweep(s), state::FlowPoint::ChartPrompt);
+  st.chart.reportHeader = "MY 2 M BEAM";
+  // 1990-03-15 10:30 UTC.
+  std::string expected;
+  for (const std::string& line : charts::reportLines(st, {1990, 3, 15, 10, 30, 0})) expected += line + "\n";
+
+  std::vector<std::string> args = command("report", {"--header", "my 2 m beam"});
+  const ProgramRun run = runLobecad(args, dir.path(), {}, {"SOURCE_DATE_EPOCH=637497000"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
+}
+
+}  // namespace
+}  // namespace lobecad::cli::testing
