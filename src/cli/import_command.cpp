@@ -15,13 +15,6 @@ namespace lobecad::cli {
 
 namespace {
 
-core::CalendarTime today() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-}
-
 struct ImportOptions {
   std::string deck;
   OutputTarget target;
@@ -38,7 +31,7 @@ void run(const ImportOptions& o, Streams& streams) {
     raiseNecFailure(where, e);
   }
   formats::applyUnitCode(design);
-  writeOutput(o.target, formats::writeDesignFile(design, today()), streams.out);
+  writeOutput(o.target, formats::writeDesignFile(design, core::localCalendarTime(std::time(nullptr))), streams.out);
 }
 
 }  // namespace

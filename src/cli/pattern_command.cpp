@@ -5,10 +5,12 @@
 #include "cli/design_input.h"
 #include "cli/number_options.h"
 #include "cli/pattern_text.h"
+#include "cli/picture_output.h"
 #include "cli/study_options.h"
 #include "cli/table_output.h"
 #include "cli/text_columns.h"
 #include "core/picture.h"
+#include "draw/polar_pattern.h"
 #include "engine/analysis.h"
 #include "engine/pattern.h"
 
@@ -21,7 +23,11 @@ struct PatternOptions {
   double frequency = 0;
   double step = 5;
   OutputOptions output;
+  bool show = false;
 };
+
+// The plots' curves are drawn from a step of their own, fine enough to be smooth.
+constexpr double plotStepDeg = 0.5;
 
 std::string dbText(double value) { return core::formatPicture("####.##", value); }
 
@@ -118,13 +124,24 @@ std::string jsonForm(const LoadedDesign& d, double frequency, const engine::Radi
 }
 
 void run(const PatternOptions& o, Streams& streams) {
+  // -o with a picture's extension draws the plots; any other name takes the table.
+  const bool picture = !o.output.target.toStandardOutput() && draw::pictureFormatOf(o.output.target.path);
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
-  const engine::RadiationPattern pattern = guardNumeric(d.where, [&] {
-    const engine::Analysis analysis = engine::analyseDesign(d.geometry, n, o.frequency);
-    return engine::radiationPattern(engine::FarField(d.geometry, n, o.frequency, analysis), o.step);
-  });
+  const auto patternAt = [&](double step) {
+    return guardNumeric(d.where, [&] {
+      const engine::Analysis analysis = engine::analyseDesign(d.geometry, n, o.frequency);
+      return engine::radiationPattern(engine::FarField(d.geometry, n, o.frequency, analysis), step);
+    });
+  };
+  if (picture || o.show) {
+    const std::vector<draw::Page> pages{draw::polarPatternPage({designTitle(d), o.frequency, patternAt(plotStepDeg)})};
+    deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
+    // --show alone shows the plots only; a table file beside it is still written.
+    if (picture || o.output.target.toStandardOutput()) return;
+  }
+  const engine::RadiationPattern pattern = patternAt(o.step);
   std::string out;
   switch (o.output.format) {
     case TableFormat::text: out = textForm(d, o.frequency, pattern); break;
@@ -154,7 +171,12 @@ void addPatternCommand(CLI::App& program, CommandAction& chosen) {
       ->type_name("DEG")
       ->default_str("5");
   addFormatOption(*command, options->output.format);
-  addOutputOptions(*command, options->output.target, "the table");
+  command->add_option("-o,--output", options->output.target.path,
+                      "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
+      ->type_name("FILE");
+  command->add_flag("--force", options->output.target.force, "Write over an existing output file");
+  command->add_flag("--show", options->show,
+                    "Draw the polar plots in this terminal (sixel graphics where it has them, braille otherwise)");
   command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
 }
 

@@ -84,6 +84,41 @@ TEST_F(NecCommands, PatternFiguresAreTheEngines) {
   EXPECT_NE(text.out.find("Largest side lobe       none"), std::string::npos) << text.out;
 }
 
+TEST_F(NecCommands, PatternPlotsAsPicturesOrInTheTerminal) {
+  const std::vector<std::string> base{"pattern", example("5EL6M.INP"), "-f", "50.15"};
+  const auto with = [&base](std::vector<std::string> more) {
+    more.insert(more.begin(), base.begin(), base.end());
+    return more;
+  };
+  const ProgramRun png = runLobecad(with({"-o", "p.png"}), dir.path());
+  ASSERT_EQ(png.exitCode, 0) << png.err;
+  EXPECT_EQ(png.out, "");
+  const std::string bytes = readWhole(dir.path() / "p.png");
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  EXPECT_GT(bytes.size(), 50000u);  // two plots, not a blank page
+  ASSERT_EQ(runLobecad(with({"-o", "p.svg"}), dir.path()).exitCode, 0);
+  const std::string svg = readWhole(dir.path() / "p.svg");
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  ASSERT_EQ(runLobecad(with({"-o", "p.pdf"}), dir.path()).exitCode, 0);
+  EXPECT_EQ(readWhole(dir.path() / "p.pdf").substr(0, 5), "%PDF-");
+  // Any other name takes the table; an existing picture needs --force.
+  ASSERT_EQ(runLobecad(with({"-o", "p.txt"}), dir.path()).exitCode, 0);
+  EXPECT_EQ(readWhole(dir.path() / "p.txt"), runLobecad(base, dir.path()).out);
+  EXPECT_EQ(runLobecad(with({"-o", "p.png"}), dir.path()).exitCode, 1);
+
+  const ProgramRun shown = runLobecad(with({"--show"}), dir.path());
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  const std::vector<std::string> lines = linesOf(shown.out);
+  ASSERT_GT(lines.size(), 10u);
+  std::size_t dots = 0;
+  for (const std::string& line : lines) {
+    for (std::size_t i = 0; i + 2 < line.size(); i += 3) dots += line.substr(i, 3) != "\u2800";
+  }
+  EXPECT_GT(dots, 300u);
+}
+
 TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
   const ProgramRun exported = runLobecad({"export", example("5EL6M.INP"), "--nec", "-f", "50.15", "-o", "5EL6M.nec"}, dir.path());
   ASSERT_EQ(exported.exitCode, 0) << exported.err;
