@@ -5,6 +5,7 @@
 #include "cli/compare_command.h"
 #include "cli/export_command.h"
 #include "cli/import_command.h"
+#include "cli/optimize_command.h"
 #include "cli/pattern_command.h"
 #include "cli/plot_command.h"
 #include "cli/report_command.h"
@@ -15,8 +16,16 @@ namespace lobecad::cli {
 // The order of the design note's list of subcommands.
 const std::vector<AddCommand>& allCommands() {
   static const std::vector<AddCommand> commands{
-      addAnalyseCommand, addSweepCommand,  addChartCommand,  addPlotCommand,    addReportCommand,
-      addPatternCommand, addExportCommand, addImportCommand, addCompareCommand,
+      addAnalyseCommand,
+      addSweepCommand,
+      addChartCommand,
+      addPlotCommand,
+      addReportCommand,
+      addPatternCommand,
+      addExportCommand,
+      addImportCommand,
+      addCompareCommand,
+      addOptimizeCommand,
   };
   return commands;
 }

@@ -39,6 +39,12 @@ struct ElementGeometry {
   std::array<double, maxElements + 1> position{};
 };
 
+// One table value in metres, as convertDesign converts it: a length to the
+// half-length, a diameter to the radius, a spacing to the position.
+double halfLengthInMetres(UnitSystem unit, double length);
+double radiusInMetres(UnitSystem unit, double diameter);
+double positionInMetres(UnitSystem unit, double spacing);
+
 // Converts elements 1 to N by the unit system; values are not checked. Entries
 // above N and the reflector's position are left as they are.
 void convertDesign(const AntennaDesign& design, ElementGeometry& geometry);

@@ -6,8 +6,6 @@
 
 namespace lobecad::engine {
 
-namespace {
-
 using core::single;
 
 // The factors fold the halving of length and diameter into the unit conversion.
@@ -43,8 +41,6 @@ double positionInMetres(UnitSystem unit, double spacing) {
   }
   return spacing;
 }
-
-}  // namespace
 
 void convertDesign(const AntennaDesign& design, ElementGeometry& geometry) {
   const UnitSystem unit = design.unitSystem;

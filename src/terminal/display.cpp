@@ -3,6 +3,9 @@
 #include <curses.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <utility>
+
 #include <algorithm>
 
 #include "platform/code_page.h"
@@ -80,20 +83,40 @@ std::vector<std::string> tooSmallNotice(int cols, int rows) {
 }
 
 Display::Display(const TextScreen& screen, const platform::GraphicsScreen& graphics, const TerminalReport& report,
-                 std::optional<GraphicsProtocol> forced)
-    : screen_(screen), graphics_(graphics), report_(report), forced_(forced), colours_(has_colors() ? COLORS : 0) {}
+                 std::optional<GraphicsProtocol> forced, std::string emergencyRestore)
+    : screen_(screen),
+      graphics_(graphics),
+      report_(report),
+      forced_(forced),
+      emergencyRestore_(std::move(emergencyRestore)),
+      colours_(has_colors() ? COLORS : 0) {}
 
-void Display::noteReplies(std::string_view replies) { mergeReport(report_, parseTerminalReplies(replies)); }
+void Display::noteReplies(std::string_view replies) {
+  const TerminalReport reply = parseTerminalReplies(replies);
+  const bool newCellSize = reply.cellWidth > 0 && reply.cellHeight > 0 &&
+                           (reply.cellWidth != report_.cellWidth || reply.cellHeight != report_.cellHeight);
+  if (reply.cellWidth > 0 && reply.cellHeight > 0) cellSizeReported_ = true;
+  const GraphicsProtocol before = chooseGraphics(report_, forced_);
+  mergeReport(report_, reply);
+  // A picture already shown is drawn again in the size or the protocol now known.
+  if (mode_ == Mode::graphics && (newCellSize || chooseGraphics(report_, forced_) != before)) fullRedraw_ = true;
+}
 
 bool Display::tooSmall() const { return LINES < TextScreen::rows || COLS < TextScreen::cols; }
 
 void Display::resized() {
   fullRedraw_ = true;
   mode_ = Mode::none;
-  // A new font size shows in the window's size in pixels.
-  TerminalReport window;
-  cellSizeFromWindow(STDOUT_FILENO, window.cellWidth, window.cellHeight);
-  mergeReport(report_, window);
+  // A new font size: a terminal that reported its cell size is asked again
+  // (the answer comes in with the keys); otherwise the window's size in
+  // pixels tells.
+  if (cellSizeReported_) {
+    writeRaw("\x1b[16t");
+  } else {
+    TerminalReport window;
+    cellSizeFromWindow(STDOUT_FILENO, window.cellWidth, window.cellHeight);
+    mergeReport(report_, window);
+  }
   update();
 }
 
@@ -251,6 +274,12 @@ void Display::drawGraphics() {
         if (*shown) writeRaw(kittyDelete());
         *shown = false;
       });
+      // A crash takes it away too; no signal may find the bytes half written.
+      sigset_t all, before;
+      sigfillset(&all);
+      sigprocmask(SIG_BLOCK, &all, &before);
+      setEmergencyRestore(STDOUT_FILENO, kittyDelete() + emergencyRestore_);
+      sigprocmask(SIG_SETMASK, &before, nullptr);
       kittyUndoRegistered_ = true;
     }
     *kittyShown_ = true;

@@ -29,9 +29,10 @@ std::vector<std::string> tooSmallNotice(int cols, int rows);
 
 class Display {
  public:
-  // forced: the protocol LOBECAD_GRAPHICS names, if any.
+  // forced: the protocol LOBECAD_GRAPHICS names, if any; emergencyRestore:
+  // what the fatal-signal restore writes, which a kitty picture shown adds to.
   Display(const platform::TextScreen& screen, const platform::GraphicsScreen& graphics, const TerminalReport& report,
-          std::optional<GraphicsProtocol> forced);
+          std::optional<GraphicsProtocol> forced, std::string emergencyRestore);
 
   // Replies to the start-up queries that came in with the keys.
   void noteReplies(std::string_view replies);
@@ -59,9 +60,11 @@ class Display {
   const platform::GraphicsScreen& graphics_;
   TerminalReport report_;
   std::optional<GraphicsProtocol> forced_;
+  std::string emergencyRestore_;
   int colours_;
   std::shared_ptr<bool> kittyShown_ = std::make_shared<bool>(false);
   bool kittyUndoRegistered_ = false;
+  bool cellSizeReported_ = false;  // by the terminal itself, not the window size
 
   Mode mode_ = Mode::none;
   bool fullRedraw_ = true;

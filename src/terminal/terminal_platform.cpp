@@ -84,8 +84,9 @@ TerminalPlatform::Takeover::Takeover() {
   }
   registerUndo([] { endwin(); });
   registerUndo([] { writeAll(defaultCursorShape); });
-  setEmergencyRestore(STDOUT_FILENO, capability("rmkx") + capability("sgr0") + capability("cnorm") +
-                                         defaultCursorShape + capability("rmcup"));
+  emergencyRestore =
+      capability("rmkx") + capability("sgr0") + capability("cnorm") + defaultCursorShape + capability("rmcup");
+  setEmergencyRestore(STDOUT_FILENO, emergencyRestore);
 
   raw();  // Ctrl-Z and Ctrl-C are keys, never signals
   registerUndo([] { noraw(); });
@@ -114,7 +115,7 @@ TerminalPlatform::Takeover::~Takeover() { restoreTerminal(); }
 
 TerminalPlatform::TerminalPlatform()
     : startDirectory_(std::filesystem::current_path()),
-      display_(screen_, graphics_, takeover_.report, takeover_.forced),
+      display_(screen_, graphics_, takeover_.report, takeover_.forced, takeover_.emergencyRestore),
       keyboard_(display_),
       sound_(keyboard_),
       clock_(keyboard_),

@@ -6,6 +6,7 @@
 // it back as it was.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "platform/file_printer.h"
 #include "platform/platform.h"
@@ -36,6 +37,7 @@ class TerminalPlatform {
     ~Takeover();
     TerminalReport report;  // what is known before the replies come
     std::optional<GraphicsProtocol> forced;
+    std::string emergencyRestore;  // what a fatal signal writes
   };
 
   Takeover takeover_;

@@ -118,7 +118,8 @@ def main():
         termios.tcsetattr(sys.stdin.fileno(), termios.TCSAFLUSH, saved)
         log.close()
     _, status = os.waitpid(pid, 0)
-    sys.exit(os.waitstatus_to_exitcode(status) if hasattr(os, "waitstatus_to_exitcode") else status >> 8)
+    # As a shell reports it: 128 and the signal for a program a signal ended.
+    sys.exit(128 + os.WTERMSIG(status) if os.WIFSIGNALED(status) else os.WEXITSTATUS(status))
 
 
 if __name__ == "__main__":

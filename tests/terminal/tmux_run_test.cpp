@@ -1,6 +1,7 @@
 // The real program in tmux: a user's roads, and the terminal given back
 // however the program ends.
 #include <csignal>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,14 +113,18 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
 // Under a terminal that speaks the kitty graphics protocol, and answers only
 // after the first screen is up, as over a slow link: the chart arrives as one
 // kitty picture over the cells, and goes when the text screen comes back.
+std::string fakeKittyTerminal(const fs::path& log) {
+  return "python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
+         " --answer-delay 0.5 --cell 8x16 " + shellQuote(log.string());
+}
+
 TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   REQUIRE_TMUX();
   if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
   TmuxRun t;
   fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   const fs::path log = t.dir() / "kitty.log";
-  t.start("python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
-          " --answer-delay 0.5 --cell 8x16 " + shellQuote(log.string()) + " ");
+  t.start(fakeKittyTerminal(log));
   ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
   ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
   // Under the picture the cells are blank: no braille, no text.
@@ -161,6 +166,37 @@ TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   EXPECT_EQ(t.exitStatus(), "0");
   t.expectTerminalRestored();
 }
+
+// Ended by a signal while the kitty picture is up, the program takes it away:
+// through its undo steps (SIGTERM) or the fatal-signal restore (SIGSEGV).
+void killDuringTheKittyChart(int sig) {
+  REQUIRE_TMUX();
+  if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  TmuxRun t;
+  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
+  const fs::path log = t.dir() / "kitty.log";
+  t.start(fakeKittyTerminal(log));
+  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+  ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
+  // The program is the fake terminal's child named lobecad (another one
+  // copies standard error).
+  const std::string terminalPid = std::to_string(t.programPid());
+  std::istringstream children(readFile("/proc/" + terminalPid + "/task/" + terminalPid + "/children"));
+  int programPid = 0;
+  for (int pid = 0; programPid == 0 && children >> pid;)
+    if (readFile("/proc/" + std::to_string(pid) + "/comm") == "lobecad\n") programPid = pid;
+  ASSERT_GT(programPid, 0);
+  ASSERT_EQ(kill(programPid, sig), 0);
+  ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
+  std::vector<lobecad::terminal::KittyCommand> commands = lobecad::terminal::kittyCommands(readFile(log));
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back().keys["a"], "d");
+  EXPECT_EQ(t.exitStatus(), std::to_string(128 + sig));
+  t.expectTerminalRestored();
+}
+
+TEST(TerminalRun, KittyPictureTakenAwayOnSigterm) { killDuringTheKittyChart(SIGTERM); }
+TEST(TerminalRun, KittyPictureTakenAwayOnSigsegv) { killDuringTheKittyChart(SIGSEGV); }
 
 // A signal that ends the program mid-screen still gives the terminal back.
 void killMidScreen(int sig, const std::string& status) {

@@ -1,0 +1,57 @@
+// The whole-design optimizer on the 16-element example, 144 to 146 MHz at five
+// points: single-frequency analyses per second, one local run on one core and
+// a global run on every core.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/worker_pool.h"
+#include "formats/design_file.h"
+#include "optimize/design_optimizer.h"
+
+namespace {
+
+using namespace lobecad;
+
+engine::AntennaDesign sixteenElements() {
+  std::ifstream in(std::string(LOBECAD_SOURCE_DIR) + "/examples/16EL2M.INP", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::AntennaDesign d;
+  formats::readDesignFile(bytes, d);
+  formats::applyUnitCode(d);
+  return d;
+}
+
+void run(benchmark::State& state, bool global) {
+  const engine::AntennaDesign d = sixteenElements();
+  const auto variables = optimize::selectVariables("all", d, 0.15);
+  optimize::Settings s;
+  s.frequencies = optimize::bandFrequencies(144, 146, 5);
+  s.limits.minSpacing = 2;
+  s.global = global;
+  s.threads = global ? engine::hardwareThreads() : 1;
+  s.starts = 3 * s.threads;
+  s.maxEvaluations = global ? 20000L * s.threads : 20000;
+  const std::atomic<bool> stop{false};
+  double analyses = 0;
+  for (auto _ : state) {
+    const optimize::Outcome o = optimize::optimizeDesign(d, variables, s, stop, nullptr);
+    analyses += static_cast<double>(o.evaluations) * static_cast<double>(s.frequencies.size());
+  }
+  state.counters["analyses_per_s_per_core"] =
+      benchmark::Counter(analyses / s.threads, benchmark::Counter::kIsRate);
+  state.counters["cores"] = s.threads;
+}
+
+void optimizerLocal(benchmark::State& state) { run(state, false); }
+BENCHMARK(optimizerLocal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void optimizerGlobal(benchmark::State& state) { run(state, true); }
+BENCHMARK(optimizerGlobal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
