@@ -1,69 +1,24 @@
 #include "cli/sweep_study.h"
 
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdio>
+#include <algorithm>
+#include <exception>
 
 #include "cli/command_error.h"
 #include "cli/number_options.h"
+#include "cli/progress_line.h"
 #include "cli/study_options.h"
+#include "cli/user_interrupt.h"
 #include "engine/analysis.h"
+#include "engine/sweep_analysis.h"
 #include "engine/sweep_frequencies.h"
 
 namespace lobecad::cli {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int) { interrupted = 1; }
-
-// Ctrl-C during the sweep ends it after the current point; outside the sweep
-// the signal keeps its ordinary meaning.
-class InterruptScope {
- public:
-  InterruptScope() {
-    interrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &saved_);
-  }
-  ~InterruptScope() { sigaction(SIGINT, &saved_, nullptr); }
-  InterruptScope(const InterruptScope&) = delete;
-  InterruptScope& operator=(const InterruptScope&) = delete;
-
- private:
-  struct sigaction saved_ {};
-};
-
-// One line on standard error, only when it is a terminal and the sweep is long.
-class Progress {
- public:
-  explicit Progress(int total) : total_(total), shown_(total >= 200 && ::isatty(STDERR_FILENO)) {}
-  ~Progress() {
-    if (drawn_) std::fputs("\r\x1b[K", stderr);
-  }
-  Progress(const Progress&) = delete;
-  Progress& operator=(const Progress&) = delete;
-  void update(int done) {
-    if (!shown_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
-    last_ = now;
-    drawn_ = true;
-    std::fprintf(stderr, "\rlobecad: sweep point %d of %d", done, total_);
-    std::fflush(stderr);
-  }
-
- private:
-  int total_;
-  bool shown_;
-  bool drawn_ = false;
-  std::chrono::steady_clock::time_point last_{};
-};
+// Points analysed at a time: enough to share out over threads, few enough that
+// Ctrl-C and the progress line answer at once.
+constexpr std::size_t pointsAtATime = 64;
 
 }  // namespace
 
@@ -107,17 +62,24 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
     study.referenceIndex = centre.index;
   }
 
-  InterruptScope interruptScope;
-  Progress progress(o.points);
+  const InterruptScope interruptScope;
+  ProgressLine progress(o.points >= 200);
   const int n = d.design.elementCount;
-  for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    const std::string where = d.where + ": at " + mhzText(rowFrequencies[k]) + " MHz";
-    study.rows.push_back(guardNumeric(where, [&] { return engine::analysePoint(d.geometry, n, frequencies[k]); }));
-    progress.update(static_cast<int>(k) + 1);
-    if (interrupted) {
-      study.stopped = true;
-      break;
+  for (std::size_t first = 0; first < frequencies.size() && !study.stopped; first += pointsAtATime) {
+    const std::size_t last = std::min(frequencies.size(), first + pointsAtATime);
+    const std::vector<double> some(frequencies.begin() + static_cast<std::ptrdiff_t>(first),
+                                   frequencies.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::vector<engine::SweepPoint> points = engine::analyseSweep(d.geometry, n, some);
+    for (std::size_t k = first; k < last; ++k) {
+      const engine::SweepPoint& point = points[k - first];
+      const std::string where = d.where + ": at " + mhzText(rowFrequencies[k]) + " MHz";
+      study.rows.push_back(guardNumeric(where, [&] {
+        if (point.failure) std::rethrow_exception(point.failure);
+        return engine::resultRow(point.analysis, point.frequencyMhz);
+      }));
     }
+    progress.update("sweep point " + std::to_string(last) + " of " + std::to_string(o.points));
+    study.stopped = InterruptScope::requested().load();
   }
   const bool haveReference = study.referenceIndex >= 0 && study.referenceIndex < static_cast<int>(study.rows.size());
   if (haveReference) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis_context.h"
 #include "engine/design.h"
 #include "engine/result_table.h"
 #include "ui/char_sets.h"
@@ -109,6 +110,9 @@ struct OptimizerState {
   std::string startText;
   std::string trialText;
   std::string shownText;
+  // The cycles change one dimension at a time: the analyses of a trial
+  // recompute only what that dimension changes.
+  engine::AnalysisContext analysis;
 };
 
 struct FileState {

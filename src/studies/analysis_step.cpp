@@ -1,5 +1,8 @@
 #include "studies/analysis_step.h"
 
+#include <bit>
+#include <cstdint>
+#include <exception>
 #include <utility>
 
 #include "core/number_text.h"
@@ -31,7 +34,7 @@ void pollForEscape(state::Session& s) {
   s.state.sweep.interruptState = state::InterruptState::Stop;
 }
 
-void runAnalysisStep(state::Session& s, AnalysisEntry entry) {
+void runAnalysisStep(state::Session& s, AnalysisEntry entry, const engine::SweepPoint* computed) {
   auto& st = s.state;
   const bool optimizing = st.optimizer.goal != state::OptimizerGoal::None;
   if (entry == AnalysisEntry::Announce && optimizing && st.sweep.resultRow == 1) drawOptimizerHeader(s);
@@ -43,8 +46,16 @@ void runAnalysisStep(state::Session& s, AnalysisEntry entry) {
     for (int row = 2; row <= 24; ++row) ui::CL1(s.io.screen, row);
   }
 
-  engine::AnalysisResult row =
-      engine::analysePoint(st.geometry, st.design.elementCount, st.frequency.workingFrequency);
+  const double f = st.frequency.workingFrequency;
+  engine::AnalysisResult row;
+  if (optimizing) {
+    row = engine::resultRow(st.optimizer.analysis.analyse(st.geometry, st.design.elementCount, f), f);
+  } else if (computed && std::bit_cast<std::uint64_t>(computed->frequencyMhz) == std::bit_cast<std::uint64_t>(f)) {
+    if (computed->failure) std::rethrow_exception(computed->failure);
+    row = engine::resultRow(computed->analysis, f);
+  } else {
+    row = engine::analysePoint(st.geometry, st.design.elementCount, f);
+  }
   if (optimizing) st.sweep.resultRow = st.optimizer.frequencyIndex;
   st.results.table.row(st.sweep.resultRow) = std::move(row);
 

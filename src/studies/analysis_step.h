@@ -3,6 +3,7 @@
 // the sweep and for the optimizer alike. It announces the optimizer's
 // frequency on its first analysis, sets the frequency's text form, analyses the
 // design, files the whole result row and polls once for Escape.
+#include "engine/sweep_analysis.h"
 #include "state/session.h"
 
 namespace lobecad::studies {
@@ -14,7 +15,10 @@ enum class AnalysisEntry {
 
 // After it returns, the caller continues with the row output (sweep) or the
 // optimizer's continuation. A numeric failure raises core::RuntimeError.
-void runAnalysisStep(state::Session& session, AnalysisEntry entry);
+// `computed` is this point's analysis when the sweep has made it already; the
+// step files it instead of analysing again (its failure is raised here, in
+// the point's turn).
+void runAnalysisStep(state::Session& session, AnalysisEntry entry, const engine::SweepPoint* computed = nullptr);
 
 // The " at ... mHz" and "VSWR at" header after the optimizer's title on row 1.
 void drawOptimizerHeader(state::Session& session);

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/number_text.h"
 #include "core/picture.h"
 #include "core/text_number.h"
+#include "engine/sweep_analysis.h"
 #include "engine/sweep_frequencies.h"
 #include "files/title_bar.h"
 #include "studies/analysis_step.h"
@@ -109,8 +111,19 @@ void printRow(state::Session& s) {
 // after a point ends at the element table.
 state::FlowPoint runPointLoop(state::Session& s) {
   auto& st = s.state;
+  // The points are analysed together first, on threads where that pays; the
+  // rows then appear one by one as before, each failure in its point's turn.
+  const int firstRow = st.sweep.resultRow;
+  const int n = st.design.elementCount;
+  std::vector<engine::SweepPoint> points;
+  if (n >= 2 && n <= engine::maxElements && st.sweep.pointCount >= firstRow) {
+    points = engine::analyseSweep(
+        st.geometry, n,
+        engine::sweepFrequencies(st.frequency.workingFrequency, st.sweep.increment, st.sweep.pointCount - firstRow + 1));
+  }
   for (;;) {
-    runAnalysisStep(s, AnalysisEntry::Announce);
+    const auto index = static_cast<std::size_t>(st.sweep.resultRow - firstRow);
+    runAnalysisStep(s, AnalysisEntry::Announce, index < points.size() ? &points[index] : nullptr);
     if (st.sweep.resultRow == 1) drawHeading(s);
     printRow(s);
     if (st.sweep.interruptState == state::InterruptState::Stop) return endAtTable(s);

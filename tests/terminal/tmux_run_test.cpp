@@ -113,20 +113,22 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
 // Under a terminal that speaks the kitty graphics protocol, and answers only
 // after the first screen is up, as over a slow link: the chart arrives as one
 // kitty picture over the cells, and goes when the text screen comes back.
-std::string fakeKittyTerminal(const fs::path& log) {
-  return "python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
-         " --answer-delay 0.5 --cell 8x16 " + shellQuote(log.string());
+// Under a fake kitty terminal that logs the pictures to `log`: the chart of a
+// sweep of 3EL20M.INP, once its picture has been sent whole.
+void kittyChartOfASweep(TmuxRun& t, const fs::path& log) {
+  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
+  t.start("python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
+          " --answer-delay 0.5 --cell 8x16 " + shellQuote(log.string()));
+  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+  ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
 }
 
 TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   REQUIRE_TMUX();
   if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
   TmuxRun t;
-  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   const fs::path log = t.dir() / "kitty.log";
-  t.start(fakeKittyTerminal(log));
-  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
-  ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
+  ASSERT_NO_FATAL_FAILURE(kittyChartOfASweep(t, log));
   // Under the picture the cells are blank: no braille, no text.
   ASSERT_TRUE(t.waitUntil([&] { return t.screen().find("Plot SMITH") == std::string::npos; })) << t.screen();
   EXPECT_EQ(t.screen().find("SMITH CHART"), std::string::npos) << t.screen();
@@ -173,11 +175,8 @@ void killDuringTheKittyChart(int sig) {
   REQUIRE_TMUX();
   if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
   TmuxRun t;
-  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   const fs::path log = t.dir() / "kitty.log";
-  t.start(fakeKittyTerminal(log));
-  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
-  ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
+  ASSERT_NO_FATAL_FAILURE(kittyChartOfASweep(t, log));
   // The program is the fake terminal's child named lobecad (another one
   // copies standard error).
   const std::string terminalPid = std::to_string(t.programPid());
