@@ -15,7 +15,8 @@ void addPictureOptions(CLI::App& command, PictureOptions& options, bool withShow
   command.add_flag("--force", options.target.force, "Write over an existing output file");
   if (withShow)
     command.add_flag("--show", options.show,
-                     "Draw the picture in this terminal (sixel graphics where it has them, braille otherwise)");
+                     "Draw the picture in this terminal (kitty or sixel graphics where it has them, braille otherwise; "
+                     "LOBECAD_GRAPHICS=kitty|sixel|braille forces one)");
 }
 
 void checkPictureTarget(const PictureOptions& options) {
@@ -40,6 +41,9 @@ void deliverPicture(const PictureOptions& options, const std::vector<draw::Page>
   }
   if (options.show && !pages.empty()) {
     const terminal::ImageRoom room = terminal::probeImageRoom();
+    if (room.graphicsValueUnknown)
+      streams.err << "lobecad: " << terminal::graphicsVariable
+                  << ": names no picture protocol (kitty, sixel or braille); the terminal decides\n";
     const draw::Page& page = pages.front();
     int width = 0, height = 0;
     terminal::fitImage(room, page.width / page.height, width, height);

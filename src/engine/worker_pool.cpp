@@ -1,6 +1,9 @@
 #include "engine/worker_pool.h"
 
+#include <pthread.h>
+
 #include <atomic>
+#include <csignal>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -14,7 +17,15 @@ namespace {
 class WorkerPool {
  public:
   explicit WorkerPool(int workers) {
+    // The workers block every signal (they inherit the mask they are started
+    // with), so that signals meant for the program reach the thread that
+    // handles them, the one that reads the keyboard too.
+    sigset_t all;
+    sigset_t saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &saved);
     for (int w = 0; w < workers; ++w) threads_.emplace_back([this, w] { work(w); });
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   }
 
   ~WorkerPool() {

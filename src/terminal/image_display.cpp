@@ -36,6 +36,9 @@ Bitmap inkBitmap(const RgbaImage& image, int pool) {
 
 ImageRoom probeImageRoom() {
   ImageRoom room;
+  const std::optional<GraphicsProtocol> forced = forcedGraphics(std::getenv(graphicsVariable), room.graphicsValueUnknown);
+  if (forced) room.protocol = *forced;
+  room.cellWidth = room.cellHeight = 8;
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return room;
   winsize size{};
@@ -43,16 +46,16 @@ ImageRoom probeImageRoom() {
     room.columns = size.ws_col;
     room.rows = size.ws_row;
   }
-  const std::optional<GraphicsProtocol> forced = forcedGraphics(std::getenv(graphicsVariable), room.graphicsValueUnknown);
   const bool askKitty = !forced && !underMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
   const TerminalReport report = probeTerminal(fd, fd, probeTimeoutMs, askKitty);
   ::close(fd);
   room.protocol = chooseGraphics(report, forced);
-  const bool sized = report.cellWidth > 0 && report.cellHeight > 0;
   // Without a cell size a picture is drawn 8 x 8 pixels a cell, which fits on
   // any usual font; a kitty terminal stretches it over its cells.
-  room.cellWidth = sized ? report.cellWidth : 8;
-  room.cellHeight = sized ? report.cellHeight : 8;
+  if (report.cellWidth > 0 && report.cellHeight > 0) {
+    room.cellWidth = report.cellWidth;
+    room.cellHeight = report.cellHeight;
+  }
   return room;
 }
 

@@ -36,7 +36,8 @@ struct ImageRoom {
   int cellHeight = 0;
 };
 
-// Asks the controlling terminal; a program without one gets braille in 80 x 24.
+// Asks the controlling terminal; a program without one gets braille in 80 x 24,
+// or the protocol LOBECAD_GRAPHICS forces.
 ImageRoom probeImageRoom();
 
 // The picture size in pixels that fills the room at the given aspect ratio

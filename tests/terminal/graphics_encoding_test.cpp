@@ -8,6 +8,7 @@
 #include "platform/graphics_screen.h"
 #include "terminal/bitmap.h"
 #include "terminal/braille.h"
+#include "terminal/image_display.h"
 #include "terminal/kitty.h"
 #include "kitty_decoder.h"
 #include "terminal/sixel.h"
@@ -208,6 +209,23 @@ TEST(Kitty, DeleteAndQueryNameThePicture) {
   EXPECT_EQ(query[0].keys["a"], "q");
   EXPECT_EQ(query[0].keys["i"], std::to_string(kittyImageId));
   EXPECT_EQ(fromBase64(query[0].payload).size(), 3u) << "one pixel of RGB";
+}
+
+TEST(ImageText, AKittyTerminalGetsThePictureOverWholeCellsAndTheCursorBelow) {
+  Bitmap b(95, 41);
+  for (int x = 0; x < 95; ++x) b.set(x, 20);
+  ImageRoom room;
+  room.protocol = GraphicsProtocol::kitty;
+  room.cellWidth = 10;
+  room.cellHeight = 20;
+  const std::string text = imageText(b, room);
+  ASSERT_EQ(text.back(), '\n');
+  expectKittyShows(b, {10, 3, true});
+  std::vector<KittyCommand> commands = kittyCommands(text);
+  KittyPicture p = kittyPicture(commands);
+  EXPECT_EQ(p.keys["c"], "10");
+  EXPECT_EQ(p.keys["r"], "3");
+  EXPECT_EQ(p.keys.count("C"), 0u) << "the cursor moves on below the picture";
 }
 
 // A region of the braille screen as text, and below each text row its colours:

@@ -113,20 +113,22 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
 // Under a terminal that speaks the kitty graphics protocol, and answers only
 // after the first screen is up, as over a slow link: the chart arrives as one
 // kitty picture over the cells, and goes when the text screen comes back.
-std::string fakeKittyTerminal(const fs::path& log) {
-  return "python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
-         " --answer-delay 0.5 --cell 8x16 " + shellQuote(log.string());
+// Under a fake kitty terminal that logs the pictures to `log`: the chart of a
+// sweep of 3EL20M.INP, once its picture has been sent whole.
+void kittyChartOfASweep(TmuxRun& t, const fs::path& log) {
+  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
+  t.start("python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
+          " --answer-delay 0.5 --cell 8x16 " + shellQuote(log.string()));
+  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+  ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
 }
 
 TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   REQUIRE_TMUX();
   if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
   TmuxRun t;
-  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   const fs::path log = t.dir() / "kitty.log";
-  t.start(fakeKittyTerminal(log));
-  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
-  ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
+  ASSERT_NO_FATAL_FAILURE(kittyChartOfASweep(t, log));
   // Under the picture the cells are blank: no braille, no text.
   ASSERT_TRUE(t.waitUntil([&] { return t.screen().find("Plot SMITH") == std::string::npos; })) << t.screen();
   EXPECT_EQ(t.screen().find("SMITH CHART"), std::string::npos) << t.screen();
@@ -167,17 +169,40 @@ TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   t.expectTerminalRestored();
 }
 
+// A terminal that answers nothing at all, not even the device attributes: the
+// program works without the answers and draws the chart in braille.
+TEST(TerminalRun, SilentTerminalGetsTheScreensAndABrailleChart) {
+  REQUIRE_TMUX();
+  if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  TmuxRun t;
+  const fs::path log = t.dir() / "kitty.log";
+  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
+  t.start("python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
+          " --silent " + shellQuote(log.string()));
+  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+  ASSERT_TRUE(t.waitFor("PRESS <C> FOR 2:1 VSWR CIRCLE")) << t.screen();
+  EXPECT_NE(t.screen().find("SMITH CHART OF 3EL20M YAGI"), std::string::npos) << t.screen();
+  // Only the query went out; no picture.
+  std::vector<lobecad::terminal::KittyCommand> commands = lobecad::terminal::kittyCommands(readFile(log));
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].keys["a"], "q");
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
+  t.type("M");
+  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+  ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
+  EXPECT_EQ(t.exitStatus(), "0");
+  t.expectTerminalRestored();
+}
+
 // Ended by a signal while the kitty picture is up, the program takes it away:
 // through its undo steps (SIGTERM) or the fatal-signal restore (SIGSEGV).
 void killDuringTheKittyChart(int sig) {
   REQUIRE_TMUX();
   if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
   TmuxRun t;
-  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   const fs::path log = t.dir() / "kitty.log";
-  t.start(fakeKittyTerminal(log));
-  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
-  ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
+  ASSERT_NO_FATAL_FAILURE(kittyChartOfASweep(t, log));
   // The program is the fake terminal's child named lobecad (another one
   // copies standard error).
   const std::string terminalPid = std::to_string(t.programPid());
