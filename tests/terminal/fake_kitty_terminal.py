@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Runs a program as a terminal that speaks the kitty graphics protocol would.
 
-    fake_kitty_terminal.py [--answer-delay S] [--cell WxH] LOG PROGRAM [ARGS...]
+    fake_kitty_terminal.py [--answer-delay S] [--cell WxH] [--silent] LOG PROGRAM [ARGS...]
 
 Everything passes between this process's own terminal and the program, except
 that the kitty graphics commands the program sends are taken out and appended
 to LOG, their support query is answered OK, and the cell size query is
 answered with WxH. The answers can be held back for S seconds, as a slow link
-would. Inside tmux, tmux itself draws the text and answers the rest.
+would. Inside tmux, tmux itself draws the text and answers the rest. With
+--silent it is a terminal that answers nothing at all: the queries are taken
+out and left unanswered, the device attributes query too.
 """
 import argparse
 import fcntl
@@ -23,12 +25,14 @@ import tty
 APC = b"\x1b_G"
 ST = b"\x1b\\"
 CELL_QUERY = b"\x1b[16t"
+ATTRIBUTES_QUERY = b"\x1b[c"
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--answer-delay", type=float, default=0.0)
     parser.add_argument("--cell", default="8x16")
+    parser.add_argument("--silent", action="store_true")
     parser.add_argument("log")
     parser.add_argument("program", nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -99,15 +103,20 @@ def main():
                         log.write(command)
                         log.flush()
                         keys = command[3:].split(b";", 1)[0].split(b",")
-                        if b"a=q" in keys:
+                        if b"a=q" in keys and not args.silent:
                             ident = [k for k in keys if k.startswith(b"i=")]
                             reply = b"\x1b_G" + (ident[0] if ident else b"i=0") + b";OK" + ST
                             answers.append((time.monotonic() + args.answer_delay, reply))
                     elif pending.startswith(CELL_QUERY):
                         pending = pending[len(CELL_QUERY) :]
-                        reply = b"\x1b[6;%d;%dt" % (cell_h, cell_w)
-                        answers.append((time.monotonic() + args.answer_delay, reply))
-                    elif len(pending) < len(CELL_QUERY) and (APC.startswith(pending) or CELL_QUERY.startswith(pending)):
+                        if not args.silent:
+                            reply = b"\x1b[6;%d;%dt" % (cell_h, cell_w)
+                            answers.append((time.monotonic() + args.answer_delay, reply))
+                    elif args.silent and pending.startswith(ATTRIBUTES_QUERY):
+                        pending = pending[len(ATTRIBUTES_QUERY) :]
+                    elif len(pending) < len(CELL_QUERY) and any(
+                        q.startswith(pending) for q in (APC, CELL_QUERY, ATTRIBUTES_QUERY)
+                    ):
                         break  # may be the start of one of those
                     else:
                         out += pending[:1]

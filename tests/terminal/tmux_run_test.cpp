@@ -169,6 +169,32 @@ TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   t.expectTerminalRestored();
 }
 
+// A terminal that answers nothing at all, not even the device attributes: the
+// program works without the answers and draws the chart in braille.
+TEST(TerminalRun, SilentTerminalGetsTheScreensAndABrailleChart) {
+  REQUIRE_TMUX();
+  if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  TmuxRun t;
+  const fs::path log = t.dir() / "kitty.log";
+  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
+  t.start("python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
+          " --silent " + shellQuote(log.string()));
+  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+  ASSERT_TRUE(t.waitFor("PRESS <C> FOR 2:1 VSWR CIRCLE")) << t.screen();
+  EXPECT_NE(t.screen().find("SMITH CHART OF 3EL20M YAGI"), std::string::npos) << t.screen();
+  // Only the query went out; no picture.
+  std::vector<lobecad::terminal::KittyCommand> commands = lobecad::terminal::kittyCommands(readFile(log));
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].keys["a"], "q");
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
+  t.type("M");
+  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+  ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
+  EXPECT_EQ(t.exitStatus(), "0");
+  t.expectTerminalRestored();
+}
+
 // Ended by a signal while the kitty picture is up, the program takes it away:
 // through its undo steps (SIGTERM) or the fatal-signal restore (SIGSEGV).
 void killDuringTheKittyChart(int sig) {
