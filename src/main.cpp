@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     state::ProgramState state;
     state::Session session{machine.io(), state};
     try {
-      flow::runProgram(session);
+      flow::runProgram(session, {}, flow::ProgramFaults::ShowAndGoOn);
     } catch (const platform::SessionEnded& ended) {
       const std::string rescued = rescue(session);
       machine.restore();

@@ -19,7 +19,8 @@ namespace lobecad::cli {
 
 namespace {
 
-// A design file is a few hundred bytes; anything far larger is not one.
+// A design file is a few hundred bytes, a deck a few kilobytes; anything far
+// larger is not one.
 constexpr std::size_t sizeLimit = 1 << 20;
 
 std::string osMessage(int code) {
@@ -37,7 +38,7 @@ std::string osMessage(int code) {
   throw CommandError(ExitCode::badInput, where, message, code);
 }
 
-std::string readPath(const std::string& path) {
+std::string readPath(const std::string& path, const std::string& what) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int e = errno;
@@ -53,7 +54,7 @@ std::string readPath(const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
-    refuse(path, "is a folder, not a design file", core::errc::badFileName);
+    refuse(path, "is a folder, not " + what, core::errc::badFileName);
   }
   std::string bytes;
   char buffer[8192];
@@ -69,19 +70,19 @@ std::string readPath(const std::string& path) {
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (bytes.size() > sizeLimit) {
       ::close(fd);
-      refuse(path, "too large for a design file", core::errc::badDesignFile);
+      refuse(path, "too large for " + what, core::errc::badDesignFile);
     }
   }
   ::close(fd);
   return bytes;
 }
 
-std::string readStream(std::istream& in, const std::string& where) {
+std::string readStream(std::istream& in, const std::string& where, const std::string& what) {
   std::string bytes;
   char buffer[8192];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > sizeLimit) refuse(where, "too large for a design file", core::errc::badDesignFile);
+    if (bytes.size() > sizeLimit) refuse(where, "too large for " + what, core::errc::badDesignFile);
   }
   return bytes;
 }
@@ -102,12 +103,16 @@ std::string upperName(const std::string& path) {
 
 }  // namespace
 
+std::string readInput(const std::string& path, std::istream& standardInput, const std::string& what) {
+  return path == "-" ? readStream(standardInput, "standard input", what) : readPath(path, what);
+}
+
 LoadedDesign loadDesign(const std::string& path, std::istream& standardInput) {
   LoadedDesign loaded;
   const bool fromInput = path == "-";
   loaded.where = fromInput ? "standard input" : path;
   if (!fromInput) loaded.fileName = upperName(path);
-  const std::string bytes = fromInput ? readStream(standardInput, loaded.where) : readPath(path);
+  const std::string bytes = readInput(path, standardInput, "a design file");
 
   try {
     formats::readDesignFile(bytes, loaded.design);

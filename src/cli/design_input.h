@@ -21,6 +21,11 @@ struct LoadedDesign {
 // unknown unit code or a table holding a zero are exit code 2.
 LoadedDesign loadDesign(const std::string& path, std::istream& standardInput);
 
+// The bytes of an input file, or of standard input for "-"; `what` ("a design
+// file") names it in the messages. A missing, unreadable or far too large file
+// raises CommandError, exit code 2.
+std::string readInput(const std::string& path, std::istream& standardInput, const std::string& what);
+
 // The DESIGN.INP argument every study takes.
 void addDesignArgument(CLI::App& command, std::string& path);
 

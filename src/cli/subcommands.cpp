@@ -2,13 +2,18 @@
 
 #include "cli/analyse_command.h"
 #include "cli/chart_command.h"
+#include "cli/compare_command.h"
+#include "cli/export_command.h"
+#include "cli/import_command.h"
 #include "cli/optimize_command.h"
+#include "cli/pattern_command.h"
 #include "cli/plot_command.h"
 #include "cli/report_command.h"
 #include "cli/sweep_command.h"
 
 namespace lobecad::cli {
 
+// The order of the design note's list of subcommands.
 const std::vector<AddCommand>& allCommands() {
   static const std::vector<AddCommand> commands{
       addAnalyseCommand,
@@ -16,6 +21,10 @@ const std::vector<AddCommand>& allCommands() {
       addChartCommand,
       addPlotCommand,
       addReportCommand,
+      addPatternCommand,
+      addExportCommand,
+      addImportCommand,
+      addCompareCommand,
       addOptimizeCommand,
   };
   return commands;

@@ -3,8 +3,8 @@
 // end; a run-time error raised anywhere goes to the central error handler,
 // which names the point to resume at.
 #include <functional>
-#include <stdexcept>
 
+#include "flow/resume_guard.h"
 #include "flow/state_names.h"
 
 namespace lobecad::flow {
@@ -12,13 +12,11 @@ namespace lobecad::flow {
 // Runs one flow point and returns the next.
 FlowPoint runFlowPoint(Session& session, FlowPoint point);
 
-// The program could not go on: a failure came back at every safe point
-// without the user pressing a key. The message names the last failure; the
-// caller gives the terminal back and shows it on standard error.
-class UnrecoverableFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// A failure that is no run-time error (an .at() out of range, a bad
+// allocation) is a fault of the program. Tests and fuzzers must see it:
+// runProgram lets it out. The released program shows it like a run-time
+// error, 5 at site 599, and goes on.
+enum class ProgramFaults { Raise, ShowAndGoOn };
 
 // Runs the whole program from start-up until the quit confirmation ends it.
 // beforeEach, when given, sees every flow point before it runs (the fuzzer
@@ -26,6 +24,7 @@ class UnrecoverableFailure : public std::runtime_error {
 // failure that comes back before any key resumes at the start screen, then
 // with the built-in colours as well, and at last ends with
 // UnrecoverableFailure.
-void runProgram(Session& session, const std::function<void(FlowPoint)>& beforeEach = {});
+void runProgram(Session& session, const std::function<void(FlowPoint)>& beforeEach = {},
+                ProgramFaults faults = ProgramFaults::Raise);
 
 }  // namespace lobecad::flow

@@ -1,0 +1,59 @@
+#include "cli/nec_options.h"
+
+#include "cli/command_error.h"
+#include "cli/study_options.h"
+#include "cli/table_output.h"
+
+namespace lobecad::cli {
+
+void addSegmentsOption(CLI::App& command, int& segments) {
+  command
+      .add_option("--segments", segments,
+                  "Segments on every element, odd (" + std::to_string(nec::minSegments) + " to " +
+                      std::to_string(nec::maxSegments) + "); by default " + segmentsRule(0))
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            const int n = std::atoi(text.c_str());
+            return n % 2 == 1 && n >= nec::minSegments && n <= nec::maxSegments
+                       ? std::string()
+                       : "must be odd, from " + std::to_string(nec::minSegments) + " to " +
+                             std::to_string(nec::maxSegments) + ", so that the source sits on a centre segment";
+          },
+          ""))
+      ->type_name("N");
+}
+
+std::string segmentsRule(int segments) {
+  if (segments != 0) return std::to_string(segments) + " on every element";
+  return "odd, 41 per half wave at the highest frequency, no segment shorter than 8 radii, at least 21 per half "
+         "wave";
+}
+
+nec::Deck designDeck(const LoadedDesign& d, const nec::DeckFrequencies& frequencies, int segments,
+                     double patternStepDeg) {
+  nec::DeckRequest request;
+  std::string title = designTitle(d);
+  for (char& c : title) {
+    if (c == '\r' || c == '\n') c = ' ';  // a comment card is one line
+  }
+  request.comments = {"LOBECAD " + std::string(programVersion()) + ": " + title,
+                      "Elements along y, boom along x, reflector at x = 0, forward is +x; metres",
+                      "Segments: " + segmentsRule(segments),
+                      "Patterns: E-plane theta 90 phi 0-360, H-plane phi 0 theta 0-360 (forward at theta 90)"};
+  request.frequencies = frequencies;
+  request.segments = segments;
+  request.patternStepDeg = patternStepDeg;
+  return nec::writeDeck(d.geometry, d.design.elementCount, request);
+}
+
+void raiseNecFailure(const std::string& where, const nec::NecError& error) {
+  switch (error.failure()) {
+    case nec::NecFailure::refusedDeck: throw CommandError(ExitCode::badInput, where, error.what());
+    case nec::NecFailure::missingNec2c: throw CommandError(ExitCode::helperMissing, "nec2c", error.what());
+    case nec::NecFailure::nec2cFailed:
+    case nec::NecFailure::unreadableRun: break;
+  }
+  throw CommandError(ExitCode::system, "nec2c", error.what());
+}
+
+}  // namespace lobecad::cli

@@ -1,0 +1,197 @@
+#include "draw/polar_pattern.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/picture.h"
+#include "draw/drawing_text.h"
+#include "draw/plot_style.h"
+
+namespace lobecad::draw {
+
+namespace {
+
+constexpr double pageWidth = 860;
+constexpr double pageHeight = 600;
+constexpr double plotRadius = 175;
+constexpr double plotY = 285;
+constexpr double plotX[2] = {pageWidth / 4 + 5, 3 * pageWidth / 4 - 5};
+constexpr double rings[] = {0, -3, -10, -20, -30};
+
+std::string trimmed(const std::string& picture, double value) {
+  std::string text = core::formatPicture(picture, value);
+  return text.erase(0, text.find_first_not_of(' '));
+}
+
+std::string degrees(double value) { return trimmed("####.#", value) + "\u00B0"; }
+std::string decibels(double value) {
+  std::string text = trimmed("####.##", value);
+  if (text[0] == '-') text.replace(0, 1, "\u2212");
+  return text;
+}
+
+// Angle 0 (forward) points up, angles grow clockwise.
+void pointAt(double cx, double angleDeg, double r, double& x, double& y) {
+  const double a = angleDeg * std::numbers::pi / 180;
+  x = cx + r * std::sin(a);
+  y = plotY - r * std::cos(a);
+}
+
+void grid(cairo_t* cr, double cx, const char* sideLabel) {
+  // Spokes every 30 degrees, labelled round the rim.
+  cairo_set_line_width(cr, 0.5);
+  setColour(cr, gridMinor);
+  for (int a = 0; a < 360; a += 30) {
+    double x = 0, y = 0;
+    pointAt(cx, a, plotRadius, x, y);
+    cairo_move_to(cr, cx, plotY);
+    cairo_line_to(cr, x, y);
+  }
+  cairo_stroke(cr);
+  useFont(cr, 9.5);
+  setColour(cr, ink, 0.85);
+  for (int a = 0; a < 360; a += 30) {
+    double x = 0, y = 0;
+    pointAt(cx, a, plotRadius + 13, x, y);
+    drawTextMiddle(cr, x, y, std::to_string(a) + "\u00B0", Anchor::centre);
+  }
+  for (double db : rings) {
+    const bool halfPower = db == -3;
+    cairo_save(cr);
+    if (halfPower) {
+      const double dashes[] = {4, 3};
+      cairo_set_dash(cr, dashes, 2, 0);
+      setColour(cr, accent, 0.8);
+      cairo_set_line_width(cr, 0.9);
+    } else {
+      setColour(cr, db == 0 ? ink : gridMajor);
+      cairo_set_line_width(cr, db == 0 ? 1.4 : 0.8);
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, plotY, plotRadius * polarRadius(db), 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+  // Ring values along the 150-degree spoke, clear of the forward lobe.
+  useFont(cr, 8.5);
+  for (double db : rings) {
+    double x = 0, y = 0;
+    pointAt(cx, 165, plotRadius * polarRadius(db), x, y);
+    setColour(cr, db == -3 ? accent : ink, 0.9);
+    std::string text = tickText(db, 1) + " dB";
+    if (db < 0) text.replace(0, 1, "\u2212");
+    drawTextMiddle(cr, x + 3, y, text, Anchor::left);
+  }
+  useFont(cr, 9);
+  setColour(cr, ink, 0.7);
+  drawText(cr, cx, plotY - plotRadius - 27, "forward", Anchor::centre);
+  // What lies at 90 degrees, inside the rim above the spoke.
+  useFont(cr, 8.5);
+  drawText(cr, cx + plotRadius - 6, plotY - 5, sideLabel, Anchor::right);
+}
+
+void curve(cairo_t* cr, double cx, const std::vector<engine::PatternSample>& samples) {
+  if (samples.empty()) return;
+  cairo_save(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (std::size_t i = 0; i <= samples.size(); ++i) {
+    const engine::PatternSample& s = samples[i % samples.size()];
+    double x = 0, y = 0;
+    pointAt(cx, s.angleDeg, plotRadius * polarRadius(s.relativeDb), x, y);
+    if (i == 0) {
+      cairo_move_to(cr, x, y);
+    } else {
+      cairo_line_to(cr, x, y);
+    }
+  }
+  cairo_close_path(cr);
+  setColour(cr, trace, 0.12);
+  cairo_fill_preserve(cr);
+  setColour(cr, trace);
+  cairo_set_line_width(cr, 1.8);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+// The half-power directions of the main lobe, as short marks outside the rim.
+void beamMarks(cairo_t* cr, double cx, const std::optional<double>& beamwidth) {
+  if (!beamwidth) return;
+  cairo_save(cr);
+  setColour(cr, accent);
+  cairo_set_line_width(cr, 1.4);
+  for (double side : {-1.0, 1.0}) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    pointAt(cx, side * *beamwidth / 2, plotRadius * polarRadius(-3), x0, y0);
+    pointAt(cx, side * *beamwidth / 2, plotRadius + 4, x1, y1);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+  }
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+std::string lobeText(const engine::PatternLobe& lobe) {
+  return std::string(lobe.plane == engine::PatternPlane::E ? "E" : "H") + "-plane at " + degrees(lobe.angleDeg);
+}
+
+void legend(cairo_t* cr, const PolarPatternData& data) {
+  const engine::PatternFigures& f = data.pattern.figures;
+  const std::string planeTitles[2] = {"E-plane: elements and boom", "H-plane: across the elements, through the boom"};
+  const std::optional<double> widths[2] = {f.eBeamwidthDeg, f.hBeamwidthDeg};
+  for (int p = 0; p < 2; ++p) {
+    useFont(cr, 12, true);
+    setColour(cr, ink);
+    drawText(cr, plotX[p], plotY + plotRadius + 36, planeTitles[p], Anchor::centre);
+    useFont(cr, 11);
+    drawText(cr, plotX[p], plotY + plotRadius + 52,
+             "half-power beamwidth " + (widths[p] ? degrees(*widths[p]) : std::string("none")), Anchor::centre);
+  }
+  const double y = pageHeight - 40;
+  useFont(cr, 11);
+  setColour(cr, ink);
+  std::string figures = "Forward gain " + decibels(f.forwardGainDbi) + " dBi    F/B " + decibels(f.frontToBackDb) +
+                        " dB    F/R " + decibels(f.frontToRearDb) + " dB (" + lobeText(f.rear) + ")    Side lobe ";
+  figures += f.sideLobe ? decibels(f.sideLobeDb) + " dB (" + lobeText(*f.sideLobe) + ")" : std::string("none");
+  drawText(cr, pageWidth / 2, y, figures, Anchor::centre);
+  useFont(cr, 9.5);
+  setColour(cr, ink, 0.75);
+  drawText(cr, pageWidth / 2, y + 17,
+           "Scale: dB relative to the forward gain, linear in dB; rings at 0, \u22123 (dashed, half power), \u221210, "
+           "\u221220, \u221230 dB; centre \u221240 dB. Free space, LOBECAD's induced-EMF currents.",
+           Anchor::centre);
+}
+
+}  // namespace
+
+double polarRadius(double relativeDb) {
+  return std::clamp((relativeDb - polarFloorDb) / -polarFloorDb, 0.0, 1.0);
+}
+
+Page polarPatternPage(const PolarPatternData& data) {
+  Page page;
+  page.width = pageWidth;
+  page.height = pageHeight;
+  page.draw = [data](cairo_t* cr) {
+    setColour(cr, {1, 1, 1});
+    cairo_paint(cr);
+    useFont(cr, 15, true);
+    setColour(cr, ink);
+    drawText(cr, pageWidth / 2, 30, "Radiation pattern at " + frequencyText(data.frequencyMhz) + " MHz", Anchor::centre);
+    useFont(cr, 11);
+    setColour(cr, ink, 0.8);
+    drawText(cr, pageWidth / 2, 48, data.title, Anchor::centre);
+    const char* sideLabels[2] = {"along the elements", "up, for a horizontal beam"};
+    const std::vector<engine::PatternSample>* planes[2] = {&data.pattern.ePlane, &data.pattern.hPlane};
+    const std::optional<double> widths[2] = {data.pattern.figures.eBeamwidthDeg, data.pattern.figures.hBeamwidthDeg};
+    for (int p = 0; p < 2; ++p) {
+      grid(cr, plotX[p], sideLabels[p]);
+      curve(cr, plotX[p], *planes[p]);
+      beamMarks(cr, plotX[p], widths[p]);
+    }
+    legend(cr, data);
+  };
+  return page;
+}
+
+}  // namespace lobecad::draw
