@@ -99,6 +99,11 @@ TEST(GraphicsChoice, FromTheTerminalsRepliesAndTheVariable) {
   }
 }
 
+TEST(GraphicsChoice, AnUnknownValueIsShownWithoutItsControlCharacters) {
+  EXPECT_EQ(unknownGraphicsMessage("ite\x1b[2Jrm"),
+            "lobecad: LOBECAD_GRAPHICS: \"ite?[2Jrm\" is not kitty, sixel or braille; the terminal decides");
+}
+
 TEST(GraphicsChoice, NoKittyQueryUnderAMultiplexer) {
   EXPECT_FALSE(underMultiplexer("xterm-kitty", nullptr, nullptr));
   EXPECT_FALSE(underMultiplexer("xterm-256color", "", ""));
