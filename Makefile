@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 RUN_DIR ?= $(HOME)/.lobecad
 
-.PHONY: all deps configure build program run test bench asan fuzz clean
+.PHONY: all deps configure build program run install package test bench asan fuzz clean
 
 all: build
 
@@ -30,6 +30,15 @@ run: program
 	@mkdir -p "$(RUN_DIR)"
 	@for f in examples/*; do [ -e "$(RUN_DIR)/$$(basename $$f)" ] || cp "$$f" "$(RUN_DIR)/"; done
 	cd "$(RUN_DIR)" && "$(CURDIR)/$(BUILD)/lobecad"
+
+# The program, lobecad.1 and the examples under PREFIX (share/lobecad/examples).
+PREFIX ?= /usr/local
+install: program
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package (.deb) in $(BUILD), installing under /usr.
+package: program
+	cd $(BUILD) && cpack -G DEB
 
 # Installs what the tests need, then configures again so that CMake finds it.
 test:

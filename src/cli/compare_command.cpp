@@ -193,7 +193,9 @@ void run(const CompareOptions& o, Streams& streams) {
 void addCompareCommand(CLI::App& program, CommandAction& chosen) {
   auto options = std::make_shared<CompareOptions>();
   CLI::App* command = program.add_subcommand(
-      "compare", "LOBECAD and NEC-2 (nec2c, same wires) side by side: gain, F/B, F/R, R, X, VSWR, beamwidths");
+      "compare",
+      "LOBECAD and NEC-2 (nec2c, same wires) side by side: gain, F/B, F/R, R, X, VSWR, beamwidths; needs nec2c "
+      "(Debian package nec2c), exit code 5 without it");
   addDesignArgument(*command, options->design);
   addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
   addSegmentsOption(*command, options->segments);

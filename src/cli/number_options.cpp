@@ -37,7 +37,7 @@ CLI::Option* addNumberOption(CLI::App& command, const std::string& names, double
       names, [&value](const std::string& text) { value = numberValue(text); }, help);
   option->check(CLI::Validator(
       [](std::string& text) { return isNumberText(text) ? std::string() : "\"" + text + "\" is not a number"; },
-      "NUMBER"));
+      ""));
   return option;
 }
 

@@ -79,7 +79,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
       }));
     }
     progress.update("sweep point " + std::to_string(last) + " of " + std::to_string(o.points));
-    study.stopped = InterruptScope::requested().load();
+    study.stopped = InterruptScope::requested().load() && last < frequencies.size();
   }
   const bool haveReference = study.referenceIndex >= 0 && study.referenceIndex < static_cast<int>(study.rows.size());
   if (haveReference) {

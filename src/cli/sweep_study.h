@@ -41,8 +41,9 @@ struct SweepStudy {
 
 // The frequencies are checked before any analysis: a centre that is not one of
 // them, or a sweep that reaches 0 MHz, is a usage error. A numeric failure is
-// exit code 3 with the point's frequency. Long sweeps on a terminal show their
-// progress on standard error; Ctrl-C stops after the current point.
+// exit code 3 with the first failing point's frequency. Long sweeps on a
+// terminal show their progress on standard error; Ctrl-C stops them after the
+// points in hand, keeping those done.
 SweepStudy runSweepStudy(const LoadedDesign& design, const SweepOptions& options);
 
 // The sweep's part of a JSON document: "sweep", "z0_ohm", "centre", "stopped", "points".

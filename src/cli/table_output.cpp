@@ -5,10 +5,14 @@
 namespace lobecad::cli {
 
 void addFormatOption(CLI::App& command, TableFormat& format) {
-  const std::map<std::string, TableFormat> names{
+  static const std::map<std::string, TableFormat> names{
       {"text", TableFormat::text}, {"csv", TableFormat::csv}, {"json", TableFormat::json}};
-  command.add_option("--format", format, "Table form: text (aligned, as the screens show it), csv or json")
-      ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
+  command
+      .add_option_function<std::string>(
+          "--format", [&format](const std::string& name) { format = names.at(name); },
+          "Table form: text (aligned, as the screens show it), csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}).description(""))
+      ->type_name("text|csv|json")
       ->default_str("text");
 }
 
