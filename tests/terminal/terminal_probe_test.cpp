@@ -57,6 +57,16 @@ TEST(TerminalProbe, KittyOnlyWhenItsQueryIsAnsweredOk) {
   EXPECT_EQ(r.cellWidth, 8);
 }
 
+TEST(TerminalProbe, CellSizesNoFontHasAreIgnored) {
+  for (const char* reply : {"\x1b[6;0;10t", "\x1b[6;20;0t", "\x1b[6;20;257t", "\x1b[6;99999999999999999999;10t",
+                            "\x1b[6;20t"}) {
+    TerminalReport r = parseTerminalReplies(reply);
+    EXPECT_EQ(r.cellWidth, 0) << reply + 1;
+    EXPECT_EQ(r.cellHeight, 0) << reply + 1;
+  }
+  EXPECT_EQ(parseTerminalReplies("\x1b[6;256;1t").cellHeight, 256);
+}
+
 TEST(TerminalProbe, LaterRepliesAddToTheReport) {
   TerminalReport r = parseTerminalReplies("\x1b[6;20;10t");
   mergeReport(r, parseTerminalReplies(kittyOk));
