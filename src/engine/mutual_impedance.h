@@ -26,14 +26,9 @@ struct PairDistances {
   double centre = 0;          // centre of i to the centre of j, |d|
 
   static constexpr int count = 5;
-  // 0 near tip, 1 far tip, 2 centre from half, 3 tip from centre, 4 centre.
-  double value(int d) const {
-    const double values[count] = {nearTip, farTip, centreFromHalf, tipFromCentre, centre};
-    return values[d];
-  }
 };
 
-// cos(k*r) and sin(k*r) of the five distances, in the order of value().
+// cos(k*r) and sin(k*r) of the five distances, in the order above.
 struct PairWaves {
   double cosKr[PairDistances::count]{};
   double sinKr[PairDistances::count]{};

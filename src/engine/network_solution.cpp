@@ -77,10 +77,8 @@ void factorizeRow(const Packed& m, int n, int i) {
   // Row i of U: each entry takes its products in increasing k, as the
   // factorization requires; running over the entries inside the k loop only
   // lets the independent entries overlap.
-  // Row i and row k of U are distinct stretches of the packed arrays, and Z is
-  // only read; the loops over j are plain element-wise arithmetic.
-  double* __restrict rowRe = m.ur + m.at(i, 0);
-  double* __restrict rowIm = m.ui + m.at(i, 0);
+  double* rowRe = m.ur + m.at(i, 0);
+  double* rowIm = m.ui + m.at(i, 0);
   const double* zRowRe = m.zr + m.at(i, 0);
   const double* zRowIm = m.zi + m.at(i, 0);
   for (int j = i + 1; j <= n; ++j) {
@@ -88,8 +86,8 @@ void factorizeRow(const Packed& m, int n, int i) {
     rowIm[j] = zRowIm[j];
   }
   for (int k = 1; k < i; ++k) {
-    const double* __restrict kRe = m.ur + m.at(k, 0);
-    const double* __restrict kIm = m.ui + m.at(k, 0);
+    const double* kRe = m.ur + m.at(k, 0);
+    const double* kIm = m.ui + m.at(k, 0);
     const double r = kRe[i];
     const double s = kIm[i];
     for (int j = i + 1; j <= n; ++j) {
