@@ -213,9 +213,13 @@ std::string textForm(const Report& r) {
     }
   }
   page.endLine();
-  page.print(std::string(reasonText(r.outcome.reason)) + " after " + std::to_string(r.outcome.evaluations) +
-             " evaluations in" + pictured("####.#", r.outcome.seconds) + " s; objective" +
-             pictured("####.###", r.objectiveBefore) + " ->" + pictured("####.###", r.objectiveAfter));
+  std::string reason = reasonText(r.outcome.reason);
+  reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+  page.print(reason + " after " + std::to_string(r.outcome.evaluations) + " evaluations in" +
+             pictured("####.#", r.outcome.seconds) + " s.");
+  page.endLine();
+  page.print("Objective" + pictured("####.###", r.objectiveBefore) + " ->" + pictured("####.###", r.objectiveAfter) +
+             " (gain, F/B and VSWR folded by their weights).");
   page.endLine();
   if (r.kept) {
     page.print("Nothing better than the design was found: it is written as it was.");
@@ -314,7 +318,7 @@ std::string progressText(const optimize::Progress& p) {
 }
 
 void run(const OptimizeOptions& o, Streams& streams) {
-  if (o.output.target.toStandardOutput()) usage("-o NEW.INP is needed: the optimized design goes to a file");
+  if (o.output.target.toStandardOutput()) usage("-o wants a file: standard output carries the table");
   checkOutputTarget(o.output.target);
   const Band band = parseBand(o.band);
   const LoadedDesign loaded = loadDesign(o.design, streams.in);
@@ -484,6 +488,7 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
       ->type_name("N");
   addFormatOption(*command, o->output.format);
   addOutputOptions(*command, o->output.target, "the optimized design (.INP)");
+  command->get_option("--output")->required();
   command->callback([o, &chosen] { chosen = [o](Streams& s) { run(*o, s); }; });
 }
 

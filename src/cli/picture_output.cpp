@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "cli/command_error.h"
@@ -42,8 +43,7 @@ void deliverPicture(const PictureOptions& options, const std::vector<draw::Page>
   if (options.show && !pages.empty()) {
     const terminal::ImageRoom room = terminal::probeImageRoom();
     if (room.graphicsValueUnknown)
-      streams.err << "lobecad: " << terminal::graphicsVariable
-                  << ": names no picture protocol (kitty, sixel or braille); the terminal decides\n";
+      streams.err << terminal::unknownGraphicsMessage(std::getenv(terminal::graphicsVariable)) << "\n";
     const draw::Page& page = pages.front();
     int width = 0, height = 0;
     terminal::fitImage(room, page.width / page.height, width, height);

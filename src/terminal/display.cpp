@@ -3,10 +3,10 @@
 #include <curses.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <utility>
-
-#include <algorithm>
 
 #include "platform/code_page.h"
 #include "terminal/bitmap.h"
@@ -31,20 +31,19 @@ constexpr std::uint8_t canvasHighlight = 0x70;
 constexpr int blockShape = 2;
 constexpr int underlineShape = 4;
 
+// Whole, also when a signal interrupts it: a picture cut short would leave the
+// terminal reading everything after it as picture data.
 void writeRaw(const std::string& bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     p += n;
     left -= static_cast<std::size_t>(n);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // The words of `text` in lines of at most `width` characters; nothing when a
 // word is wider than that.

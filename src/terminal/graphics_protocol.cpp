@@ -17,6 +17,13 @@ std::optional<GraphicsProtocol> forcedGraphics(const char* value, bool& unknown)
   return std::nullopt;
 }
 
+std::string unknownGraphicsMessage(const char* value) {
+  std::string shown;
+  for (const char* p = value ? value : ""; *p && shown.size() < 40; ++p) shown += *p >= 0x20 && *p < 0x7f ? *p : '?';
+  return std::string("lobecad: ") + graphicsVariable + ": \"" + shown +
+         "\" is not kitty, sixel or braille; the terminal decides";
+}
+
 GraphicsProtocol chooseGraphics(const TerminalReport& report, std::optional<GraphicsProtocol> forced) {
   if (forced) return *forced;
   if (report.kitty) return GraphicsProtocol::kitty;

@@ -64,12 +64,7 @@ TerminalPlatform::Takeover::Takeover() {
   forced = forcedGraphics(graphicsValue, unknown);
   // Said before the screen takes over, so that it shows once the program ends;
   // the value is shown without its control characters.
-  if (unknown) {
-    std::string shown;
-    for (const char* p = graphicsValue; *p && shown.size() < 40; ++p) shown += *p >= 0x20 && *p < 0x7f ? *p : '?';
-    std::fprintf(stderr, "lobecad: %s=%s names no picture protocol (kitty, sixel or braille); the terminal decides\n",
-                 graphicsVariable, shown.c_str());
-  }
+  if (unknown) std::fprintf(stderr, "%s\n", unknownGraphicsMessage(graphicsValue).c_str());
   // The replies come in with the first keys, so that a terminal that answers
   // nothing does not hold up the first screen.
   const bool askKitty = !forced && !underMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));

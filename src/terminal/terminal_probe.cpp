@@ -16,6 +16,8 @@ namespace lobecad::terminal {
 
 namespace {
 
+constexpr int maxCellPixels = 256;
+
 struct ControlSequence {
   char privateMarker = 0;
   std::vector<int> params;
@@ -31,7 +33,8 @@ ControlSequence readControlSequence(std::string_view s, std::size_t& pos) {
   while (pos < s.size()) {
     char c = s[pos++];
     if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
+      // A number past any the replies use stays past them, however long.
+      if (value < 100000) value = value * 10 + (c - '0');
       any = true;
     } else if (c == ';') {
       cs.params.push_back(any ? value : 0);
@@ -47,6 +50,10 @@ ControlSequence readControlSequence(std::string_view s, std::size_t& pos) {
   }
   return cs;
 }
+
+// A cell size in pixels that a font can have; anything else would make a
+// picture of no size or of gigabytes.
+bool plausibleCell(int pixels) { return pixels >= 1 && pixels <= maxCellPixels; }
 
 // The kitty graphics reply after ESC _ at `pos`: "G" keys ";" message,
 // ended by ESC \. True, advancing `pos`, when it is complete.
@@ -93,7 +100,8 @@ TerminalReport parseTerminalReplies(std::string_view s) {
       // The first parameter is the terminal's class; the rest are features.
       for (std::size_t i = 1; i < cs.params.size(); ++i)
         if (cs.params[i] == 4) report.sixel = true;
-    } else if (cs.final == 't' && cs.params.size() == 3 && cs.params[0] == 6) {
+    } else if (cs.final == 't' && cs.params.size() == 3 && cs.params[0] == 6 && plausibleCell(cs.params[1]) &&
+               plausibleCell(cs.params[2])) {
       report.cellHeight = cs.params[1];
       report.cellWidth = cs.params[2];
     }
@@ -120,6 +128,7 @@ void cellSizeFromWindow(int fd, int& cellWidth, int& cellHeight) {
     cellWidth = ws.ws_xpixel / ws.ws_col;
     cellHeight = ws.ws_ypixel / ws.ws_row;
   }
+  if (!plausibleCell(cellWidth) || !plausibleCell(cellHeight)) cellWidth = cellHeight = 0;
 }
 
 namespace {

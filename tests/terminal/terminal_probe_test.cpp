@@ -57,6 +57,16 @@ TEST(TerminalProbe, KittyOnlyWhenItsQueryIsAnsweredOk) {
   EXPECT_EQ(r.cellWidth, 8);
 }
 
+TEST(TerminalProbe, CellSizesNoFontHasAreIgnored) {
+  for (const char* reply : {"\x1b[6;0;10t", "\x1b[6;20;0t", "\x1b[6;20;257t", "\x1b[6;99999999999999999999;10t",
+                            "\x1b[6;20t"}) {
+    TerminalReport r = parseTerminalReplies(reply);
+    EXPECT_EQ(r.cellWidth, 0) << reply + 1;
+    EXPECT_EQ(r.cellHeight, 0) << reply + 1;
+  }
+  EXPECT_EQ(parseTerminalReplies("\x1b[6;256;1t").cellHeight, 256);
+}
+
 TEST(TerminalProbe, LaterRepliesAddToTheReport) {
   TerminalReport r = parseTerminalReplies("\x1b[6;20;10t");
   mergeReport(r, parseTerminalReplies(kittyOk));
@@ -97,6 +107,11 @@ TEST(GraphicsChoice, FromTheTerminalsRepliesAndTheVariable) {
     EXPECT_EQ(unknown, c.variable != nullptr && std::string(c.variable) == "iterm");
     EXPECT_EQ(chooseGraphics(parseTerminalReplies(c.replies), forced), c.want);
   }
+}
+
+TEST(GraphicsChoice, AnUnknownValueIsShownWithoutItsControlCharacters) {
+  EXPECT_EQ(unknownGraphicsMessage("ite\x1b[2Jrm"),
+            "lobecad: LOBECAD_GRAPHICS: \"ite?[2Jrm\" is not kitty, sixel or braille; the terminal decides");
 }
 
 TEST(GraphicsChoice, NoKittyQueryUnderAMultiplexer) {
