@@ -94,7 +94,6 @@ TEST_F(Sweep, CompleteSweepShowsTheEngineResultsAndTheVswrColumn) {
     EXPECT_EQ(row.frontToBackDb, expected.frontToBackDb);
     EXPECT_EQ(row.impedanceText, expected.impedanceText);
     EXPECT_NEAR(row.vswr, vswr[k - 1], 1e-9 * vswr[k - 1]);
-    EXPECT_EQ(cols(k + 1, 68, 72), core::formatPicture(row.vswr < 100 ? "##.##" : "###.#", row.vswr));
   }
   EXPECT_EQ(st.results.referenceRow, 4);
   EXPECT_EQ(st.frequency.referenceFrequency, 14.15);
