@@ -1,6 +1,11 @@
 // The studies run as a program: their figures against the engine's and the
 // sweep screen's, in every output form.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.h"
@@ -200,6 +205,51 @@ TEST_F(StudyCommands, StandardInputReadsLikeTheFile) {
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(b[0].rfind("standard input: 3 element Yagi", 0), 0u) << b[0];
   for (std::size_t i = 1; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]);
+}
+
+// Whether the process has its own handler for SIGINT yet, from /proc.
+bool catchesInterrupt(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+  return false;
+}
+
+TEST_F(StudyCommands, CtrlCEndsALongSweepWithThePointsDoneAndExitCodeSix) {
+  const auto out = dir.path() / "sweep.csv";
+  const auto err = dir.path() / "err";
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!freopen(out.c_str(), "wb", stdout) || !freopen(err.c_str(), "wb", stderr)) _exit(121);
+    execl(LOBECAD_BINARY, LOBECAD_BINARY, "sweep", example("20EL2M.INP").c_str(), "--start", "100", "--step", "0.01",
+          "--points", "10000", "--format", "csv", static_cast<char*>(nullptr));
+    _exit(122);
+  }
+  // The signal goes once the sweep is listening for it, however slowly the program starts.
+  int status = 0;
+  bool ended = false;
+  while (!catchesInterrupt(child)) {
+    if (waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      break;
+    }
+    usleep(500);
+  }
+  if (!ended) {
+    kill(child, SIGINT);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 0) GTEST_SKIP() << "the sweep was done before the signal came";
+  EXPECT_EQ(WEXITSTATUS(status), 6);
+  const std::vector<std::string> lines = linesOf(readWhole(out));
+  ASSERT_GE(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("frequency_mhz,", 0), 0u);
+  const std::size_t done = lines.size() - 1;
+  EXPECT_LT(done, 10000u);
+  EXPECT_EQ(readWhole(err),
+            "lobecad: sweep: stopped by the user after " + std::to_string(done) + " of 10000 points\n");
 }
 
 }  // namespace
