@@ -19,6 +19,7 @@ namespace {
 // Decks written with five or six digits are straight and parallel to about
 // this relative amount.
 constexpr double tolerance = 1e-5;
+constexpr double farAway = 1e6;  // metres
 
 [[noreturn]] void refuse(const std::string& message) { throw NecError(NecFailure::refusedDeck, message); }
 
@@ -245,7 +246,13 @@ ImportedYagi readDeck(std::string_view text) {
   const std::vector<Wire>& wires = deck.wires;
 
   double size = 0;
-  for (const Wire& w : wires) size = std::max({size, norm(w.from), norm(w.to)});
+  for (const Wire& w : wires) {
+    // Far beyond any antenna, and where the arithmetic below would overflow.
+    if (!(norm(w.from) < farAway && norm(w.to) < farAway && w.radius < farAway)) {
+      refuseCard(w.line, "GW", wireName(w) + " reaches beyond 1000 km");
+    }
+    size = std::max({size, norm(w.from), norm(w.to)});
+  }
   const double near = tolerance * size;
 
   const Wire& first = wires[0];

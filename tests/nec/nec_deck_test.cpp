@@ -219,6 +219,8 @@ TEST(NecImport, RefusesDecksThatAreNotSuchAYagi) {
       {"GW 1.5 11 0 -1 0 0 1 0 .01\n", "line 1: GW: field 1 (\"1.5\") is not a whole number"},
       {"GW 1 11 0 -1 0 0 -1 0 .01\n", "line 1: GW: a wire of length 0"},
       {yagi3 + "GS 0 0 0\n", "line 4: GS: a scale of 0 or less"},
+      {yagi3 + "GS 0 0 1e300\n" + fed, "line 1: GW: wire tag 1 reaches beyond 1000 km"},
+      {"GW 1 11 0 -1e200 0 0 1e200 0 .01\nGW 2 11 .4 -.95 0 .4 .95 0 .01\n" + fed, "line 1: GW: wire tag 1 reaches beyond"},
       {yagi3 + "GE 0\nGW 4 11 1.2 -.9 0 1.2 .9 0 .01\n", "line 5: GW: a wire after GE"},
       {"GW 1 12 0 -1 0 0 1 0 .01\nGW 2 12 .4 -.95 0 .4 .95 0 .01\nGE 0\nEX 0 2 6 0 1 0\n",
        "line 4: EX: wire tag 2 (line 2) has 12 segments, so none sits at its centre"},
