@@ -1,7 +1,6 @@
 #include "cli/chart_data.h"
 
 #include "cli/study_options.h"
-#include "core/number_text.h"
 #include "core/picture.h"
 
 namespace lobecad::cli {
@@ -17,11 +16,6 @@ std::string designName(const LoadedDesign& d) {
 
 std::string ohmsText(double ohms) {
   std::string text = core::formatPicture("#####.#", ohms);
-  return text.erase(0, text.find_first_not_of(' '));
-}
-
-std::string lineText(double z0) {
-  std::string text = core::numberToText(z0);
   return text.erase(0, text.find_first_not_of(' '));
 }
 
@@ -45,7 +39,7 @@ draw::SmithChartData smithChartData(const LoadedDesign& d, const SweepStudy& stu
                    mhzText(study.reference->frequency) + " MHz; " + rangeText(study);
   } else {
     data.z0 = study.z0;
-    data.caption = "Feed impedance against a " + lineText(study.z0) + " \u03A9 line; " + rangeText(study);
+    data.caption = "Feed impedance against a " + plainNumber(study.z0) + " \u03A9 line; " + rangeText(study);
   }
   for (const engine::AnalysisResult& row : study.rows) {
     data.points.push_back(normalized ? draw::ImpedancePoint{row.frequency, row.matchedResistance, row.matchedReactance}
@@ -62,7 +56,7 @@ draw::FrequencyPlotData frequencyPlotData(const LoadedDesign& d, const SweepStud
   const bool centred = study.reference.has_value();
   data.markedIndex = centred ? study.referenceIndex : -1;
   data.vswrLabel = centred ? "VSWR (normalized, " + ohmsText(study.reference->normalizedResistance) + " \u03A9)"
-                           : "VSWR (" + lineText(study.z0) + " \u03A9 line)";
+                           : "VSWR (" + plainNumber(study.z0) + " \u03A9 line)";
   for (std::size_t k = 0; k < study.rows.size(); ++k) {
     const engine::AnalysisResult& row = study.rows[k];
     data.points.push_back(

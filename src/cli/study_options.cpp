@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cli/number_options.h"
+#include "core/number_text.h"
 #include "core/picture.h"
 
 namespace lobecad::cli {
@@ -32,7 +33,17 @@ CLI::Option* addLineImpedanceOption(CLI::App& command, double& z0) {
 }
 
 std::string mhzText(double frequency) {
-  std::string text = core::formatPicture("###.###", frequency);
+  // Beyond the picture, the number's own short text: no frequency prints as
+  // three hundred digits or as a misleading 0.000.
+  const double magnitude = std::fabs(frequency);
+  std::string text = magnitude != 0 && (magnitude < 0.0005 || magnitude >= 1e9)
+                         ? core::numberToText(frequency)
+                         : core::formatPicture("###.###", frequency);
+  return text.erase(0, text.find_first_not_of(' '));
+}
+
+std::string plainNumber(double value) {
+  std::string text = core::numberToText(value);
   return text.erase(0, text.find_first_not_of(' '));
 }
 

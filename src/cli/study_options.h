@@ -16,6 +16,8 @@ CLI::Option* addLineImpedanceOption(CLI::App& command, double& z0);
 
 // "144.300": a frequency in MHz as the screens show it, without leading blanks.
 std::string mhzText(double frequency);
+// A number's shortest text without the sign's blank: "50", "52.5".
+std::string plainNumber(double value);
 
 // "16EL2M.INP: 16 element Yagi, M" or "standard input: ...".
 std::string designTitle(const LoadedDesign& design);

@@ -7,7 +7,6 @@
 #include "cli/study_text.h"
 #include "cli/sweep_study.h"
 #include "cli/table_output.h"
-#include "core/number_text.h"
 
 namespace lobecad::cli {
 
@@ -19,15 +18,10 @@ struct SweepCommandOptions {
   OutputOptions output;
 };
 
-std::string ohms(double z0) {
-  std::string text = core::numberToText(z0);
-  return text.erase(0, text.find_first_not_of(' '));
-}
-
 std::string textForm(const SweepStudy& study) {
   TextColumns page;
   const bool centred = study.reference.has_value();
-  studyHeading(page, centred ? "VSWR" : "VSWR(" + ohms(study.z0) + ")");
+  studyHeading(page, centred ? "VSWR" : "VSWR(" + plainNumber(study.z0) + ")");
   for (std::size_t k = 0; k < study.rows.size(); ++k)
     studyRow(page, study.rows[k], centred ? study.rows[k].vswr : study.line[k].vswr);
   if (centred) {
