@@ -54,8 +54,7 @@ bench:
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b; done
 
 asan:
-	LSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0" \
-	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLOBECAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLOBECAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 # libFuzzer targets built with clang; each runs FUZZ_SECONDS on its corpus.
 FUZZ_SECONDS ?= 600
