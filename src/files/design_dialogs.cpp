@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "core/rounding.h"
@@ -17,7 +18,7 @@ namespace lobecad::files {
 
 namespace {
 
-constexpr const char* escape = "\x1b";
+constexpr std::string_view escape = "\x1b";
 constexpr const char* extension = ".INP";
 
 bool endsWith(const std::string& text, const std::string& tail) {
@@ -112,7 +113,7 @@ void SF6(state::Session& s) {
         continue;
       }
       if (key == escape) {
-        f.answer = escape;
+        f.answer = std::string(escape);  // a move: GCC 12 misreads the in-place copy (-Wrestrict)
         return;
       }
       step = key == "\r" ? Step::NamePrompt : Step::Redraw;

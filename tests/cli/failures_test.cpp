@@ -73,7 +73,9 @@ TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.out, "");
     ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
-    if (!c.line.empty()) EXPECT_EQ(run.err, c.line + "\n");
+    if (!c.line.empty()) {
+      EXPECT_EQ(run.err, c.line + "\n");
+    }
     EXPECT_EQ(run.err.rfind("lobecad: ", 0), 0u) << run.err;
   }
 }
