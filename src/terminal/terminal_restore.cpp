@@ -68,10 +68,10 @@ void onFatalSignal(int sig) {
 }
 
 void onTerminationSignal(int sig) {
-  if (pendingSignal != 0) {  // asked twice: do not wait for the program
-    emergencyRestore();
-    dieBy(pendingSignal);
-  }
+  // A hang-up often comes twice (from the kernel and again from the shell) and
+  // a lost terminal is noted before its signal: a repeat must not cut the
+  // rescue short. The alarm already set still ends a program that is stuck.
+  if (pendingSignal != 0) return;
   pendingSignal = sig;
   alarm(2);
 }

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <fstream>
 
+#include <gmock/gmock.h>
+
 #include "tmux_run.h"
 
 namespace lobecad::terminal::test {
@@ -47,6 +49,40 @@ TEST(TerminalFaults, EndedBySignalsTheDesignIsRescuedIntoTheNextFreeFile) {
     EXPECT_EQ(readFile(t.dir() / "RESCUE2.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
     EXPECT_NE(readFile(t.dir() / "stderr.txt").find("RESCUE2.INP"), std::string::npos);
   }
+}
+
+// A hang-up often comes twice, from the kernel and again from the shell that
+// forwards it to its jobs; the second must not cut the rescue short.
+TEST(TerminalFaults, ASignalThatComesTwiceStillRescuesTheDesign) {
+  REQUIRE_TMUX();
+  TmuxRun t;
+  t.start();
+  ASSERT_NO_FATAL_FAILURE(typeUnsavedDesign(t));
+  // Two of one kind would merge while pending; two kinds arrive as two.
+  ASSERT_EQ(kill(t.programPid(), SIGHUP), 0);
+  ASSERT_EQ(kill(t.programPid(), SIGTERM), 0);
+  ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
+  EXPECT_THAT(t.exitStatus(), testing::AnyOf(std::to_string(128 + SIGHUP), std::to_string(128 + SIGTERM)));
+  t.expectTerminalRestored();
+  EXPECT_EQ(readFile(t.dir() / "RESCUE1.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
+}
+
+// The everyday way to lose a terminal: the window of an interactive shell that
+// runs the program in the foreground is closed.
+TEST(TerminalFaults, TheWindowOfAnInteractiveShellClosedRescuesTheDesign) {
+  REQUIRE_TMUX();
+  TmuxRun t;
+  ASSERT_EQ(t.run("new-session -d -s other 'sleep 600'"), 0);
+  ASSERT_EQ(t.run("new-session -d -s run -x 80 -y 25 " +
+                  shellQuote("cd " + shellQuote(t.dir().string()) + " && exec bash --norc --noprofile -i")),
+            0);
+  // A command typed there runs in the foreground of the shell's terminal.
+  t.type(shellQuote(LOBECAD_BINARY) + " 2>stderr.txt");
+  t.keys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(typeUnsavedDesign(t));
+  ASSERT_EQ(t.run("kill-session -t run"), 0);
+  EXPECT_TRUE(t.waitUntil([&] { return fs::exists(t.dir() / "RESCUE1.INP"); })) << readFile(t.dir() / "stderr.txt");
+  EXPECT_EQ(readFile(t.dir() / "RESCUE1.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
 }
 
 TEST(TerminalFaults, ADesignAsSavedNeedsNoRescue) {
