@@ -6,9 +6,72 @@
 #include <stdexcept>
 
 #include "cli/command_error.h"
+#include "draw/picture_layers.h"
 #include "terminal/image_display.h"
 
 namespace lobecad::cli {
+
+namespace {
+
+// Each dot of the terminal's picture is drawn from pool x pool pixels, so
+// that lines thinner than a dot stay visible.
+constexpr int braillePool = 4;
+constexpr int graphicsPool = 2;
+
+terminal::TextAlign alignOf(draw::Anchor anchor) {
+  switch (anchor) {
+    case draw::Anchor::left:
+      return terminal::TextAlign::left;
+    case draw::Anchor::right:
+      return terminal::TextAlign::right;
+    case draw::Anchor::centre:
+      break;
+  }
+  return terminal::TextAlign::centre;
+}
+
+char32_t letterOf(draw::Mark mark) {
+  switch (mark) {
+    case draw::Mark::start:
+      return U'O';
+    case draw::Mark::end:
+      return U'X';
+    case draw::Mark::centre:
+      break;
+  }
+  return U'*';
+}
+
+terminal::Bitmap inkOf(const draw::RgbaPixels& pixels, int pool) {
+  return terminal::inkBitmap({pixels.width, pixels.height, pixels.rgba}, pool);
+}
+
+// The page as text: its texts as characters, its data and marks in the
+// highlight, its grid in dots.
+std::string brailleTextOf(const draw::Page& page, const terminal::ImageRoom& room) {
+  int width = 0, height = 0;
+  terminal::fitImage(room, page.width / page.height, width, height);
+  const draw::LayeredPixels layers =
+      draw::renderLayers(page, width * braillePool, height * braillePool, 2.0 * braillePool);
+  terminal::BraillePicture picture;
+  picture.grid = inkOf(layers.grid, braillePool);
+  picture.data = inkOf(layers.data, braillePool);
+  picture.columns = room.columns;
+  for (const draw::PlacedText& t : layers.texts)
+    picture.texts.push_back({t.text, t.x / braillePool, t.y / braillePool, alignOf(t.anchor), t.size});
+  for (const draw::PlacedMark& m : layers.marks)
+    picture.marks.push_back({letterOf(m.mark), m.x / braillePool, m.y / braillePool});
+  return terminal::brailleText(picture, room.highlight);
+}
+
+std::string graphicsTextOf(const draw::Page& page, const terminal::ImageRoom& room) {
+  int width = 0, height = 0;
+  terminal::fitImage(room, page.width / page.height, width, height);
+  const draw::RgbaPixels pixels = draw::renderPixels(page, width * graphicsPool, height * graphicsPool);
+  return terminal::imageText(inkOf(pixels, graphicsPool), room);
+}
+
+}  // namespace
 
 void addPictureOptions(CLI::App& command, PictureOptions& options, bool withShow) {
   command.add_option("-o,--output", options.target.path, "Write the picture to FILE.svg, FILE.png or FILE.pdf")
@@ -45,14 +108,10 @@ void deliverPicture(const PictureOptions& options, const std::vector<draw::Page>
     if (room.graphicsValueUnknown)
       streams.err << terminal::unknownGraphicsMessage(std::getenv(terminal::graphicsVariable)) << "\n";
     const draw::Page& page = pages.front();
-    int width = 0, height = 0;
-    terminal::fitImage(room, page.width / page.height, width, height);
-    // Drawn finer, then pooled, so that thin lines survive the terminal's few pixels.
-    const int pool = room.protocol == terminal::GraphicsProtocol::braille ? 4 : 2;
-    const draw::RgbaPixels pixels = draw::renderPixels(page, width * pool, height * pool);
-    terminal::RgbaImage image{pixels.width, pixels.height, pixels.rgba};
+    const std::string bytes = room.protocol == terminal::GraphicsProtocol::braille ? brailleTextOf(page, room)
+                                                                                   : graphicsTextOf(page, room);
     streams.out.flush();
-    if (!terminal::showImage(terminal::inkBitmap(image, pool), room, STDOUT_FILENO))
+    if (!terminal::writeWhole(STDOUT_FILENO, bytes))
       throw CommandError(ExitCode::system, "standard output", "the picture could not be shown");
   }
 }

@@ -1,5 +1,7 @@
 #include "draw/drawing_text.h"
 
+#include "draw/picture_layers.h"
+
 namespace lobecad::draw {
 
 void useFont(cairo_t* cr, double size, bool bold) {
@@ -8,6 +10,7 @@ void useFont(cairo_t* cr, double size, bool bold) {
 }
 
 double textWidth(cairo_t* cr, const std::string& text) {
+  if (double width = 0; characterTextWidth(cr, text, width)) return width;
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
   return extents.x_advance;
@@ -16,8 +19,10 @@ double textWidth(cairo_t* cr, const std::string& text) {
 void drawText(cairo_t* cr, double x, double y, const std::string& text, Anchor anchor) {
   const double w = textWidth(cr, text);
   const double left = anchor == Anchor::left ? x : anchor == Anchor::centre ? x - w / 2 : x - w;
-  cairo_move_to(cr, left, y);
-  cairo_show_text(cr, text.c_str());
+  if (!keepText(cr, text, left, y, w, anchor)) {
+    cairo_move_to(cr, left, y);
+    cairo_show_text(cr, text.c_str());
+  }
   cairo_new_path(cr);
 }
 

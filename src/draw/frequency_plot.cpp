@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "draw/drawing_text.h"
+#include "draw/picture_layers.h"
 #include "draw/plot_style.h"
 
 namespace lobecad::draw {
@@ -99,6 +100,7 @@ void drawPanel(cairo_t* cr, const Panel& panel, const std::vector<double>& xTick
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
   }
+  LayerScope layer(cr, Layer::data);
   setColour(cr, colour);
   cairo_set_line_width(cr, 1.8);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

@@ -27,12 +27,13 @@ void check(cairo_status_t status) {
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
-void drawPage(cairo_t* cr, const Page& page) {
+void drawPage(cairo_t* cr, const Page& page, const std::function<void(cairo_t*)>& prepare = nullptr) {
   cairo_save(cr);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_save(cr);
+  if (prepare) prepare(cr);
   page.draw(cr);
   cairo_restore(cr);
   check(cairo_status(cr));
@@ -88,14 +89,14 @@ std::string renderPicture(PictureFormat format, const std::vector<Page>& pages) 
   return bytes;
 }
 
-RgbaPixels renderPixels(const Page& page, int width, int height) {
+RgbaPixels renderPixels(const Page& page, int width, int height, const std::function<void(cairo_t*)>& prepare) {
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
   check(cairo_surface_status(surface.get()));
   {
     Context cr(cairo_create(surface.get()), cairo_destroy);
     const double scale = std::min(width / page.width, height / page.height);
     cairo_scale(cr.get(), scale, scale);
-    drawPage(cr.get(), page);
+    drawPage(cr.get(), page, prepare);
   }
   cairo_surface_flush(surface.get());
   RgbaPixels pixels;

@@ -30,12 +30,14 @@ inline constexpr double pngScale = 2.0;
 // std::runtime_error with cairo's message.
 std::string renderPicture(PictureFormat format, const std::vector<Page>& pages);
 
-// The page drawn into 8-bit RGBA pixels of the given size, scaled to fit, on white.
+// The page drawn into 8-bit RGBA pixels of the given size, scaled to fit, on
+// white. prepare, when given, readies the context just before the page draws.
 struct RgbaPixels {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> rgba;
 };
-RgbaPixels renderPixels(const Page& page, int width, int height);
+RgbaPixels renderPixels(const Page& page, int width, int height,
+                        const std::function<void(cairo_t*)>& prepare = nullptr);
 
 }  // namespace lobecad::draw

@@ -6,6 +6,7 @@
 
 #include "core/picture.h"
 #include "draw/drawing_text.h"
+#include "draw/picture_layers.h"
 #include "draw/plot_style.h"
 
 namespace lobecad::draw {
@@ -94,6 +95,7 @@ void grid(cairo_t* cr, double cx, const char* sideLabel) {
 void curve(cairo_t* cr, double cx, const std::vector<engine::PatternSample>& samples) {
   if (samples.empty()) return;
   cairo_save(cr);
+  LayerScope layer(cr, Layer::data);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (std::size_t i = 0; i <= samples.size(); ++i) {
     const engine::PatternSample& s = samples[i % samples.size()];
@@ -118,6 +120,7 @@ void curve(cairo_t* cr, double cx, const std::vector<engine::PatternSample>& sam
 void beamMarks(cairo_t* cr, double cx, const std::optional<double>& beamwidth) {
   if (!beamwidth) return;
   cairo_save(cr);
+  LayerScope layer(cr, Layer::data);
   setColour(cr, accent);
   cairo_set_line_width(cr, 1.4);
   for (double side : {-1.0, 1.0}) {

@@ -6,6 +6,7 @@
 
 #include "core/runtime_error.h"
 #include "draw/drawing_text.h"
+#include "draw/picture_layers.h"
 #include "draw/plot_style.h"
 #include "engine/line_match.h"
 
@@ -133,26 +134,32 @@ void sweepTrace(cairo_t* cr, const SmithChartData& data) {
   cairo_clip(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  setColour(cr, trace);
-  cairo_set_line_width(cr, 1.8);
-  cairo_move_to(cr, at[0].x, at[0].y);
-  for (std::size_t k = 1; k < at.size(); ++k) cairo_line_to(cr, at[k].x, at[k].y);
-  cairo_stroke(cr);
-  if (at.size() <= 200) {
-    for (const Placed& p : at) {
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, p.x, p.y, 1.9, 0, 2 * std::numbers::pi);
+  {
+    LayerScope layer(cr, Layer::data);
+    setColour(cr, trace);
+    cairo_set_line_width(cr, 1.8);
+    cairo_move_to(cr, at[0].x, at[0].y);
+    for (std::size_t k = 1; k < at.size(); ++k) cairo_line_to(cr, at[k].x, at[k].y);
+    cairo_stroke(cr);
+    if (at.size() <= 200) {
+      for (const Placed& p : at) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, p.x, p.y, 1.9, 0, 2 * std::numbers::pi);
+      }
+      cairo_fill(cr);
     }
-    cairo_fill(cr);
   }
 
   // Start: a ring; end: a cross; the marked point: a filled diamond.
+  LayerScope marks(cr, Layer::lettered);
   cairo_set_line_width(cr, 1.8);
   setColour(cr, ink);
+  noteMark(cr, Mark::start, at.front().x, at.front().y);
   cairo_new_sub_path(cr);
   cairo_arc(cr, at.front().x, at.front().y, 5.5, 0, 2 * std::numbers::pi);
   cairo_stroke(cr);
   const Placed& e = at.back();
+  noteMark(cr, Mark::end, e.x, e.y);
   cairo_move_to(cr, e.x - 5, e.y - 5);
   cairo_line_to(cr, e.x + 5, e.y + 5);
   cairo_move_to(cr, e.x - 5, e.y + 5);
@@ -160,6 +167,7 @@ void sweepTrace(cairo_t* cr, const SmithChartData& data) {
   cairo_stroke(cr);
   if (data.markedIndex >= 0 && data.markedIndex < static_cast<int>(at.size())) {
     const Placed& m = at[static_cast<std::size_t>(data.markedIndex)];
+    noteMark(cr, Mark::centre, m.x, m.y);
     setColour(cr, accent);
     cairo_move_to(cr, m.x, m.y - 5);
     cairo_line_to(cr, m.x + 5, m.y);
@@ -175,7 +183,8 @@ void sweepTrace(cairo_t* cr, const SmithChartData& data) {
   if (data.markedIndex > 0 && data.markedIndex < static_cast<int>(at.size()) - 1)
     order.push_back(static_cast<std::size_t>(data.markedIndex));
   const std::size_t stride = std::max<std::size_t>(1, at.size() / 10);
-  for (std::size_t k = stride; k + 1 < at.size(); k += stride) order.push_back(k);
+  for (std::size_t k = stride; k + 1 < at.size(); k += stride)
+    if (k != static_cast<std::size_t>(data.markedIndex)) order.push_back(k);
   useFont(cr, 9.5);
   std::vector<Placed> labels;
   for (std::size_t index : order) {
@@ -233,13 +242,16 @@ void captions(cairo_t* cr, const SmithChartData& data) {
   const double y = pageHeight - 30;
   useFont(cr, 10.5);
   double x = 70;
+  LayerScope marks(cr, Layer::lettered);
   cairo_set_line_width(cr, 1.6);
+  noteMark(cr, Mark::start, x, y - 3.5);
   cairo_new_sub_path(cr);
   cairo_arc(cr, x, y - 3.5, 4.5, 0, 2 * std::numbers::pi);
   cairo_stroke(cr);
   const std::string start = "start " + frequencyText(data.points.front().frequencyMhz) + " MHz";
   drawText(cr, x + 9, y, start);
   x += 9 + textWidth(cr, start) + 24;
+  noteMark(cr, Mark::end, x, y - 3.5);
   cairo_move_to(cr, x - 4, y - 7.5);
   cairo_line_to(cr, x + 4, y + 0.5);
   cairo_move_to(cr, x - 4, y + 0.5);
@@ -249,6 +261,7 @@ void captions(cairo_t* cr, const SmithChartData& data) {
   drawText(cr, x + 9, y, end);
   x += 9 + textWidth(cr, end) + 24;
   if (data.markedIndex >= 0 && data.markedIndex < static_cast<int>(data.points.size())) {
+    noteMark(cr, Mark::centre, x, y - 3.5);
     setColour(cr, accent);
     cairo_move_to(cr, x, y - 8);
     cairo_line_to(cr, x + 4.5, y - 3.5);

@@ -90,6 +90,22 @@ bool decodeUtf8(std::string_view text, std::size_t pos, char32_t& u, std::size_t
 
 }  // namespace
 
+std::u32string utf8ToUnicode(std::string_view utf8, char32_t standIn) {
+  std::u32string out;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t u = 0;
+    std::size_t length = 1;
+    if (!decodeUtf8(utf8, pos, u, length)) {
+      u = standIn;
+      length = 1;
+    }
+    out += u;
+    pos += length;
+  }
+  return out;
+}
+
 std::string utf8ToCp437(std::string_view utf8, char standIn) {
   std::string out;
   out.reserve(utf8.size());

@@ -11,6 +11,8 @@ std::string cp437ToUtf8(std::string_view bytes);
 // where it has one, otherwise, like each byte that is not UTF-8, standIn.
 // ASCII stays as it is; control characters stay controls.
 std::string utf8ToCp437(std::string_view utf8, char standIn = '?');
+// UTF-8 text as code points, each byte that is not UTF-8 as standIn.
+std::u32string utf8ToUnicode(std::string_view utf8, char32_t standIn = U'?');
 // One code point of the Basic Multilingual Plane as UTF-8.
 void appendUtf8(std::string& out, char32_t u);
 

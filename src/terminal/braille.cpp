@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <numeric>
 
 #include "platform/code_page.h"
 
@@ -12,10 +14,10 @@ namespace {
 using platform::GraphicsScreen;
 using platform::Ink;
 
-// The braille character of the 8 x 8 cell whose top-left pixel is (left,
-// top), a dot set where on(x, y) holds for any pixel of its 4 x 2 block.
+// The braille character of the cell whose top-left pixel is (left, top), a
+// dot set where on(x, y) holds for any pixel of its dotWidth x dotHeight block.
 template <typename On>
-char32_t brailleDots(int left, int top, On on) {
+char32_t brailleDots(int left, int top, int dotWidth, int dotHeight, On on) {
   // Dot bits by (dot row, dot column): the left column is dots 1, 2, 3, 7,
   // the right one dots 4, 5, 6, 8.
   static constexpr int dotBit[4][2] = {{0, 3}, {1, 4}, {2, 5}, {6, 7}};
@@ -23,8 +25,8 @@ char32_t brailleDots(int left, int top, On on) {
   for (int dy = 0; dy < 4; ++dy)
     for (int dx = 0; dx < 2; ++dx) {
       bool set = false;
-      for (int y = top + dy * 2; y < top + dy * 2 + 2 && !set; ++y)
-        for (int x = left + dx * 4; x < left + dx * 4 + 4 && !set; ++x) set = on(x, y);
+      for (int y = top + dy * dotHeight; y < top + (dy + 1) * dotHeight && !set; ++y)
+        for (int x = left + dx * dotWidth; x < left + (dx + 1) * dotWidth && !set; ++x) set = on(x, y);
       if (set) bits |= 1u << dotBit[dy][dx];
     }
   return U'\u2800' + bits;
@@ -64,7 +66,7 @@ bool markCell(const GraphicsScreen& canvas, Ink mark, int& row, int& col) {
 }  // namespace
 
 char32_t brailleCell(const Bitmap& canvas, int row, int col) {
-  return brailleDots((col - 1) * 8, (row - 1) * 8, [&](int x, int y) { return canvas.at(x, y); });
+  return brailleDots((col - 1) * 8, (row - 1) * 8, 4, 2, [&](int x, int y) { return canvas.at(x, y); });
 }
 
 std::vector<BrailleCell> brailleScreen(const GraphicsScreen& canvas) {
@@ -95,13 +97,155 @@ std::vector<BrailleCell> brailleScreen(const GraphicsScreen& canvas) {
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= cols; ++c) {
       int left = (c - 1) * 8, top = (r - 1) * 8;
-      char32_t curve = brailleDots(left, top, [&](int x, int y) { return isCurve(canvas.inkAt(x, y)); });
+      char32_t curve = brailleDots(left, top, 4, 2, [&](int x, int y) { return isCurve(canvas.inkAt(x, y)); });
       if (curve != U'\u2800') {
         put(r, c, curve, true);
         continue;
       }
-      char32_t grid = brailleDots(left, top, [&](int x, int y) { return isGrid(canvas.inkAt(x, y)); });
+      char32_t grid = brailleDots(left, top, 4, 2, [&](int x, int y) { return isGrid(canvas.inkAt(x, y)); });
       if (grid != U'\u2800') put(r, c, grid, false);
+    }
+  return cells;
+}
+
+namespace {
+
+enum class Use : std::uint8_t { free, text, mark };
+
+// Where a text may stand: its cells free and no other text touching it; a
+// mark may not touch its first character, and, when closeToMark, may touch
+// its last (a legend's next entry).
+bool roomFor(const std::vector<Use>& row, int first, int count, bool closeToMark) {
+  const int size = static_cast<int>(row.size());
+  const auto at = [&](int c) { return c >= 0 && c < size ? row[static_cast<std::size_t>(c)] : Use::free; };
+  for (int c = first; c < first + count; ++c)
+    if (at(c) != Use::free) return false;
+  return at(first - 1) == Use::free && (at(first + count) == Use::free || (closeToMark && at(first + count) == Use::mark));
+}
+
+// The column of a text's first character: its alignment point on the nearest
+// edge between cells (2 dots a cell).
+int firstColumn(double x, TextAlign align, int count) {
+  const double edge = x / 2;
+  switch (align) {
+    case TextAlign::left:
+      return static_cast<int>(std::lround(edge));
+    case TextAlign::right:
+      return static_cast<int>(std::lround(edge)) - count;
+    case TextAlign::centre:
+      break;
+  }
+  return static_cast<int>(std::lround(edge - count / 2.0));
+}
+
+// One line of a text, where it stands in dots.
+struct TextLine {
+  std::u32string text;
+  double x, y;
+  TextAlign align;
+};
+
+// A text as lines no wider than `width`, broken between words where it can
+// be, within a word where it must.
+std::vector<std::u32string> brokenLines(std::u32string text, std::size_t width) {
+  std::vector<std::u32string> lines;
+  while (text.size() > width) {
+    std::size_t cut = text.rfind(U' ', width);
+    if (cut == std::u32string::npos || cut == 0) cut = width;
+    lines.push_back(text.substr(0, cut));
+    const std::size_t next = text.find_first_not_of(U' ', cut);
+    text.erase(0, next == std::u32string::npos ? text.size() : next);
+  }
+  if (!text.empty()) lines.push_back(text);
+  return lines;
+}
+
+bool on(const Bitmap& b, int x, int y) { return x < b.width && y < b.height && b.at(x, y); }
+
+}  // namespace
+
+std::vector<std::vector<BrailleCell>> brailleCells(const BraillePicture& picture) {
+  const int rowCount = (picture.grid.height + 3) / 4;
+  const int colCount = std::max((picture.grid.width + 1) / 2, picture.columns);
+  std::vector<std::vector<BrailleCell>> cells(static_cast<std::size_t>(rowCount),
+                                              std::vector<BrailleCell>(static_cast<std::size_t>(colCount)));
+  std::vector<std::vector<Use>> use(static_cast<std::size_t>(rowCount),
+                                    std::vector<Use>(static_cast<std::size_t>(colCount), Use::free));
+  // The dots first, for the cells no character takes.
+  for (int r = 0; r < rowCount; ++r)
+    for (int c = 0; c < colCount; ++c) {
+      BrailleCell& cell = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      const char32_t data = brailleDots(c * 2, r * 4, 1, 1, [&](int x, int y) { return on(picture.data, x, y); });
+      const char32_t grid = brailleDots(c * 2, r * 4, 1, 1, [&](int x, int y) { return on(picture.grid, x, y); });
+      if (data != U'\u2800') {
+        cell = {data, true};
+      } else if (grid != U'\u2800') {
+        cell = {grid, false};
+      }
+    }
+
+  for (const PictureMark& m : picture.marks) {
+    const int r = static_cast<int>(std::floor(m.y / 4)), c = static_cast<int>(std::floor(m.x / 2));
+    if (r < 0 || r >= rowCount || c < 0 || c >= colCount) continue;
+    const auto ri = static_cast<std::size_t>(r), ci = static_cast<std::size_t>(c);
+    if (use[ri][ci] != Use::free) continue;
+    cells[ri][ci] = {m.letter, true};
+    use[ri][ci] = Use::mark;
+  }
+
+  std::vector<std::size_t> order(picture.texts.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return picture.texts[a].size > picture.texts[b].size; });
+  // Where a line goes: its own row first, then the nearer of the two beside
+  // it, then the other; in each, where it stands or moved aside, by up to half
+  // its length.
+  const auto place = [&](const TextLine& line, bool onBlank) {
+    const int count = static_cast<int>(line.text.size());
+    const int first = firstColumn(line.x, line.align, count);
+    const double rowAt = line.y / 4;
+    const int row = static_cast<int>(std::floor(rowAt));
+    const int nearer = rowAt - row >= 0.5 ? row + 1 : row - 1;
+    for (int r : {row, nearer, 2 * row - nearer}) {
+      if (r < 0 || r >= rowCount) continue;
+      const auto ri = static_cast<std::size_t>(r);
+      for (bool closeToMark : {false, true})
+        for (int step = 0; step <= 2 * std::max(2, count / 2); ++step) {
+          const int shift = step % 2 ? (step + 1) / 2 : -(step / 2);
+          const int c0 = std::clamp(first + shift, 0, colCount - count);
+          if (!roomFor(use[ri], c0, count, closeToMark)) continue;
+          if (onBlank && std::any_of(cells[ri].begin() + c0, cells[ri].begin() + c0 + count,
+                                     [](const BrailleCell& cell) { return cell.ch != U' '; }))
+            continue;
+          for (int k = 0; k < count; ++k) {
+            const auto ci = static_cast<std::size_t>(c0 + k);
+            cells[ri][ci] = {line.text[static_cast<std::size_t>(k)], false};
+            use[ri][ci] = Use::text;
+          }
+          return;
+        }
+    }
+  };
+  // A text too wide for the room goes on in the rows below it, where the
+  // picture is blank.
+  for (std::size_t index : order) {
+    const PictureText& t = picture.texts[index];
+    const std::vector<std::u32string> lines = brokenLines(platform::utf8ToUnicode(t.text), static_cast<std::size_t>(colCount));
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      place({lines[k], t.x, t.y + 4.0 * static_cast<double>(k), t.align}, k > 0);
+  }
+
+  for (int r = 0; r < rowCount; ++r)
+    for (int c = 0; c < colCount; ++c) {
+      const auto ri = static_cast<std::size_t>(r), ci = static_cast<std::size_t>(c);
+      if (use[ri][ci] != Use::free) continue;
+      const char32_t data = brailleDots(c * 2, r * 4, 1, 1, [&](int x, int y) { return on(picture.data, x, y); });
+      if (data != U'\u2800') {
+        cells[ri][ci] = {data, true};
+        continue;
+      }
+      const char32_t grid = brailleDots(c * 2, r * 4, 1, 1, [&](int x, int y) { return on(picture.grid, x, y); });
+      if (grid != U'\u2800') cells[ri][ci] = {grid, false};
     }
   return cells;
 }

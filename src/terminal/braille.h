@@ -1,6 +1,7 @@
 #pragma once
 // The graphics canvas in braille characters: one character per 8 x 8 cell,
 // 2 x 4 dots, each dot standing for 4 x 2 pixels.
+#include <string>
 #include <vector>
 
 #include "platform/graphics_screen.h"
@@ -25,5 +26,41 @@ struct BrailleCell {
 // cells (their dots are not shown); the sweep curve is braille in the highlight; the grid and the circles
 // are braille in the normal colour. An empty cell is a blank.
 std::vector<BrailleCell> brailleScreen(const platform::GraphicsScreen& canvas);
+
+// A picture to be read in braille as text: its strokes as two layers of dots
+// of one size, 2 x 4 dots a cell, and what stands on them in characters.
+enum class TextAlign { left, centre, right };
+
+struct PictureText {
+  std::string text;  // UTF-8
+  double x = 0;      // dots: the point the alignment names, on the text's middle line
+  double y = 0;
+  TextAlign align = TextAlign::left;
+  double size = 0;  // the larger texts find their places first
+};
+
+struct PictureMark {
+  char32_t letter = U'O';
+  double x = 0;  // dots
+  double y = 0;
+};
+
+struct BraillePicture {
+  Bitmap grid;  // in the normal colour
+  Bitmap data;  // in the highlight; the grid's size, or empty
+  std::vector<PictureText> texts;
+  std::vector<PictureMark> marks;
+  int columns = 0;  // how far right texts may reach, in cells; the picture's own width at least
+};
+
+// The picture as rows of cells. The marks come first, each its letter in the
+// highlight in the cell where it stands. Then the texts, larger ones first,
+// each whole in the row and columns where it stands, or moved a column or two,
+// or a row, to keep clear of those placed before it (a blank between two
+// texts, and after a mark); a text that finds no room is left out, one wider
+// than the room is broken into lines, one row under another. The cells left
+// show the data's dots in the highlight, or else the grid's; a cell with
+// neither is a blank.
+std::vector<std::vector<BrailleCell>> brailleCells(const BraillePicture& picture);
 
 }  // namespace lobecad::terminal

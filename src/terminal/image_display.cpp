@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/code_page.h"
 #include "terminal/braille.h"
 #include "terminal/kitty.h"
 #include "terminal/sixel.h"
+#include "terminal/terminal_colours.h"
 
 namespace lobecad::terminal {
 
@@ -34,6 +36,12 @@ Bitmap inkBitmap(const RgbaImage& image, int pool) {
   return bits;
 }
 
+Highlight chooseHighlight(bool isTerminal, const char* term, const char* noColor, int colours) {
+  if (!isTerminal || !term || !*term || std::string_view(term) == "dumb") return Highlight::none;
+  if ((noColor && *noColor) || colours < 8) return Highlight::reverse;
+  return Highlight::colour;
+}
+
 ImageRoom probeImageRoom() {
   ImageRoom room;
   const std::optional<GraphicsProtocol> forced = forcedGraphics(std::getenv(graphicsVariable), room.graphicsValueUnknown);
@@ -50,6 +58,8 @@ ImageRoom probeImageRoom() {
   const TerminalReport report = probeTerminal(fd, fd, probeTimeoutMs, askKitty);
   ::close(fd);
   room.protocol = chooseGraphics(report, forced);
+  room.highlight = chooseHighlight(::isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), std::getenv("NO_COLOR"),
+                                   terminfoColours(STDOUT_FILENO));
   // Without a cell size a picture is drawn 8 x 8 pixels a cell, which fits on
   // any usual font; a kitty terminal stretches it over its cells.
   if (report.cellWidth > 0 && report.cellHeight > 0) {
@@ -85,26 +95,32 @@ std::string imageText(const Bitmap& picture, const ImageRoom& room) {
     const int rows = (picture.height + room.cellHeight - 1) / std::max(1, room.cellHeight);
     return encodeKitty(picture, {columns, rows, true}) + "\n";
   }
-  // The braille cells read a picture in 8 x 8 blocks of 4 x 2 pixels per dot,
-  // so each dot of this picture is spread over the block it stands for.
-  const int cols = (picture.width + 1) / 2;
-  const int rows = (picture.height + 3) / 4;
-  Bitmap blocks(cols * 8, rows * 8);
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x)
-      if (picture.at(x, y))
-        for (int dy = 0; dy < 2; ++dy)
-          for (int dx = 0; dx < 4; ++dx) blocks.set(x * 4 + dx, y * 2 + dy);
+  BraillePicture dots;
+  dots.grid = picture;
+  return brailleText(dots, Highlight::none);
+}
+
+std::string brailleText(const BraillePicture& picture, Highlight highlight) {
+  const char* on = highlight == Highlight::colour ? "\x1b[31m" : "\x1b[7m";
+  const char* off = highlight == Highlight::colour ? "\x1b[39m" : "\x1b[27m";
   std::string out;
-  for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= cols; ++c) platform::appendUtf8(out, brailleCell(blocks, r, c));
+  for (const std::vector<BrailleCell>& row : brailleCells(picture)) {
+    std::size_t end = row.size();
+    while (end > 0 && row[end - 1].ch == U' ') --end;
+    bool lit = false;
+    for (std::size_t c = 0; c < end; ++c) {
+      const bool want = row[c].highlight && highlight != Highlight::none;
+      if (want != lit) out += want ? on : off;
+      lit = want;
+      platform::appendUtf8(out, row[c].ch);
+    }
+    if (lit) out += off;
     out += "\n";
   }
   return out;
 }
 
-bool showImage(const Bitmap& picture, const ImageRoom& room, int fd) {
-  const std::string bytes = imageText(picture, room);
+bool writeWhole(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

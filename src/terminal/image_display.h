@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "terminal/bitmap.h"
+#include "terminal/braille.h"
 #include "terminal/graphics_protocol.h"
 #include "terminal/terminal_probe.h"
 
@@ -26,9 +27,14 @@ struct RgbaImage {
 // that lines thinner than a pixel of the result stay visible.
 Bitmap inkBitmap(const RgbaImage& image, int pool = 1);
 
+// How braille text shows what stands out (the data, the marks): in a colour,
+// in reverse video, or not at all (not a terminal).
+enum class Highlight { none, reverse, colour };
+
 // What a terminal offers a picture: the protocol and the room, in cells.
 struct ImageRoom {
   GraphicsProtocol protocol = GraphicsProtocol::braille;
+  Highlight highlight = Highlight::none;
   bool graphicsValueUnknown = false;  // LOBECAD_GRAPHICS named no protocol
   int columns = 80;
   int rows = 24;
@@ -37,8 +43,13 @@ struct ImageRoom {
 };
 
 // Asks the controlling terminal; a program without one gets braille in 80 x 24,
-// or the protocol LOBECAD_GRAPHICS forces.
+// or the protocol LOBECAD_GRAPHICS forces. The highlight is for standard output.
 ImageRoom probeImageRoom();
+
+// Standard output's highlight: none unless it is a terminal; reverse video
+// where NO_COLOR is set (to anything but nothing) or the terminal has fewer
+// than 8 colours; a colour otherwise. A dumb terminal or none named: none.
+Highlight chooseHighlight(bool isTerminal, const char* term, const char* noColor, int colours);
 
 // The picture size in pixels that fills the room at the given aspect ratio
 // (width / height) without scrolling: pixels for a kitty or sixel terminal,
@@ -50,7 +61,12 @@ void fitImage(const ImageRoom& room, double aspect, int& width, int& height);
 // by a line end. Set pixels are drawn.
 std::string imageText(const Bitmap& picture, const ImageRoom& room);
 
-// Writes imageText to the file descriptor, whole; false when it could not.
-bool showImage(const Bitmap& picture, const ImageRoom& room, int fd);
+// The braille picture's cells as lines of text, each ended by a line end and
+// without the blanks at its end; the highlighted cells between the escape
+// sequences that turn the highlight on and off.
+std::string brailleText(const BraillePicture& picture, Highlight highlight);
+
+// Writes the bytes to the file descriptor, whole; false when it could not.
+bool writeWhole(int fd, const std::string& bytes);
 
 }  // namespace lobecad::terminal

@@ -9,6 +9,9 @@ struct CharSets {
   std::string numericChars;
   std::string textChars;
   std::string fileNameChars;
+  // A directory as the title bar shows it: a name's code-page characters, and
+  // "?" where the code page has none.
+  std::string directoryChars;
   std::string yesNoChars;
 };
 

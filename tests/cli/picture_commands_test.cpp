@@ -2,11 +2,13 @@
 // PDF of the right size and pages, the report's text as the printer gets it.
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "charts/report.h"
 #include "cli_runner.h"
 #include "formats/design_file.h"
+#include "platform/code_page.h"
 #include "studies/study_fixture.h"
 #include "studies/sweep.h"
 
@@ -115,15 +117,31 @@ TEST_F(PictureCommands, ShowDrawsBrailleWithoutATerminal) {
   const ProgramRun run = runLobecad(command("chart", {"--show"}), dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> lines = linesOf(run.out);
-  // 80 x 24 cells, one row kept for the prompt: 23 rows of 4 dots, and as many
-  // columns of 2 dots as the chart's shape needs.
-  ASSERT_EQ(lines.size(), 23u);
+  // 80 x 24 cells, one row kept for the prompt: 23 rows of 4 dots, the chart's
+  // shape as wide as it needs, its texts as characters, in plain text for a
+  // file or a pipe.
+  ASSERT_EQ(lines.size(), 23u) << run.out;
   std::size_t dots = 0;
   for (const std::string& line : lines) {
-    EXPECT_EQ(line.size(), 41u * 3);  // braille characters, 3 bytes each in UTF-8
-    for (std::size_t i = 0; i + 2 < line.size(); i += 3) dots += line.substr(i, 3) != "\u2800";
+    const std::u32string cells = platform::utf8ToUnicode(line);
+    EXPECT_LE(cells.size(), 80u) << line;
+    dots += static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), [](char32_t c) { return c > U'\u2800' && c <= U'\u28ff'; }));
   }
   EXPECT_GT(dots, 300u);
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "no highlight off a terminal";
+  EXPECT_NE(run.out.find("Smith chart of 16EL2M"), std::string::npos) << run.out;
+  for (const char* text : {"+j0.5", "\u2212j2", "0.5", "\u221E", "VSWR 2:1", " O start 144.000 MHz X end 144.950 MHz"})
+    EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+}
+
+TEST_F(PictureCommands, ThePatternShownInBrailleReadsAsText) {
+  const ProgramRun run =
+      runLobecad({"pattern", example("16EL2M.INP"), "-f", "144.3", "--show"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_LE(linesOf(run.out).size(), 23u) << run.out;
+  for (const char* text : {"Radiation pattern at 144.300 MHz", "forward", "0\u00B0", "90\u00B0", "\u22123 dB",
+                           "E-plane: elements and boom", "Forward gain"})
+    EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
 }
 
 class ReportText : public studies::testing::StudyTest {};

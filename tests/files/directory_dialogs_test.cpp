@@ -189,6 +189,31 @@ INSTANTIATE_TEST_SUITE_P(
         DirectoryCase{"EscapeKeepsTheDirectory", "\x1b", "\x1b", "C:\\WORK", 0, 0}),
     [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
 
+// Folder names that are not ASCII are typed back as the title bar shows them:
+// code-page characters, and "?" for one the code page lacks.
+TEST(DirectoryChange, ANameThatIsNotAsciiIsTypedAsShown) {
+  const struct {
+    const char* folder;  // UTF-8, below WORK
+    const char* typed;   // code page 437
+    const char* shown;
+  } cases[] = {
+      {"\u00fcn\u00ef", "\\WORK\\\x81N\x8B\r", "C:\\WORK\\\x81N\x8B"},
+      {"\u65e5\u672c", "C:\\WORK\\??\r", "C:\\WORK\\??"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    FileSession f;
+    std::filesystem::create_directories(f.folder("WORK") / c.folder);
+    f.keys().type(c.typed);
+    auto s = f.session();
+    std::string drive = "C:";
+    std::string tail = "\\WORK";
+    CD7(s, drive, tail);
+    EXPECT_EQ(f.state.files.currentDirectory, c.shown);
+    EXPECT_EQ(f.beeps(), 0);
+  }
+}
+
 TEST(DirectoryChange, ClearsRowsThreeToTwentyFourAfterAChange) {
   FileSession f;
   f.platform->screen.locate(10, 5);

@@ -62,15 +62,16 @@ class TmuxRun {
 
   // Starts a shell script in the pane that records the terminal modes, runs
   // the program, records how it ended and the modes again, then stays.
-  // launcher, when given, runs the program (setsid, prlimit ...); the
-  // program's standard error goes through a pipe to stderr.txt, so that a
-  // limit on the program's files does not silence it.
-  void start(const std::string& launcher = "") {
+  // launcher, when given, runs the program (setsid, prlimit ...), with the
+  // shell words of arguments after it; the program's standard error goes
+  // through a pipe to stderr.txt, so that a limit on the program's files does
+  // not silence it.
+  void start(const std::string& launcher = "", const std::string& arguments = "") {
     std::ofstream script(dir_ / "run.sh");
     script << "cd " << shellQuote(dir_.string()) << "\n"
            << "stty -a > stty-before.txt\n"
-           << "( echo $BASHPID > lobecad.pid; exec " << launcher << " " << shellQuote(LOBECAD_BINARY)
-           << " 2> >(exec cat > stderr.txt) )\n"
+           << "( echo $BASHPID > lobecad.pid; exec " << launcher << " " << shellQuote(LOBECAD_BINARY) << " "
+           << arguments << " 2> >(exec cat > stderr.txt) )\n"
            << "echo $? > exit-status.txt\n"
            << "stty -a > stty-after.txt\n"
            << "echo SHELL-IS-BACK\n"

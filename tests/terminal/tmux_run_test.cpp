@@ -110,6 +110,34 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
   t.expectTerminalRestored();
 }
 
+// The command line's --show in braille, run from a shell as a user would: the
+// chart's texts as characters, its sweep and its ends O and X in a colour.
+TEST(TerminalRun, ChartShownInBrailleFromTheCommandLineReadsAsText) {
+  REQUIRE_TMUX();
+  TmuxRun t;
+  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
+  t.start("env LOBECAD_GRAPHICS=braille", "chart 3EL20M.INP --start 13.9 --step .05 --centre 14.2 --z0 50 --show");
+  ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
+  EXPECT_EQ(t.exitStatus(), "0") << readFile(t.dir() / "stderr.txt");
+  const std::string chart = t.output("capture-pane -p -S -40 -t run");
+  for (const char* text : {"Smith chart of 3EL20M", "Feed impedance against a 50 \u03A9 line", "+j0.5", "+j1",
+                           "\u2212j2", "0.2", "0.5", "VSWR 2:1", "13.900", "O start 13.900 MHz", "X end 14.850 MHz"})
+    EXPECT_NE(chart.find(text), std::string::npos) << text << "\n" << chart;
+  // The resistances on the real axis, between its ends 0 and infinity.
+  const std::size_t axis = chart.find("\u221E\n");
+  ASSERT_NE(axis, std::string::npos) << chart;
+  const std::string axisLine = chart.substr(chart.rfind('\n', axis) + 1, axis - chart.rfind('\n', axis));
+  for (const char* label : {" 0\u2847", "0.2", "0.5", "1", "2", "5"})
+    EXPECT_NE(axisLine.find(label), std::string::npos) << label << "\n" << axisLine;
+  // The grid in the normal colour, the sweep's dots and marks in red.
+  const std::string colours = t.output("capture-pane -p -e -S -40 -t run");
+  EXPECT_NE(colours.find("\x1b[31m\xe2\xa0"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[31mO"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[31mX"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[39m\xe2\xa0"), std::string::npos) << "grid dots after the highlight\n" << colours;
+  t.expectTerminalRestored();
+}
+
 // Under a terminal that speaks the kitty graphics protocol, and answers only
 // after the first screen is up, as over a slow link: the chart arrives as one
 // kitty picture over the cells, and goes when the text screen comes back.
