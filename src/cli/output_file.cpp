@@ -54,6 +54,26 @@ int renameNoReplace(const std::string& from, const std::string& to) {
   return 0;
 }
 
+// A device or a pipe (/dev/null, /dev/stdout, a shell's >(...)) that already
+// exists: the output goes into it. Renaming a file over it would put a plain
+// file in the place of /dev/null.
+bool isSpecialFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+void writeSpecialFile(const std::string& path, std::string_view bytes) {
+  // Without a reader a pipe would keep the open waiting for ever.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 && errno == ENXIO) throw CommandError(ExitCode::system, path, "a pipe that no program reads");
+  if (fd < 0) systemFailure(path, errno);
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, bytes);
+  const int e = written ? 0 : (errno ? errno : EIO);
+  if (::close(fd) != 0 && written) systemFailure(path, errno);
+  if (!written) systemFailure(path, e);
+}
+
 }  // namespace
 
 void checkOutputTarget(const OutputTarget& target) {
@@ -61,7 +81,7 @@ void checkOutputTarget(const OutputTarget& target) {
   struct stat info {};
   if (::stat(target.path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) throw CommandError(ExitCode::usage, target.path, "is a folder");
-    if (!target.force) refuseExisting(target.path);
+    if (S_ISREG(info.st_mode) && !target.force) refuseExisting(target.path);
   }
 }
 
@@ -73,6 +93,7 @@ void writeOutput(const OutputTarget& target, std::string_view bytes, std::ostrea
     return;
   }
   checkOutputTarget(target);
+  if (isSpecialFile(target.path)) return writeSpecialFile(target.path, bytes);
   const std::string temporary = temporaryName(target.path);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) systemFailure(target.path, errno);

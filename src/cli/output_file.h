@@ -16,7 +16,9 @@ struct OutputTarget {
 
 // Raises CommandError: an existing file without force is exit code 1 (the
 // user's choice of name), any failure of the system exit code 4. A failure
-// leaves no temporary file and the existing file as it was.
+// leaves no temporary file and the existing file as it was. A device or a pipe
+// that exists already (/dev/null, a shell's >(...)) is written into, force or
+// not, and a pipe without a reader is a failure, not a wait.
 void writeOutput(const OutputTarget& target, std::string_view bytes, std::ostream& standardOutput);
 
 // Before any work is done: refuses an existing file without force, so that a

@@ -84,10 +84,13 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
   for (int e = 1; e <= elementCount; ++e) {
     const double h = geometry.halfLength[e];
     const double x = e == 1 ? 0 : geometry.position[e];
-    const int n = request.segments != 0 ? request.segments : defaultSegments(h, geometry.radius[e], f.highestMhz());
+    // The analysis takes a diameter typed with a minus sign as its size; NEC-2
+    // refuses a negative radius.
+    const double radius = std::abs(geometry.radius[e]);
+    const int n = request.segments != 0 ? request.segments : defaultSegments(h, radius, f.highestMhz());
     deck.segments[e] = n;
     deck.text += card("GW", {std::to_string(e), std::to_string(n), number(x), number(-h), "0", number(x), number(h),
-                             "0", number(geometry.radius[e])});
+                             "0", number(radius)});
   }
   deck.text += "GE 0\n";
   deck.text += card("EX", {"0", "2", std::to_string((deck.segments[2] + 1) / 2), "0", "1", "0"});

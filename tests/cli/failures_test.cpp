@@ -1,6 +1,8 @@
 // Every way a command fails: one line on standard error, the documented exit
 // code, and no output file touched.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli_runner.h"
 
@@ -105,6 +107,35 @@ TEST_F(Failures, AnExistingOutputIsKeptUnlessForced) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 2);
+}
+
+TEST_F(Failures, APipeOrDeviceIsWrittenIntoNotReplaced) {
+  writeWhole(dir.path() / "IN.INP", goodDesign);
+  const auto pipe = dir.path() / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string expected = runLobecad({"analyse", "IN.INP", "-f", "14"}, dir.path()).out;
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "forced" : "not forced");
+    // A reader already there: the table fits in the pipe's buffer.
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::vector<std::string> args{"analyse", "IN.INP", "-f", "14", "-o", "pipe"};
+    if (force) args.push_back("--force");
+    const ProgramRun run = runLobecad(args, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string got(4096, '\0');
+    const ssize_t n = read(reader, got.data(), got.size());
+    close(reader);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(got, expected);
+    struct stat info {};
+    ASSERT_EQ(stat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  }
+  // Nobody reading: one line at once, not a wait.
+  const ProgramRun unread = runLobecad({"analyse", "IN.INP", "-f", "14", "-o", "pipe"}, dir.path());
+  EXPECT_EQ(unread.exitCode, 4);
+  EXPECT_EQ(unread.err, "lobecad: pipe: a pipe that no program reads\n");
 }
 
 TEST_F(Failures, AnOutputThatCannotBeWrittenLeavesNothing) {

@@ -95,6 +95,13 @@ TEST(NecDeck, HoldsTheCardsOfTheDesign) {
   std::erase(comment, ' ');
   EXPECT_EQ(comment, unbroken);
 
+  // A diameter typed with a minus sign is analysed by its size; the deck
+  // holds the same wire.
+  engine::ElementGeometry negative = g;
+  negative.radius[3] = -g.radius[3];
+  const Deck signedDeck = writeDeck(negative, example.count(), request);
+  EXPECT_EQ(cards(signedDeck.text, "GW"), cards(wrapped.text, "GW"));
+
   request.comments.clear();
   request.segments = 31;
   request.patternStepDeg = 2.5;
