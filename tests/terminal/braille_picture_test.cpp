@@ -130,6 +130,12 @@ TEST(BraillePicture, ATextTooWideGoesOnBelowWhereThePictureIsBlank) {
             "...\n");
 }
 
+TEST(BraillePicture, ControlCharactersOfATextNeverReachTheTerminal) {
+  BraillePicture p = blank(12, 1);
+  p.texts.push_back({"A\x1b]0;x\x07\xff\u0085B", 0, 2, TextAlign::left, 10});
+  EXPECT_EQ(brailleText(p, Highlight::none), "A?]0;x???B\n");
+}
+
 TEST(BraillePicture, TheHighlightAsTheTerminalShowsIt) {
   BraillePicture p = blank(5, 1);
   p.marks.push_back({U'O', 1, 2});
