@@ -6,7 +6,10 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcairo2-dev
-          libnlopt-cxx-dev zlib1g-dev)
+          libnlopt-cxx-dev zlib1g-dev
+          # terminal descriptions of the graphics terminals (kitty, foot, mlterm, ...), so that
+          # their TERM is known here, also over ssh
+          ncurses-term kitty-terminfo)
 case "${1:-}" in
   test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux nec2c python3 poppler-utils libxml2-dev hyperfine) ;;
   fuzz) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;

@@ -24,7 +24,8 @@ void saveTerminalModes(int fd);
 // termination signals (TERM, HUP, INT, QUIT and the other catchable ones whose
 // default is to end the process) are noted and acted on at the next key wait,
 // poll or idle, through actOnPendingSignal(). If the program does not get
-// there within two seconds, the signal-safe variant ends it. A broken pipe
+// there within two seconds, the signal-safe variant ends it; the first
+// signal counts, and later ones change nothing. A broken pipe
 // and a file-size limit are ignored: the write that met them fails with its
 // error instead, which the program reports.
 void installSignalHandlers();
