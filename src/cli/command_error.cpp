@@ -15,12 +15,29 @@ const char* numericMessage(int errorCode) {
 
 }  // namespace
 
+std::string printableText(std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      shown += "\\x";
+      shown += hex[byte >> 4];
+      shown += hex[byte & 0xf];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string errorLine(const CommandError& error) {
   std::string line = "lobecad: ";
   if (!error.where().empty()) line += error.where() + ": ";
   line += error.what();
   if (error.errorCode() != 0) line += " (error " + std::to_string(error.errorCode()) + ")";
-  return line;
+  return printableText(line);
 }
 
 void raiseNumericFailure(const std::string& where, int errorCode, int site) {

@@ -4,6 +4,7 @@
 // that tells a script what kind of failure it was.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lobecad::cli {
 
@@ -32,7 +33,12 @@ class CommandError : public std::runtime_error {
   int errorCode_;
 };
 
-// "lobecad: WHERE: message (error N)", without the line end.
+// The text with its control characters written as \xNN: a file name or a
+// design file's bytes quoted in a message must not reach the terminal as
+// escape sequences, nor break the message's one line.
+std::string printableText(std::string_view text);
+
+// "lobecad: WHERE: message (error N)", printable, without the line end.
 std::string errorLine(const CommandError& error);
 
 // The failure of a computation as the command line reports it: a run-time

@@ -51,7 +51,7 @@ int runCommandLine(int argc, const char* const* argv, Streams streams) {
     std::string message = e.what();
     if (where == "usage" && argc > 1 && argv[1][0] != '-')
       message = std::string("unknown subcommand \"") + argv[1] + "\"";
-    streams.err << "lobecad: " << where << ": " << message << "; see " << helpOf << "\n";
+    streams.err << printableText("lobecad: " + where + ": " + message + "; see " + helpOf) << "\n";
     return static_cast<int>(ExitCode::usage);
   }
 
@@ -65,10 +65,10 @@ int runCommandLine(int argc, const char* const* argv, Streams streams) {
     return static_cast<int>(e.exitCode());
   } catch (const core::RuntimeError& e) {
     // A run-time error that no command caught where it knew the place.
-    streams.err << "lobecad: " << e.what() << "\n";
+    streams.err << printableText(std::string("lobecad: ") + e.what()) << "\n";
     return static_cast<int>(ExitCode::numeric);
   } catch (const std::exception& e) {
-    streams.err << "lobecad: " << e.what() << "\n";
+    streams.err << printableText(std::string("lobecad: ") + e.what()) << "\n";
     return static_cast<int>(ExitCode::system);
   }
 }

@@ -26,7 +26,8 @@ void addSegmentsOption(CLI::App& command, int& segments) {
 std::string segmentsRule(int segments) {
   if (segments != 0) return std::to_string(segments) + " on every element";
   return "odd, 41 per half wave at the highest frequency, no segment shorter than 8 radii, at least 21 per half "
-         "wave";
+         "wave, " +
+         std::to_string(nec::minSegments) + " to " + std::to_string(nec::maxSegments) + " on an element";
 }
 
 nec::Deck designDeck(const LoadedDesign& d, const nec::DeckFrequencies& frequencies, int segments,

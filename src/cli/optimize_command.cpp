@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -45,7 +44,7 @@ struct OptimizeOptions {
   double maxBoom = 0;
   optimize::Method method = optimize::Method::subplex;
   bool global = false;
-  int starts = 0;   // 0: one per thread
+  int starts = 0;   // 0: three per thread
   int threads = 0;  // 0: every hardware thread
   std::uint64_t seed = 1;
   double maxSeconds = 8;
@@ -146,7 +145,7 @@ std::string textForm(const Report& r) {
   core::PrinterPage page;
   page.print(designTitle(r.loaded));
   page.endLine();
-  page.print("Band " + core::numberToText(r.band.low) + " to" + core::numberToText(r.band.high) + " MHz, " +
+  page.print("Band" + core::numberToText(r.band.low) + " to" + core::numberToText(r.band.high) + " MHz, " +
              std::to_string(r.frequencies.size()) + " points, VSWR against" + core::numberToText(r.options.z0) +
              " ohms");
   page.endLine();
@@ -416,6 +415,11 @@ void run(const OptimizeOptions& o, Streams& streams) {
   }
 }
 
+// A length or a time that may be 0 (the option's default) but not below.
+CLI::Validator notNegative() {
+  return CLI::Validator([](std::string& t) { return numberValue(t) >= 0 ? "" : "must be 0 or more, not " + t; }, "");
+}
+
 }  // namespace
 
 void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
@@ -460,14 +464,21 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
   addNumberOption(*command, "--min-spacing", o->minSpacing,
                   "The least distance between neighbouring elements, in the design's length unit (default: a "
                   "hundredth of the wavelength at the band's centre)")
-      ->type_name("LENGTH");
+      ->type_name("LENGTH")
+      ->check(notNegative());
   addNumberOption(*command, "--max-boom", o->maxBoom,
                   "The longest boom, reflector to last director, in the design's length unit (default: no limit)")
-      ->type_name("LENGTH");
-  const std::map<std::string, optimize::Method> methods{{"subplex", optimize::Method::subplex},
-                                                        {"bobyqa", optimize::Method::bobyqa}};
-  command->add_option("--method", o->method, "The local method: subplex or bobyqa")
-      ->transform(CLI::CheckedTransformer(methods, CLI::ignore_case))
+      ->type_name("LENGTH")
+      ->check(notNegative());
+  command
+      ->add_option_function<std::string>(
+          "--method",
+          [o](const std::string& name) {
+            o->method = name == "bobyqa" ? optimize::Method::bobyqa : optimize::Method::subplex;
+          },
+          "The local method: subplex or bobyqa")
+      ->check(CLI::IsMember({"subplex", "bobyqa"}, CLI::ignore_case).description(""))
+      ->type_name("subplex|bobyqa")
       ->default_str("subplex");
   command->add_flag("--global", o->global,
                     "Several starts spread over the bounds, run on threads, the best kept (default: one local run "
@@ -478,10 +489,16 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
   command->add_option("--threads", o->threads, "Threads of --global (default: every core)")
       ->check(CLI::Range(1, 256))
       ->type_name("N");
-  command->add_option("--seed", o->seed, "Seed of the starts of --global")->type_name("N")->default_str("1");
+  command->add_option("--seed", o->seed, "Seed of the starts of --global")
+      ->type_name("N")
+      ->default_str("1")
+      ->check(CLI::Validator(
+          [](std::string& t) { return t.find('-') == std::string::npos ? "" : "a whole number 0 or more, not " + t; },
+          ""));
   addNumberOption(*command, "--max-time", o->maxSeconds, "Stop after this many seconds, keeping the best (0: none)")
       ->type_name("SECONDS")
-      ->default_str("8");
+      ->default_str("8")
+      ->check(notNegative());
   command->add_option("--max-evals", o->maxEvaluations,
                       "Stop after this many evaluations in all, shared by the starts (default: none)")
       ->check(CLI::Range(0L, 1000000000L))

@@ -176,7 +176,8 @@ void addPatternCommand(CLI::App& program, CommandAction& chosen) {
       ->type_name("FILE");
   command->add_flag("--force", options->output.target.force, "Write over an existing output file");
   command->add_flag("--show", options->show,
-                    "Draw the polar plots in this terminal (sixel graphics where it has them, braille otherwise)");
+                    "Draw the polar plots in this terminal (kitty or sixel graphics where it has them, braille "
+                    "otherwise; LOBECAD_GRAPHICS=kitty|sixel|braille forces one)");
   command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
 }
 

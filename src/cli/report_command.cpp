@@ -88,6 +88,9 @@ void addReportCommand(CLI::App& program, CommandAction& chosen) {
       "report", "The printed report of the design and its sweep, as text, or as a PDF with the Smith chart and the plot");
   addDesignArgument(*command, options->design);
   addSweepOptions(*command, options->sweep);
+  command->get_option("--centre")->description(
+      "A swept frequency as the centre, required: the report's VSWR is taken against the normalized resistance "
+      "there");
   command
       ->add_option_function<std::string>(
           "--header",
@@ -104,7 +107,8 @@ void addReportCommand(CLI::App& program, CommandAction& chosen) {
               return "the header holds characters other than printable ASCII";
             return {};
           },
-          "TEXT"));
+          ""))
+      ->type_name("TEXT");
   command->add_option("-o,--output", options->target.path, "Write the report to FILE (text), or to FILE.pdf with the "
                                                            "Smith chart and the plot on their own pages")
       ->type_name("FILE");

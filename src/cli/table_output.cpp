@@ -67,6 +67,10 @@ Json jsonDocument(std::string_view command) {
 
 Json impedanceJson(double resistance, double reactance) { return Json{{"r", resistance}, {"x", reactance}}; }
 
-std::string jsonText(const Json& document) { return document.dump(2) + "\n"; }
+// A file name need not be UTF-8; its stray bytes become U+FFFD rather than
+// failing the whole document.
+std::string jsonText(const Json& document) {
+  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
 
 }  // namespace lobecad::cli

@@ -6,7 +6,7 @@ void TextColumns::at(int column, std::string_view text) {
   const std::size_t target = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
   if (line_.size() < target) {
     line_.append(target - line_.size(), ' ');
-  } else if (!line_.empty() && target > 0) {
+  } else if (line_.size() > target) {
     line_ += ' ';
   }
   line_ += text;

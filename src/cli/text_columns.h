@@ -9,7 +9,8 @@ namespace lobecad::cli {
 
 class TextColumns {
  public:
-  // Places text at the 1-based column, or one blank after the line's end when it is past it.
+  // Places text at the 1-based column, or one blank after the line's end when
+  // the line already reaches into that column.
   void at(int column, std::string_view text);
   void endLine();
   // The finished lines, each with its line end.

@@ -13,7 +13,8 @@ struct LineMatch {
 
 // z0 must be positive. A perfect match has a return loss of +infinity; a load
 // that reflects all (|Γ| of 1 or more: no resistance, or a negative one) a VSWR
-// of +infinity. Z = -z0 raises error 11.
+// of +infinity. Z = -z0 raises error 11; impedances whose squares overflow
+// (z0 beyond about 1e154 ohms) error 6.
 LineMatch matchAgainstLine(double resistance, double reactance, double z0);
 
 }  // namespace lobecad::engine

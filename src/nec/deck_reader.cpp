@@ -138,11 +138,14 @@ ReadDeck readCards(std::string_view text) {
   bool geometryEnded = false;
   int line = 0;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view row = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    // Lines end in LF, CR LF, or CR alone, as the design files may.
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view row = text.substr(0, end);
+    const std::size_t next = end == std::string_view::npos                          ? text.size()
+                             : text.compare(end, 2, "\r\n") == 0 ? end + 2
+                                                                                   : end + 1;
+    text.remove_prefix(next);
     ++line;
-    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
     if (row.find_first_not_of(" \t") == std::string_view::npos) continue;
     const Card card = splitCard(row, line);
     const std::string& name = card.name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/number_text.h"
 
@@ -10,16 +11,40 @@ namespace lobecad::nec {
 
 namespace {
 
+// Counts are worked out within these, so that no absurd frequency or size
+// overflows the conversion to a whole number.
+double withinCounts(double x) { return std::clamp(x, 1.0, maxSegments + 2.0); }
+
 // The smallest odd whole number not below x (at least 1).
-int oddAtLeast(double x) { return std::max(1, 2 * static_cast<int>(std::ceil((x - 1) / 2)) + 1); }
+int oddAtLeast(double x) { return std::max(1, 2 * static_cast<int>(std::ceil((withinCounts(x) - 1) / 2)) + 1); }
 
 // The largest odd whole number not above x (at least 1).
-int oddAtMost(double x) { return std::max(1, 2 * static_cast<int>(std::floor((x - 1) / 2)) + 1); }
+int oddAtMost(double x) { return std::max(1, 2 * static_cast<int>(std::floor((withinCounts(x) - 1) / 2)) + 1); }
 
 std::string card(const std::string& name, const std::vector<std::string>& fields) {
   std::string line = name;
   for (const std::string& f : fields) line += " " + f;
   return line + "\n";
+}
+
+// nec2c fails on a card of more than 132 characters; the 80 columns of a
+// card image suit every NEC-2 program.
+constexpr std::size_t cardColumns = 80;
+
+// A comment as CM cards of at most cardColumns each, broken at blanks where
+// it has them: a long folder name must not stop the deck from loading.
+std::string commentCards(std::string_view text) {
+  constexpr std::size_t room = cardColumns - 3;  // after "CM "
+  std::string cards;
+  for (;;) {
+    if (text.size() <= room) return cards + card("CM", {std::string(text)});
+    std::size_t cut = text.rfind(' ', room);
+    if (cut == std::string_view::npos || cut == 0) cut = room;
+    cards += card("CM", {std::string(text.substr(0, cut))});
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty()) return cards;
+  }
 }
 
 std::string number(double value) { return core::exactNumber(value == 0 ? 0.0 : value); }  // no "-0"
@@ -31,7 +56,7 @@ int defaultSegments(double halfLength, double radius, double highestFrequencyMhz
   const int fine = oddAtLeast(41 * halfWaves);
   const int thinWire = oddAtMost(2 * halfLength / (8 * radius));
   const int least = oddAtLeast(21 * halfWaves);
-  return std::max(least, std::min(fine, thinWire));
+  return std::clamp(std::max(least, std::min(fine, thinWire)), minSegments, maxSegments);
 }
 
 Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const DeckRequest& request) {
@@ -52,7 +77,7 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
   Deck deck;
   for (const std::string& c : request.comments) {
     if (c.find_first_of("\r\n") != std::string::npos) throw std::invalid_argument("a comment holds a line end");
-    deck.text += card("CM", {c});
+    deck.text += commentCards(c);
   }
   deck.text += "CE\n";
   deck.segments.assign(elementCount + 1, 0);

@@ -15,17 +15,19 @@ namespace lobecad::nec {
 // The speed of light in m/us: NEC-2 works with the real wavelength.
 inline constexpr double lightSpeed = 299.792458;
 
+// The bounds of a segment count: odd, so that the source sits on a centre
+// segment, and small enough for nec2c's matrix (twenty elements of 201
+// segments take it about a minute).
+inline constexpr int minSegments = 3;
+inline constexpr int maxSegments = 201;
+
 // The default segmentation: per element the smallest odd count that gives 41
 // segments per half wave at the highest frequency of the deck, but no segment
 // shorter than 8 radii (the thin-wire kernel's limit), and never fewer than 21
-// per half wave. With it NEC-2's gain is settled to a few hundredths of a dB and
-// its feed impedance to about an ohm.
+// per half wave; always within minSegments to maxSegments, so an element many
+// half waves long gets fewer. With it NEC-2's gain is settled to a few
+// hundredths of a dB and its feed impedance to about an ohm.
 int defaultSegments(double halfLength, double radius, double highestFrequencyMhz);
-
-// The bounds of a segment count given by the user: odd, so that the source
-// sits on a centre segment, and small enough for nec2c's matrix.
-inline constexpr int minSegments = 3;
-inline constexpr int maxSegments = 201;
 
 struct DeckFrequencies {
   double startMhz = 0;
@@ -35,7 +37,7 @@ struct DeckFrequencies {
 };
 
 struct DeckRequest {
-  std::vector<std::string> comments;  // one CM card each
+  std::vector<std::string> comments;  // CM cards, a long one over several
   DeckFrequencies frequencies;
   int segments = 0;  // the same count on every element; 0 for defaultSegments
   double patternStepDeg = 1;

@@ -70,7 +70,11 @@ TEST_F(OptimizeCommand, RefusesBadOptionsWithOneLineAndExitCodeOne) {
       {{design, "--band", "50:51", "--goal", "speed=1", "-o", output()}, "unknown goal \"speed\""},
       {{design, "--band", "50:51", "--vary", "lengths:9", "-o", output()}, "not within 1 to 5"},
       {{design, "--band", "50:51", "--swr-max", "0.5", "-o", output()}, "at least 1"},
-      {{design, "--band", "50:51", "--method", "newton", "-o", output()}, "--method"},
+      {{design, "--band", "50:51", "--method", "newton", "-o", output()}, "--method: newton not in {subplex,bobyqa}"},
+      {{design, "--band", "50:51", "--max-time", "-1", "-o", output()}, "--max-time: must be 0 or more, not -1"},
+      {{design, "--band", "50:51", "--min-spacing", "-5", "-o", output()}, "--min-spacing: must be 0 or more"},
+      {{design, "--band", "50:51", "--max-boom", "-5", "-o", output()}, "--max-boom: must be 0 or more"},
+      {{design, "--band", "50:51", "--seed", "-1", "-o", output()}, "--seed: a whole number 0 or more"},
   };
   for (const Case& c : cases) {
     const CommandRun r = runOptimize(c.args);
@@ -117,6 +121,7 @@ TEST_F(OptimizeCommand, TheTextTableShowsBeforeAndAfterAndEveryChange) {
   const CommandRun r = runOptimize({example("3EL20M.INP"), "--band", "14:14.35", "--vary", "lengths", "--max-evals", "2000",
                              "-o", output()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nBand 14 to 14.35 MHz, 5 points, VSWR against 50 ohms\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("BEFORE"), std::string::npos);
   EXPECT_NE(r.out.find("Worst of band"), std::string::npos);
   EXPECT_NE(r.out.find("Length 1"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -105,6 +106,29 @@ TEST_F(StudyCommands, AnalyseJsonCarriesTheEnginesFiguresExactly) {
   EXPECT_EQ(j["elements"][0]["role"], "reflector");
   EXPECT_EQ(j["elements"][1]["role"], "driven");
   EXPECT_EQ(j["elements"][2]["role"], "director");
+}
+
+TEST_F(StudyCommands, JsonTakesADesignNameThatIsNotUtf8) {
+  const std::string latin1 = "caf\xe9.INP";
+  writeWhole(dir.path() / latin1, readWhole(example("3EL20M.INP")));
+  const ProgramRun run = runLobecad({"analyse", latin1, "-f", "14.175", "--format", "json"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Json::parse(run.out)["design"]["file"], "caf\xef\xbf\xbd.INP");
+}
+
+TEST_F(StudyCommands, AnalyseTextKeepsItsColumnsPastTheNinthDirector) {
+  const ProgramRun run = runLobecad({"analyse", example("16EL2M.INP"), "-f", "144.3"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = linesOf(run.out);
+  const auto heading = std::find(lines.begin(), lines.end(), "ELEMENT:      CURRENT (A)   PHASE (deg)");
+  ASSERT_NE(heading, lines.end()) << run.out;
+  ASSERT_EQ(lines.end() - heading, 17);
+  // Every row's current at column 16 and its phase ending at column 36.
+  for (auto row = heading + 1; row != lines.end(); ++row) {
+    SCOPED_TRACE(*row);
+    EXPECT_EQ(row->size(), 36u);
+    EXPECT_EQ(row->substr(14, 3), "  0");
+  }
 }
 
 TEST_F(StudyCommands, SweepTextIsTheSweepScreensGoldenTable) {
@@ -222,7 +246,8 @@ TEST_F(StudyCommands, CtrlCEndsALongSweepWithThePointsDoneAndExitCodeSix) {
   const pid_t child = fork();
   if (child == 0) {
     if (!freopen(out.c_str(), "wb", stdout) || !freopen(err.c_str(), "wb", stderr)) _exit(121);
-    execl(LOBECAD_BINARY, LOBECAD_BINARY, "sweep", example("20EL2M.INP").c_str(), "--start", "100", "--step", "0.01",
+    // 100 to 150 MHz: every point analyses, so the sweep ends only by the signal or done.
+    execl(LOBECAD_BINARY, LOBECAD_BINARY, "sweep", example("20EL2M.INP").c_str(), "--start", "100", "--step", "0.005",
           "--points", "10000", "--format", "csv", static_cast<char*>(nullptr));
     _exit(122);
   }

@@ -1,8 +1,11 @@
 #include "engine/vswr.h"
+#include "engine/line_match.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
+#include <limits>
 
 #include "core/runtime_error.h"
 #include "engine_test_support.h"
@@ -63,6 +66,41 @@ TEST(Vswr, FailuresRaiseErrorElevenAtTheirSites) {
   EXPECT_TRUE(testing::raises([&] { matchedImpedance(atZero, point(14, {50, 0}), false); }, divisionByZero, 613));
   // A short circuit across the shunt: nothing to divide by.
   EXPECT_TRUE(testing::raises([&] { matchedImpedance(capacitive, point(14, {0, -65}), false); }, divisionByZero, 614));
+}
+
+TEST(LineMatch, AgainstALineOfItsImpedance) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double r, x, z0;
+    double reflection, vswr, returnLossDb;
+  };
+  const Case cases[] = {
+      {"matched", 50, 0, 50, 0, 1, infinity},
+      {"twice the line", 100, 0, 50, 1.0 / 3, 2, -20 * std::log10(1.0 / 3)},
+      {"half the line", 25, 0, 50, 1.0 / 3, 2, -20 * std::log10(1.0 / 3)},
+      {"a short circuit", 0, 0, 50, 1, infinity, 0},
+      {"a pure reactance", 0, 30, 50, 1, infinity, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LineMatch m = matchAgainstLine(c.r, c.x, c.z0);
+    EXPECT_NEAR(m.reflection, c.reflection, 1e-15);
+    if (std::isinf(c.vswr)) {
+      EXPECT_EQ(m.vswr, infinity);
+    } else {
+      EXPECT_NEAR(m.vswr, c.vswr, 1e-14);
+    }
+    if (std::isinf(c.returnLossDb)) {
+      EXPECT_EQ(m.returnLossDb, infinity);
+    } else {
+      EXPECT_NEAR(m.returnLossDb, c.returnLossDb, 1e-12);
+    }
+  }
+  EXPECT_TRUE(testing::raises([] { matchAgainstLine(-50, 0, 50); }, core::errc::divisionByZero, 150));
+  // No NaN passed off as a VSWR: a line impedance whose square overflows fails.
+  EXPECT_TRUE(testing::raises([] { matchAgainstLine(48, -0.3, 1e200); }, core::errc::overflow, 150));
+  EXPECT_TRUE(testing::raises([] { matchAgainstLine(1e200, 0, 50); }, core::errc::overflow, 150));
 }
 
 TEST(Vswr, EvaluationFillsTheRowsBeforeAFailure) {

@@ -77,6 +77,25 @@ TEST(NecDeck, HoldsTheCardsOfTheDesign) {
                                            {"RP", "0", "361", "1", "1000", "0", "0", "1", "0"}}));
   EXPECT_EQ(deck.patternPoints, 361);
 
+  // Comments longer than a card image go on as many cards as they need,
+  // broken at blanks where they have them.
+  std::string folder = "/home/station";
+  for (int i = 0; i < 12; ++i) folder += "/designs_of_the_year_" + std::to_string(2000 + i);
+  request.comments = {"LOBECAD 1.02: " + folder + "/BEAM.INP: 5 element Yagi, lengths in M, diameters in Cm"};
+  const Deck wrapped = writeDeck(g, example.count(), request);
+  std::istringstream in(wrapped.text);
+  std::string comment;
+  for (std::string line; std::getline(in, line) && line.rfind("CM ", 0) == 0;) {
+    EXPECT_LE(line.size(), 80u) << line;
+    comment += line.substr(3);
+  }
+  EXPECT_GT(wrapped.text.find("\nCE\nGW"), 160u);
+  std::string unbroken = request.comments[0];
+  std::erase(unbroken, ' ');
+  std::erase(comment, ' ');
+  EXPECT_EQ(comment, unbroken);
+
+  request.comments.clear();
   request.segments = 31;
   request.patternStepDeg = 2.5;
   const Deck fixed = writeDeck(g, example.count(), request);
@@ -99,10 +118,15 @@ TEST(NecDeck, DefaultSegmentsFollowTheRule) {
       {"a full wave: 41 per half wave", 2 * quarter, 0.0005, 83},
       {"thick: no segment below 8 radii", quarter, 0.004, 31},
       {"very thick: still 21 per half wave", quarter, 0.02, 21},
+      {"twelve half waves: no more than nec2c's matrix takes", 12 * quarter, 0.0005, maxSegments},
+      {"electrically short: a centre segment with one on either side", quarter / 100, 0.0005, minSegments},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(defaultSegments(c.halfLength, c.radius, f), c.segments) << c.name;
   }
+  // Frequencies no antenna sees still give a count within the bounds.
+  EXPECT_EQ(defaultSegments(quarter, 0.0005, 1e300), maxSegments);
+  EXPECT_EQ(defaultSegments(quarter, 0.0005, 1e-300), minSegments);
 }
 
 TEST(NecDeck, RefusesWhatNec2cCannotTake) {
@@ -188,6 +212,15 @@ TEST(NecImport, ReadsDecksOfOtherProgramsToo) {
       readDeck("GW 1 3 0 -1 0 0 1 0 .01\nGW 2 5 .3 -.9 0 .3 .9 0 .01\nGE 0\nEX 0 0 6 0 1\nEN\n");
   EXPECT_EQ(untagged.elementCount, 2);
   EXPECT_NEAR(untagged.geometry.position[2], 0.3, 1e-15);
+  // CR LF and CR alone end lines as LF does.
+  for (const std::string lineEnd : {"\r\n", "\r"}) {
+    std::string other = deck;
+    for (std::size_t at = other.find('\n'); at != std::string::npos; at = other.find('\n', at + lineEnd.size()))
+      other.replace(at, 1, lineEnd);
+    const ImportedYagi again = readDeck(other);
+    ASSERT_EQ(again.elementCount, 3) << lineEnd.size();
+    EXPECT_EQ(again.geometry.position[3], yagi.geometry.position[3]);
+  }
 }
 
 TEST(NecImport, RefusesDecksThatAreNotSuchAYagi) {

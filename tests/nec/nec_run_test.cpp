@@ -131,6 +131,10 @@ TEST(Nec2cRun, ExampleAgainstNec2c) {
   const test::Example example = loadExample("3EL20M.INP");
   DeckRequest request;
   request.frequencies.startMhz = 14.175;
+  // A design deep in folders: its comment is longer than nec2c reads on one card.
+  std::string folder;
+  for (int i = 0; i < 8; ++i) folder += "/antennas_for_the_contest_season";
+  request.comments = {"LOBECAD: " + folder + "/3EL20M.INP: 3 element Yagi"};
   const Deck deck = writeDeck(example.geometry, example.count(), request);
   const std::vector<NecFrequencyResult> results = readNecOutput(runNec2c(deck.text));
   ASSERT_EQ(results.size(), 1u);
