@@ -149,6 +149,7 @@ struct TextLine {
 // be, within a word where it must.
 std::vector<std::u32string> brokenLines(std::u32string text, std::size_t width) {
   std::vector<std::u32string> lines;
+  if (width == 0) return lines;
   while (text.size() > width) {
     std::size_t cut = text.rfind(U' ', width);
     if (cut == std::u32string::npos || cut == 0) cut = width;

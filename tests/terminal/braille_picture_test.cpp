@@ -120,6 +120,11 @@ TEST(BraillePicture, ATextTooWideGoesOnBelowWhereThePictureIsBlank) {
             "⠒⠒⠒⠒⠒⠒⠒⠒⠒⠒\n"
             "..........\n");
 
+  // No room at all: nothing, at once.
+  BraillePicture none;
+  none.texts.push_back({"alpha", 0, 2, TextAlign::left, 10});
+  EXPECT_TRUE(brailleCells(none).empty());
+
   // A word wider than the room is broken where it must be.
   BraillePicture word = blank(3, 2);
   word.texts.push_back({"abcdefgh", 0, 2, TextAlign::left, 10});
