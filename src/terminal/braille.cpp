@@ -149,6 +149,7 @@ struct TextLine {
 // be, within a word where it must.
 std::vector<std::u32string> brokenLines(std::u32string text, std::size_t width) {
   std::vector<std::u32string> lines;
+  if (width == 0) return lines;
   while (text.size() > width) {
     std::size_t cut = text.rfind(U' ', width);
     if (cut == std::u32string::npos || cut == 0) cut = width;
@@ -158,6 +159,15 @@ std::vector<std::u32string> brokenLines(std::u32string text, std::size_t width) 
   }
   if (!text.empty()) lines.push_back(text);
   return lines;
+}
+
+// A text as the terminal may be given it: a control character (an escape
+// sequence in a design's title) or a byte that is not UTF-8 is a '?'.
+std::u32string shownText(const std::string& utf8) {
+  std::u32string text = platform::utf8ToUnicode(utf8);
+  for (char32_t& c : text)
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) c = U'?';
+  return text;
 }
 
 bool on(const Bitmap& b, int x, int y) { return x < b.width && y < b.height && b.at(x, y); }
@@ -230,7 +240,7 @@ std::vector<std::vector<BrailleCell>> brailleCells(const BraillePicture& picture
   // picture is blank.
   for (std::size_t index : order) {
     const PictureText& t = picture.texts[index];
-    const std::vector<std::u32string> lines = brokenLines(platform::utf8ToUnicode(t.text), static_cast<std::size_t>(colCount));
+    const std::vector<std::u32string> lines = brokenLines(shownText(t.text), static_cast<std::size_t>(colCount));
     for (std::size_t k = 0; k < lines.size(); ++k)
       place({lines[k], t.x, t.y + 4.0 * static_cast<double>(k), t.align}, k > 0);
   }

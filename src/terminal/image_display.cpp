@@ -58,8 +58,9 @@ ImageRoom probeImageRoom() {
   const TerminalReport report = probeTerminal(fd, fd, probeTimeoutMs, askKitty);
   ::close(fd);
   room.protocol = chooseGraphics(report, forced);
-  room.highlight = chooseHighlight(::isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), std::getenv("NO_COLOR"),
-                                   terminfoColours(STDOUT_FILENO));
+  const bool toTerminal = ::isatty(STDOUT_FILENO) == 1;
+  room.highlight = chooseHighlight(toTerminal, std::getenv("TERM"), std::getenv("NO_COLOR"),
+                                   toTerminal ? terminfoColours(STDOUT_FILENO) : 0);
   // Without a cell size a picture is drawn 8 x 8 pixels a cell, which fits on
   // any usual font; a kitty terminal stretches it over its cells.
   if (report.cellWidth > 0 && report.cellHeight > 0) {

@@ -120,6 +120,11 @@ TEST(BraillePicture, ATextTooWideGoesOnBelowWhereThePictureIsBlank) {
             "⠒⠒⠒⠒⠒⠒⠒⠒⠒⠒\n"
             "..........\n");
 
+  // No room at all: nothing, at once.
+  BraillePicture none;
+  none.texts.push_back({"alpha", 0, 2, TextAlign::left, 10});
+  EXPECT_TRUE(brailleCells(none).empty());
+
   // A word wider than the room is broken where it must be.
   BraillePicture word = blank(3, 2);
   word.texts.push_back({"abcdefgh", 0, 2, TextAlign::left, 10});
@@ -128,6 +133,12 @@ TEST(BraillePicture, ATextTooWideGoesOnBelowWhereThePictureIsBlank) {
             "...\n"
             "def\n"
             "...\n");
+}
+
+TEST(BraillePicture, ControlCharactersOfATextNeverReachTheTerminal) {
+  BraillePicture p = blank(12, 1);
+  p.texts.push_back({"A\x1b]0;x\x07\xff\u0085B", 0, 2, TextAlign::left, 10});
+  EXPECT_EQ(brailleText(p, Highlight::none), "A?]0;x???B\n");
 }
 
 TEST(BraillePicture, TheHighlightAsTheTerminalShowsIt) {
