@@ -194,13 +194,19 @@ std::vector<std::vector<BrailleCell>> brailleCells(const BraillePicture& picture
       }
     }
 
+  // A mark whose cell another has taken (a sweep that stays within a cell)
+  // goes beside it.
   for (const PictureMark& m : picture.marks) {
-    const int r = static_cast<int>(std::floor(m.y / 4)), c = static_cast<int>(std::floor(m.x / 2));
-    if (r < 0 || r >= rowCount || c < 0 || c >= colCount) continue;
-    const auto ri = static_cast<std::size_t>(r), ci = static_cast<std::size_t>(c);
-    if (use[ri][ci] != Use::free) continue;
-    cells[ri][ci] = {m.letter, true};
-    use[ri][ci] = Use::mark;
+    const int r0 = static_cast<int>(std::floor(m.y / 4)), c0 = static_cast<int>(std::floor(m.x / 2));
+    for (auto [dr, dc] : {std::pair{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}}) {
+      const int r = r0 + dr, c = c0 + dc;
+      if (r < 0 || r >= rowCount || c < 0 || c >= colCount) continue;
+      const auto ri = static_cast<std::size_t>(r), ci = static_cast<std::size_t>(c);
+      if (use[ri][ci] != Use::free) continue;
+      cells[ri][ci] = {m.letter, true};
+      use[ri][ci] = Use::mark;
+      break;
+    }
   }
 
   std::vector<std::size_t> order(picture.texts.size());

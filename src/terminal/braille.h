@@ -54,7 +54,8 @@ struct BraillePicture {
 };
 
 // The picture as rows of cells. The marks come first, each its letter in the
-// highlight in the cell where it stands. Then the texts, larger ones first,
+// highlight in the cell where it stands (beside it when an earlier mark has
+// that cell). Then the texts, larger ones first,
 // each whole in the row and columns where it stands, or moved a column or two,
 // or a row, to keep clear of those placed before it (a blank between two
 // texts, and after a mark); a text that finds no room is left out, one wider

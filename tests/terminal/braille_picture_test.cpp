@@ -63,6 +63,18 @@ TEST(BraillePicture, TextsKeepABlankBetweenThemAndAfterAMark) {
             "#.........#......#..\n");
 }
 
+TEST(BraillePicture, MarksInOneCellStandSideBySide) {
+  BraillePicture p = blank(3, 3);
+  for (int k = 0; k < 5; ++k) p.marks.push_back({U"OX*+-"[k], 3, 6});
+  EXPECT_EQ(cellsText(p),
+            " - \n"
+            ".#.\n"
+            "*OX\n"
+            "###\n"
+            " + \n"
+            ".#.\n");
+}
+
 TEST(BraillePicture, ATextWhereAnotherStandsMovesAsideOrToTheNearerRow) {
   BraillePicture p = blank(12, 3);
   p.texts.push_back({"AB", 10, 6, TextAlign::centre, 10});
