@@ -1,6 +1,7 @@
 #include "cli/optimize_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <cstdint>
 #include <memory>
@@ -473,7 +474,8 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
   command
       ->add_option_function<std::string>(
           "--method",
-          [o](const std::string& name) {
+          [o](std::string name) {
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
             o->method = name == "bobyqa" ? optimize::Method::bobyqa : optimize::Method::subplex;
           },
           "The local method: subplex or bobyqa")

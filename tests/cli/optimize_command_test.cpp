@@ -117,6 +117,19 @@ TEST_F(OptimizeCommand, WritesADesignThatReadsBackAsTheTableSaysAndNeverOverwrit
   EXPECT_EQ(readWhole(output()), before);
 }
 
+TEST_F(OptimizeCommand, TheMethodIsTheOneNamedInAnyCase) {
+  const auto objective = [&](const std::string& method) {
+    std::filesystem::remove(output());
+    const CommandRun r = runOptimize({example("3EL20M.INP"), "--band", "14:14.35", "--max-evals", "400", "--method",
+                                      method, "--format", "json", "-o", output()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return nlohmann::json::parse(r.out)["after"]["objective"].get<double>();
+  };
+  const double bobyqa = objective("bobyqa");
+  EXPECT_EQ(objective("BOBYQA"), bobyqa);
+  EXPECT_NE(objective("subplex"), bobyqa);
+}
+
 TEST_F(OptimizeCommand, TheTextTableShowsBeforeAndAfterAndEveryChange) {
   const CommandRun r = runOptimize({example("3EL20M.INP"), "--band", "14:14.35", "--vary", "lengths", "--max-evals", "2000",
                              "-o", output()});
