@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
+#include <cmath>
 #include <cstdint>
+#include <ctime>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -367,6 +369,10 @@ void run(const OptimizeOptions& o, Streams& streams) {
       throw CommandError(ExitCode::badInput, loaded.where, e.what());
     }
   }
+
+  // Weights near the double range leave no number to compare designs by.
+  if (std::isnan(outcome.startObjective) || outcome.startObjective == std::numeric_limits<double>::infinity())
+    usage("--goal " + o.goal + ": weights this large overflow the figure maximized");
 
   // The figures of the design as it is written: its texts read back through
   // the same conversion as the screens'.

@@ -75,6 +75,7 @@ TEST_F(OptimizeCommand, RefusesBadOptionsWithOneLineAndExitCodeOne) {
       {{design, "--band", "50:51", "--min-spacing", "-5", "-o", output()}, "--min-spacing: must be 0 or more"},
       {{design, "--band", "50:51", "--max-boom", "-5", "-o", output()}, "--max-boom: must be 0 or more"},
       {{design, "--band", "50:51", "--seed", "-1", "-o", output()}, "--seed: a whole number 0 or more"},
+      {{design, "--band", "50:51", "--goal", "gain=1e308,fb=1e308", "-o", output()}, "weights this large overflow"},
   };
   for (const Case& c : cases) {
     const CommandRun r = runOptimize(c.args);
