@@ -81,8 +81,17 @@ void checkOutputTarget(const OutputTarget& target) {
   struct stat info {};
   if (::stat(target.path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) throw CommandError(ExitCode::usage, target.path, "is a folder");
-    if (S_ISREG(info.st_mode) && !target.force) refuseExisting(target.path);
+    if (!S_ISREG(info.st_mode)) return;
+    if (!target.force) refuseExisting(target.path);
   }
+  // The temporary file goes beside the target: a folder that is missing or
+  // shut is found now, not when a long optimization has ended.
+  const std::filesystem::path parent = std::filesystem::path(target.path).parent_path();
+  const std::string folder = parent.empty() ? std::string(".") : parent.string();
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) != 0) systemFailure(target.path, errno);
+  if (!S_ISDIR(folderInfo.st_mode)) systemFailure(target.path, ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) systemFailure(target.path, errno);
 }
 
 void writeOutput(const OutputTarget& target, std::string_view bytes, std::ostream& standardOutput) {

@@ -21,8 +21,9 @@ struct OutputTarget {
 // not, and a pipe without a reader is a failure, not a wait.
 void writeOutput(const OutputTarget& target, std::string_view bytes, std::ostream& standardOutput);
 
-// Before any work is done: refuses an existing file without force, so that a
-// long computation is not thrown away at the end.
+// Before any work is done: refuses an existing file without force, and a
+// folder that is missing or cannot be written, so that a long computation is
+// not thrown away at the end.
 void checkOutputTarget(const OutputTarget& target);
 
 }  // namespace lobecad::cli

@@ -70,6 +70,11 @@ TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
        "lobecad: no/out.txt: No such file or directory (error 76)"},
       {"output below a file", {"analyse", "IN.INP", "-f", "14", "-o", "IN.INP/out.txt"}, goodDesign, 4,
        "lobecad: IN.INP/out.txt: Not a directory (error 76)"},
+      // Found before the design is read, so before any long run.
+      {"optimize into a missing folder", {"optimize", "NONE.INP", "--band", "14:14.3", "-o", "no/NEW.INP"}, "", 4,
+       "lobecad: no/NEW.INP: No such file or directory (error 76)"},
+      {"picture into a missing folder", {"chart", "NONE.INP", "--start", "14", "--step", "1", "-o", "no/c.png"}, "", 4,
+       "lobecad: no/c.png: No such file or directory (error 76)"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
