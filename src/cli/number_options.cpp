@@ -1,6 +1,7 @@
 #include "cli/number_options.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "core/text_number.h"
 
@@ -36,7 +37,12 @@ CLI::Option* addNumberOption(CLI::App& command, const std::string& names, double
   auto* option = command.add_option_function<std::string>(
       names, [&value](const std::string& text) { value = numberValue(text); }, help);
   option->check(CLI::Validator(
-      [](std::string& text) { return isNumberText(text) ? std::string() : "\"" + text + "\" is not a number"; },
+      [](std::string& text) {
+        if (!isNumberText(text)) return "\"" + text + "\" is not a number";
+        // Past the double range the text reads as infinity, which no option means.
+        if (!std::isfinite(numberValue(text))) return "\"" + text + "\" is too large a number";
+        return std::string();
+      },
       ""));
   return option;
 }

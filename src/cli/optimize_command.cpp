@@ -70,6 +70,7 @@ Band parseBand(const std::string& text) {
     usage("--band wants LOW:HIGH in MHz, as 144:146, not \"" + text + "\"");
   }
   Band b{numberValue(low), numberValue(high)};
+  if (!std::isfinite(b.high)) usage("--band " + text + ": too large a number");
   if (!(b.low > 0) || !(b.high >= b.low)) usage("--band " + text + ": the band must be above 0 MHz, low to high");
   return b;
 }

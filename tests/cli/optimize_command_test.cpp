@@ -64,6 +64,7 @@ TEST_F(OptimizeCommand, RefusesBadOptionsWithOneLineAndExitCodeOne) {
       {{design, "-o", output()}, "--band is required"},
       {{design, "--band", "51:50", "-o", output()}, "low to high"},
       {{design, "--band", "50-51", "-o", output()}, "LOW:HIGH"},
+      {{design, "--band", "50:1e400", "-o", output()}, "--band 50:1e400: too large a number"},
       {{design, "--band", "50:51"}, "--output is required"},
       {{design, "--band", "50:51", "-o", "-"}, "-o wants a file"},
       {{design, "--band", "50:51", "--goal", "gain=-1", "-o", output()}, "NAME=WEIGHT"},
