@@ -232,10 +232,7 @@ TEST(TerminalFaults, TheTooSmallNoticeIsReadableInFull) {
   }
   t.run("resize-window -t run -x 80 -y 25");
   ASSERT_TRUE(t.waitFor("Program Options")) << t.screen();
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Are you sure you wish to exit LOBECAD ?")) << t.screen();
-  t.type("y");
-  ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
+  t.quitFromStartMenu();
   t.expectTerminalRestored();
 }
 

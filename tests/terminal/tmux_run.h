@@ -177,6 +177,14 @@ class TmuxRun {
     ASSERT_TRUE(waitUntil([&] { return ended(); })) << screen();
   }
 
+  // From the start menu: Escape, Y, and the shell back in the pane.
+  void quitFromStartMenu() {
+    keys({"Escape"});
+    ASSERT_TRUE(waitFor("Are you sure you wish to exit LOBECAD ?")) << screen();
+    type("y");
+    ASSERT_TRUE(waitUntil([&] { return ended(); })) << screen();
+  }
+
   bool ended() { return fs::exists(dir_ / "stty-after.txt") && screen().find("SHELL-IS-BACK") != std::string::npos; }
   std::string exitStatus() {
     std::string s = readFile(dir_ / "exit-status.txt");
