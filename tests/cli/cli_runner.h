@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "headless/headless_platform.h"
+#include "support/file_bytes.h"
 
 namespace lobecad::cli::testing {
 
@@ -21,17 +22,6 @@ struct ProgramRun {
   std::string out;
   std::string err;
 };
-
-inline std::string readWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void writeWhole(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The example designs of the repository.
 inline std::string example(const std::string& name) { return std::string(LOBECAD_SOURCE_DIR) + "/examples/" + name; }
@@ -43,7 +33,7 @@ inline ProgramRun runLobecad(const std::vector<std::string>& args, const std::fi
   const auto inPath = workDir / ".stdin";
   const auto outPath = workDir / ".stdout";
   const auto errPath = workDir / ".stderr";
-  writeWhole(inPath, input);
+  testsupport::writeFileBytes(inPath, input);
   // What this process has buffered must not reach the child's files.
   std::fflush(nullptr);
   const pid_t child = fork();
@@ -68,8 +58,8 @@ inline ProgramRun runLobecad(const std::vector<std::string>& args, const std::fi
   waitpid(child, &status, 0);
   ProgramRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = readWhole(outPath);
-  run.err = readWhole(errPath);
+  run.out = testsupport::fileBytes(outPath);
+  run.err = testsupport::fileBytes(errPath);
   std::filesystem::remove(inPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);

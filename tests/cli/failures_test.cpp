@@ -83,7 +83,7 @@ TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir.path() / "IN.INP");
-    if (!c.design.empty()) writeWhole(dir.path() / "IN.INP", c.design);
+    if (!c.design.empty()) testsupport::writeFileBytes(dir.path() / "IN.INP", c.design);
     const ProgramRun run = runLobecad(c.args, dir.path());
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.out, "");
@@ -96,20 +96,20 @@ TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
 }
 
 TEST_F(Failures, AnExistingOutputIsKeptUnlessForced) {
-  writeWhole(dir.path() / "IN.INP", goodDesign);
-  writeWhole(dir.path() / "out.csv", "keep me\n");
+  testsupport::writeFileBytes(dir.path() / "IN.INP", goodDesign);
+  testsupport::writeFileBytes(dir.path() / "out.csv", "keep me\n");
   const std::vector<std::string> args{"sweep", "IN.INP", "--start", "14", "--step", ".1", "--format", "csv", "-o", "out.csv"};
   const ProgramRun refused = runLobecad(args, dir.path());
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.err, "lobecad: out.csv: exists already; --force writes over it\n");
-  EXPECT_EQ(readWhole(dir.path() / "out.csv"), "keep me\n");
+  EXPECT_EQ(testsupport::fileBytes(dir.path() / "out.csv"), "keep me\n");
 
   auto forced = args;
   forced.push_back("--force");
   const ProgramRun written = runLobecad(forced, dir.path());
   EXPECT_EQ(written.exitCode, 0) << written.err;
   EXPECT_EQ(written.out, "");
-  const std::string csv = readWhole(dir.path() / "out.csv");
+  const std::string csv = testsupport::fileBytes(dir.path() / "out.csv");
   EXPECT_EQ(linesOf(csv).size(), 21u);
   EXPECT_EQ(csv, runLobecad({"sweep", "IN.INP", "--start", "14", "--step", ".1", "--format", "csv"}, dir.path()).out);
   // Nothing is left beside it.
@@ -119,7 +119,7 @@ TEST_F(Failures, AnExistingOutputIsKeptUnlessForced) {
 }
 
 TEST_F(Failures, APipeOrDeviceIsWrittenIntoNotReplaced) {
-  writeWhole(dir.path() / "IN.INP", goodDesign);
+  testsupport::writeFileBytes(dir.path() / "IN.INP", goodDesign);
   const auto pipe = dir.path() / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::string expected = runLobecad({"analyse", "IN.INP", "-f", "14"}, dir.path()).out;
@@ -149,7 +149,7 @@ TEST_F(Failures, APipeOrDeviceIsWrittenIntoNotReplaced) {
 
 TEST_F(Failures, AnOutputThatCannotBeWrittenLeavesNothing) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-  writeWhole(dir.path() / "IN.INP", goodDesign);
+  testsupport::writeFileBytes(dir.path() / "IN.INP", goodDesign);
   std::filesystem::create_directory(dir.path() / "locked");
   chmod((dir.path() / "locked").c_str(), 0555);
   const ProgramRun run = runLobecad({"analyse", "IN.INP", "-f", "14", "-o", "locked/out.txt"}, dir.path());

@@ -10,6 +10,7 @@
 #include "engine/pattern.h"
 #include "formats/design_file.h"
 #include "nec/deck_reader.h"
+#include "support/example_design.h"
 
 namespace lobecad::cli::testing {
 namespace {
@@ -17,19 +18,6 @@ namespace {
 using Json = nlohmann::json;
 
 bool nec2cInstalled() { return ::system("command -v nec2c >/dev/null 2>&1") == 0; }
-
-struct Example {
-  engine::AntennaDesign design;
-  engine::ElementGeometry geometry;
-};
-
-Example readExample(const std::string& name) {
-  Example e;
-  formats::readDesignFile(readWhole(example(name)), e.design);
-  formats::applyUnitCode(e.design);
-  engine::convertDesign(e.design, e.geometry);
-  return e;
-}
 
 // PATH for the program while a test needs another one.
 class ScopedPath {
@@ -49,7 +37,7 @@ class NecCommands : public ::testing::Test {
 };
 
 TEST_F(NecCommands, PatternFiguresAreTheEngines) {
-  const Example e = readExample("16EL2M.INP");
+  const testsupport::ExampleDesign e = testsupport::loadExample("16EL2M.INP");
   const engine::Analysis a = engine::analyseDesign(e.geometry, 16, 144.3);
   const engine::RadiationPattern expected =
       engine::radiationPattern(engine::FarField(e.geometry, 16, 144.3, a), 2);
@@ -93,19 +81,19 @@ TEST_F(NecCommands, PatternPlotsAsPicturesOrInTheTerminal) {
   const ProgramRun png = runLobecad(with({"-o", "p.png"}), dir.path());
   ASSERT_EQ(png.exitCode, 0) << png.err;
   EXPECT_EQ(png.out, "");
-  const std::string bytes = readWhole(dir.path() / "p.png");
+  const std::string bytes = testsupport::fileBytes(dir.path() / "p.png");
   ASSERT_GT(bytes.size(), 24u);
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
   EXPECT_GT(bytes.size(), 50000u);  // two plots, not a blank page
   ASSERT_EQ(runLobecad(with({"-o", "p.svg"}), dir.path()).exitCode, 0);
-  const std::string svg = readWhole(dir.path() / "p.svg");
+  const std::string svg = testsupport::fileBytes(dir.path() / "p.svg");
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
   ASSERT_EQ(runLobecad(with({"-o", "p.pdf"}), dir.path()).exitCode, 0);
-  EXPECT_EQ(readWhole(dir.path() / "p.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(testsupport::fileBytes(dir.path() / "p.pdf").substr(0, 5), "%PDF-");
   // Any other name takes the table; an existing picture needs --force.
   ASSERT_EQ(runLobecad(with({"-o", "p.txt"}), dir.path()).exitCode, 0);
-  EXPECT_EQ(readWhole(dir.path() / "p.txt"), runLobecad(base, dir.path()).out);
+  EXPECT_EQ(testsupport::fileBytes(dir.path() / "p.txt"), runLobecad(base, dir.path()).out);
   EXPECT_EQ(runLobecad(with({"-o", "p.png"}), dir.path()).exitCode, 1);
 
   const ProgramRun shown = runLobecad(with({"--show"}), dir.path());
@@ -123,15 +111,15 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
   const ProgramRun exported = runLobecad({"export", example("5EL6M.INP"), "--nec", "-f", "50.15", "-o", "5EL6M.nec"}, dir.path());
   ASSERT_EQ(exported.exitCode, 0) << exported.err;
   EXPECT_EQ(exported.out, "");
-  const std::string deck = readWhole(dir.path() / "5EL6M.nec");
+  const std::string deck = testsupport::fileBytes(dir.path() / "5EL6M.nec");
   EXPECT_EQ(deck.rfind("CM LOBECAD ", 0), 0u);
   EXPECT_NE(deck.find("\nFR 0 1 0 0 50.15 0\n"), std::string::npos);
 
   const ProgramRun imported = runLobecad({"import", "5EL6M.nec", "-o", "BACK.INP"}, dir.path());
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
   engine::AntennaDesign back;
-  formats::readDesignFile(readWhole(dir.path() / "BACK.INP"), back);
-  const Example original = readExample("5EL6M.INP");
+  formats::readDesignFile(testsupport::fileBytes(dir.path() / "BACK.INP"), back);
+  const testsupport::ExampleDesign original = testsupport::loadExample("5EL6M.INP");
   EXPECT_EQ(back.elementCount, 5);
   EXPECT_EQ(back.unitCode, "M");
   for (int row = 2; row <= 6; ++row) {
@@ -151,7 +139,7 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
   ASSERT_TRUE(formats::applyUnitCode(inMetres));
   engine::ElementGeometry g;
   engine::convertDesign(inMetres, g);
-  const Example e = readExample("3EL20M.INP");
+  const testsupport::ExampleDesign e = testsupport::loadExample("3EL20M.INP");
   for (int el = 1; el <= 3; ++el) {
     EXPECT_NEAR(g.halfLength[el], e.geometry.halfLength[el], 1e-14);
     EXPECT_NEAR(g.position[el], e.geometry.position[el], 1e-14);
@@ -162,7 +150,7 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
     // The deck loads in nec2c as written.
     const std::string command = "cd '" + dir.path().string() + "' && nec2c -i 5EL6M.nec -o 5EL6M.out >/dev/null 2>&1";
     EXPECT_EQ(::system(command.c_str()), 0);
-    EXPECT_NE(readWhole(dir.path() / "5EL6M.out").find("ANTENNA INPUT PARAMETERS"), std::string::npos);
+    EXPECT_NE(testsupport::fileBytes(dir.path() / "5EL6M.out").find("ANTENNA INPUT PARAMETERS"), std::string::npos);
   }
 }
 
@@ -171,7 +159,7 @@ TEST_F(NecCommands, CompareShowsBothMethods) {
   const ProgramRun run = runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--format", "json"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Json doc = Json::parse(run.out);
-  const Example e = readExample("5EL6M.INP");
+  const testsupport::ExampleDesign e = testsupport::loadExample("5EL6M.INP");
   const engine::Analysis a = engine::analyseDesign(e.geometry, 5, 50.15);
   EXPECT_NEAR(doc["lobecad"]["gain_dbi"].get<double>(), a.gainDbi, 1e-9);
   EXPECT_EQ(doc["lobecad"]["resistance_ohm"].get<double>(), a.feedResistance);
@@ -194,8 +182,8 @@ TEST_F(NecCommands, CompareShowsBothMethods) {
 }
 
 TEST_F(NecCommands, FailuresAreOneLineAndTheirExitCode) {
-  writeWhole(dir.path() / "ARC.nec", "CM arc\nGW 1 11 0 -1 0 0 1 0 .01\nGA 2 11 1 0 180 .01\nEN\n");
-  writeWhole(dir.path() / "old.INP", "keep\n");
+  testsupport::writeFileBytes(dir.path() / "ARC.nec", "CM arc\nGW 1 11 0 -1 0 0 1 0 .01\nGA 2 11 1 0 180 .01\nEN\n");
+  testsupport::writeFileBytes(dir.path() / "old.INP", "keep\n");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -224,7 +212,7 @@ TEST_F(NecCommands, FailuresAreOneLineAndTheirExitCode) {
       EXPECT_EQ(run.err, c.line + "\n");
     }
   }
-  EXPECT_EQ(readWhole(dir.path() / "old.INP"), "keep\n");
+  EXPECT_EQ(testsupport::fileBytes(dir.path() / "old.INP"), "keep\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.INP"));
 
   {
@@ -236,7 +224,7 @@ TEST_F(NecCommands, FailuresAreOneLineAndTheirExitCode) {
   }
   std::filesystem::create_directory(dir.path() / "bin");
   const auto fake = dir.path() / "bin" / "nec2c";
-  writeWhole(fake, "#!/bin/sh\necho 'NUMBER OF WIRE SEGMENTS EXCEEDS LIMIT' >&2\nexit 1\n");
+  testsupport::writeFileBytes(fake, "#!/bin/sh\necho 'NUMBER OF WIRE SEGMENTS EXCEEDS LIMIT' >&2\nexit 1\n");
   ::chmod(fake.c_str(), 0755);
   {
     const ScopedPath fakeOnly((dir.path() / "bin").string());
@@ -244,7 +232,7 @@ TEST_F(NecCommands, FailuresAreOneLineAndTheirExitCode) {
     EXPECT_EQ(failed.exitCode, 4);
     EXPECT_EQ(failed.err, "lobecad: nec2c: nec2c failed (exit status 1): NUMBER OF WIRE SEGMENTS EXCEEDS LIMIT\n");
   }
-  writeWhole(fake, "#!/bin/sh\necho 'something else entirely' > yagi.out\n");
+  testsupport::writeFileBytes(fake, "#!/bin/sh\necho 'something else entirely' > yagi.out\n");
   {
     const ScopedPath fakeOnly((dir.path() / "bin").string());
     const ProgramRun odd = runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15"}, dir.path());

@@ -15,6 +15,7 @@
 #include "core/text_number.h"
 #include "formats/design_file.h"
 #include "headless/headless_platform.h"
+#include "support/file_bytes.h"
 
 namespace lobecad::cli {
 namespace {
@@ -41,12 +42,6 @@ CommandRun runOptimize(std::vector<std::string> args) {
 
 std::string example(const std::string& name) { return std::string(LOBECAD_SOURCE_DIR) + "/examples/" + name; }
 
-std::string readWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class OptimizeCommand : public ::testing::Test {
  protected:
@@ -101,7 +96,7 @@ TEST_F(OptimizeCommand, WritesADesignThatReadsBackAsTheTableSaysAndNeverOverwrit
   EXPECT_EQ(doc["design_kept"], false);
 
   engine::AntennaDesign loaded;
-  formats::readDesignFile(readWhole(output()), loaded);
+  formats::readDesignFile(testsupport::fileBytes(output()), loaded);
   ASSERT_TRUE(formats::applyUnitCode(loaded));
   EXPECT_EQ(loaded.elementCount, 5);
   ASSERT_FALSE(doc["changes"].empty());
@@ -112,11 +107,11 @@ TEST_F(OptimizeCommand, WritesADesignThatReadsBackAsTheTableSaysAndNeverOverwrit
     EXPECT_EQ(core::textToNumber(text), change["after"].get<double>());
   }
 
-  const std::string before = readWhole(output());
+  const std::string before = testsupport::fileBytes(output());
   const CommandRun again = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "-o", output()});
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.err.find("--force"), std::string::npos) << again.err;
-  EXPECT_EQ(readWhole(output()), before);
+  EXPECT_EQ(testsupport::fileBytes(output()), before);
 }
 
 TEST_F(OptimizeCommand, TheMethodIsTheOneNamedInAnyCase) {
@@ -151,12 +146,12 @@ TEST_F(OptimizeCommand, CtrlCStopsWithTheBestDesignWrittenAndExitCodeSix) {
                               (dir.path() / "table.csv").string() + "' 2> '" + (dir.path() / "err").string() + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 6) << readWhole(dir.path() / "err");
-  EXPECT_NE(readWhole(dir.path() / "err").find("stopped by the user"), std::string::npos);
+  EXPECT_EQ(WEXITSTATUS(status), 6) << testsupport::fileBytes(dir.path() / "err");
+  EXPECT_NE(testsupport::fileBytes(dir.path() / "err").find("stopped by the user"), std::string::npos);
   engine::AntennaDesign loaded;
-  formats::readDesignFile(readWhole(output()), loaded);
+  formats::readDesignFile(testsupport::fileBytes(output()), loaded);
   EXPECT_EQ(loaded.elementCount, 16);
-  EXPECT_EQ(readWhole(dir.path() / "table.csv").rfind("quantity,frequency_mhz,element,before,after\n", 0), 0u);
+  EXPECT_EQ(testsupport::fileBytes(dir.path() / "table.csv").rfind("quantity,frequency_mhz,element,before,after\n", 0), 0u);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ int pdfPages(const std::filesystem::path& pdf, const std::filesystem::path& work
   const auto info = workDir / ".pdfinfo";
   const std::string cmd = "pdfinfo '" + pdf.string() + "' > '" + info.string() + "' 2>&1";
   if (std::system(cmd.c_str()) != 0) return -1;
-  for (const std::string& line : linesOf(readWhole(info)))
+  for (const std::string& line : linesOf(testsupport::fileBytes(info)))
     if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
   return -1;
 }
@@ -49,7 +49,7 @@ TEST_F(PictureCommands, SmithChartSvgIsWellFormedXml) {
   const ProgramRun run = runLobecad(command("chart", {"-o", "smith.svg"}), dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  const std::string svg = readWhole(at("smith.svg"));
+  const std::string svg = testsupport::fileBytes(at("smith.svg"));
   xmlDocPtr doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "smith.svg", nullptr, XML_PARSE_NONET);
   ASSERT_NE(doc, nullptr);
   const xmlNode* root = xmlDocGetRootElement(doc);
@@ -64,7 +64,7 @@ TEST_F(PictureCommands, SmithChartSvgIsWellFormedXml) {
 
 TEST_F(PictureCommands, PngAndPdfHaveTheirSizesAndPages) {
   ASSERT_EQ(runLobecad(command("chart", {"-o", "smith.png"}), dir.path()).exitCode, 0);
-  const std::string png = readWhole(at("smith.png"));
+  const std::string png = testsupport::fileBytes(at("smith.png"));
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png.substr(12, 4), "IHDR");
@@ -90,7 +90,7 @@ TEST_F(PictureCommands, PictureTargetsAreCheckedBeforeAnyWork) {
     std::vector<std::string> args;
     std::string line;
   };
-  writeWhole(at("old.png"), "old");
+  testsupport::writeFileBytes(at("old.png"), "old");
   const std::vector<Case> cases{
       {command("chart", {}), "lobecad: -o: a picture needs a file: -o FILE.svg, FILE.png or FILE.pdf"},
       {command("plot", {"-o", "plot.gif"}), "lobecad: plot.gif: a picture is written as .svg, .png or .pdf"},
@@ -105,12 +105,12 @@ TEST_F(PictureCommands, PictureTargetsAreCheckedBeforeAnyWork) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, c.line + "\n");
   }
-  EXPECT_EQ(readWhole(at("old.png")), "old");
+  EXPECT_EQ(testsupport::fileBytes(at("old.png")), "old");
   EXPECT_FALSE(std::filesystem::exists(at("plot.gif")));
   EXPECT_FALSE(std::filesystem::exists(at("r.svg")));
 
   ASSERT_EQ(runLobecad(command("chart", {"-o", "old.png", "--force"}), dir.path()).exitCode, 0);
-  EXPECT_EQ(readWhole(at("old.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(testsupport::fileBytes(at("old.png")).substr(1, 3), "PNG");
 }
 
 TEST_F(PictureCommands, ShowDrawsBrailleWithoutATerminal) {
@@ -148,7 +148,7 @@ class ReportText : public studies::testing::StudyTest {};
 
 TEST_F(ReportText, IsThePrintedReportOfTheSameSweep) {
   engine::AntennaDesign design;
-  formats::readDesignFile(readWhole(example("16EL2M.INP")), design);
+  formats::readDesignFile(testsupport::fileBytes(example("16EL2M.INP")), design);
   formats::applyUnitCode(design);
   st.design = design;
   engine::convertDesign(st.design, st.geometry);

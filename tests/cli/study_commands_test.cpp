@@ -16,24 +16,12 @@
 #include "formats/design_file.h"
 #include "studies/study_fixture.h"
 #include "studies/sweep.h"
+#include "support/example_design.h"
 
 namespace lobecad::cli::testing {
 namespace {
 
 using Json = nlohmann::json;
-
-struct ExampleDesign {
-  engine::AntennaDesign design;
-  engine::ElementGeometry geometry;
-};
-
-ExampleDesign readExample(const std::string& name) {
-  ExampleDesign d;
-  formats::readDesignFile(readWhole(example(name)), d.design);
-  EXPECT_TRUE(formats::applyUnitCode(d.design));
-  engine::convertDesign(d.design, d.geometry);
-  return d;
-}
 
 double parseNumber(const std::string& text) {
   double v = 0;
@@ -80,7 +68,7 @@ TEST_F(StudyCommands, AnalyseJsonCarriesTheEnginesFiguresExactly) {
                              dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Json j = Json::parse(run.out);
-  const ExampleDesign d = readExample("16EL2M.INP");
+  const testsupport::ExampleDesign d = testsupport::loadExample("16EL2M.INP");
   const engine::Analysis a = engine::analyseDesign(d.geometry, 16, 144.3);
   const engine::LineMatch m = engine::matchAgainstLine(a.feedResistance, a.feedReactance, 52);
   EXPECT_EQ(j["lobecad_version"], "1.02");
@@ -110,7 +98,7 @@ TEST_F(StudyCommands, AnalyseJsonCarriesTheEnginesFiguresExactly) {
 
 TEST_F(StudyCommands, JsonTakesADesignNameThatIsNotUtf8) {
   const std::string latin1 = "caf\xe9.INP";
-  writeWhole(dir.path() / latin1, readWhole(example("3EL20M.INP")));
+  testsupport::writeFileBytes(dir.path() / latin1, testsupport::fileBytes(example("3EL20M.INP")));
   const ProgramRun run = runLobecad({"analyse", latin1, "-f", "14.175", "--format", "json"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["design"]["file"], "caf\xef\xbf\xbd.INP");
@@ -133,12 +121,12 @@ TEST_F(StudyCommands, AnalyseTextKeepsItsColumnsPastTheNinthDirector) {
 
 TEST_F(StudyCommands, SweepTextIsTheSweepScreensGoldenTable) {
   // The design of the golden sweep screen, as a file.
-  writeWhole(dir.path() / "BEAM3.INP",
+  testsupport::writeFileBytes(dir.path() / "BEAM3.INP",
              " 3\r\nM\r\n10.729\r\n9.993\r\n9.572\r\n0\r\n4.208\r\n7.363\r\n2.54\r\n2.54\r\n2.54\r\nBEAMDAT "
              "FILE\r\n03-15-1990\r\n");
   const ProgramRun run = runLobecad({"sweep", "BEAM3.INP", "--start", "14", "--step", ".05", "--centre", "14.15"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<std::string> golden = linesOf(readWhole(std::string(LOBECAD_SOURCE_DIR) + "/tests/golden/studies_sweep.txt"));
+  const std::vector<std::string> golden = linesOf(testsupport::fileBytes(std::string(LOBECAD_SOURCE_DIR) + "/tests/golden/studies_sweep.txt"));
   const std::vector<std::string> lines = linesOf(run.out);
   ASSERT_EQ(lines.size(), 22u) << run.out;
   for (std::size_t r = 0; r < lines.size(); ++r) {
@@ -154,7 +142,7 @@ TEST_F(StudyCommands, SweepTextIsTheSweepScreensGoldenTable) {
 class SweepScreen : public studies::testing::StudyTest {};
 
 TEST_F(SweepScreen, TwentyRowsOfTheExampleEqualTheSweepScreen) {
-  const ExampleDesign d = readExample("16EL2M.INP");
+  const testsupport::ExampleDesign d = testsupport::loadExample("16EL2M.INP");
   st.design = d.design;
   st.geometry = d.geometry;
   st.files.fileName = "16EL2M.INP";
@@ -198,7 +186,7 @@ TEST_F(StudyCommands, SweepCsvAndJsonHoldTheSameFullPrecisionPoints) {
   ASSERT_EQ(j["points"].size(), 30u);
   EXPECT_EQ(j["centre"]["point"], 6);
 
-  const ExampleDesign d = readExample("5EL6M.INP");
+  const testsupport::ExampleDesign d = testsupport::loadExample("5EL6M.INP");
   const std::vector<double> frequencies = engine::sweepFrequencies(50, 0.1, 30);
   for (std::size_t k = 0; k < 30; ++k) {
     SCOPED_TRACE("point " + std::to_string(k + 1));
@@ -221,7 +209,7 @@ TEST_F(StudyCommands, SweepCsvAndJsonHoldTheSameFullPrecisionPoints) {
 
 TEST_F(StudyCommands, StandardInputReadsLikeTheFile) {
   const ProgramRun fromFile = runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175"}, dir.path());
-  const ProgramRun fromInput = runLobecad({"analyse", "-", "-f", "14.175"}, dir.path(), readWhole(example("3EL20M.INP")));
+  const ProgramRun fromInput = runLobecad({"analyse", "-", "-f", "14.175"}, dir.path(), testsupport::fileBytes(example("3EL20M.INP")));
   ASSERT_EQ(fromInput.exitCode, 0) << fromInput.err;
   // Only the design's name in the title differs.
   const auto a = linesOf(fromFile.out);
@@ -268,12 +256,12 @@ TEST_F(StudyCommands, CtrlCEndsALongSweepWithThePointsDoneAndExitCodeSix) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 0) GTEST_SKIP() << "the sweep was done before the signal came";
   EXPECT_EQ(WEXITSTATUS(status), 6);
-  const std::vector<std::string> lines = linesOf(readWhole(out));
+  const std::vector<std::string> lines = linesOf(testsupport::fileBytes(out));
   ASSERT_GE(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("frequency_mhz,", 0), 0u);
   const std::size_t done = lines.size() - 1;
   EXPECT_LT(done, 10000u);
-  EXPECT_EQ(readWhole(err),
+  EXPECT_EQ(testsupport::fileBytes(err),
             "lobecad: sweep: stopped by the user after " + std::to_string(done) + " of 10000 points\n");
 }
 

@@ -7,22 +7,16 @@
 #include <string>
 
 #include "road_fixture.h"
+#include "support/file_bytes.h"
 
 namespace lobecad::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path examples = fs::path(LOBECAD_SOURCE_DIR) / "examples";
-
-std::string readExample(const std::string& name) {
-  std::ifstream in(examples / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The example with one of its lines (0-based) replaced.
 std::string exampleWithLine(const std::string& name, int line, const std::string& text) {
-  std::string bytes = readExample(name);
+  std::string bytes = testsupport::exampleBytes(name);
   std::size_t begin = 0;
   for (int i = 0; i < line; ++i) begin = bytes.find("\r\n", begin) + 2;
   const std::size_t end = bytes.find("\r\n", begin);
@@ -128,7 +122,7 @@ TEST(FaultRoad, EngineFailuresAreReportedAndTheDesignIsKept) {
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
-    CaseRoad road(c.fileBytes.empty() ? readExample(example) : c.fileBytes);
+    CaseRoad road(c.fileBytes.empty() ? testsupport::exampleBytes(example) : c.fileBytes);
     road.feed(c.keys);
     road.run();
     EXPECT_FALSE(road.ended);
@@ -181,7 +175,7 @@ TEST(FaultRoad, ValuesTheScreensRefuseNeverReachTheEngine) {
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
-    CaseRoad road(c.fileBytes.empty() ? readExample(example) : c.fileBytes);
+    CaseRoad road(c.fileBytes.empty() ? testsupport::exampleBytes(example) : c.fileBytes);
     road.feed(c.keys);
     road.run();
     EXPECT_FALSE(road.ended);
@@ -197,7 +191,7 @@ TEST(FaultRoad, ValuesTheScreensRefuseNeverReachTheEngine) {
 // driven element of 9.44313062 m has k*h equal to the double nearest pi, and
 // sin(k*h) = 1.2e-16 makes its impedance about 1D+25 ohms.
 TEST(FaultRoad, AFullWaveDrivenElementGivesHugeButReadableResults) {
-  CaseRoad road(readExample(example));
+  CaseRoad road(testsupport::exampleBytes(example));
   road.feed("N3\rMY4.9\r\r9.44313062\r1.9\r\r4.4\r3.3\r\r" "G31.635408\r0\r");
   road.hp.keyboard.idle(20);  // the sweep's Escape polls find nothing
   road.feed("31.635408\rYY");  // and the normalized Smith chart

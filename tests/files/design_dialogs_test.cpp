@@ -16,8 +16,6 @@ namespace {
 
 using filetest::FileSession;
 using filetest::namesIn;
-using filetest::readBytes;
-using filetest::writeBytes;
 
 constexpr const char* esc = "\x1b";
 constexpr const char* ctrlZ = "\x1a";
@@ -53,7 +51,7 @@ TEST(SaveDialog, NewDesignIntoAnEmptyDirectory) {
   SaveSession f;
   f.keys().type("\rnew\r");
   f.save();
-  EXPECT_EQ(readBytes(f.folder("WORK") / "NEW.INP"), f.expected);
+  EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "NEW.INP"), f.expected);
   EXPECT_EQ(f.state.files.fileName, "NEW.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\WORK\\NEW.INP");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
@@ -68,11 +66,11 @@ TEST(SaveDialog, NewDesignIntoAnEmptyDirectory) {
 TEST(SaveDialog, TheCurrentFileIsRewrittenWithoutAsking) {
   for (const char* typed : {"\r", "test\r"}) {
     SaveSession f;
-    writeBytes(f.folder("WORK") / "TEST.INP", "old");
+    testsupport::writeFileBytes(f.folder("WORK") / "TEST.INP", "old");
     f.current("TEST.INP");
     f.keys().type(std::string("\r") + typed);
     f.save();
-    EXPECT_EQ(readBytes(f.folder("WORK") / "TEST.INP"), f.expected) << typed;
+    EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "TEST.INP"), f.expected) << typed;
     EXPECT_EQ(f.beeps(), 0) << typed;
     EXPECT_EQ(f.row(6).substr(2, 38), "Filename [.INP], or <RET> for TEST.INP");
     EXPECT_EQ(f.row(20).find("Overwrite"), std::string::npos);
@@ -81,27 +79,27 @@ TEST(SaveDialog, TheCurrentFileIsRewrittenWithoutAsking) {
 
 TEST(SaveDialog, AnotherExistingNameAsksAndYesOverwrites) {
   SaveSession f;
-  writeBytes(f.folder("WORK") / "TEST.INP", "test");
-  writeBytes(f.folder("WORK") / "OTHER.INP", "other");
+  testsupport::writeFileBytes(f.folder("WORK") / "TEST.INP", "test");
+  testsupport::writeFileBytes(f.folder("WORK") / "OTHER.INP", "other");
   f.current("TEST.INP");
   f.keys().type("\rother\ry");
   f.save();
   EXPECT_EQ(f.row(20).substr(21, 36), " File exists. . . Overwrite (Y/N) ? ");
   EXPECT_EQ(f.platform->screen.attrAt(20, 22), ui::attributeByte(1, 14));
-  EXPECT_EQ(readBytes(f.folder("WORK") / "OTHER.INP"), f.expected);
-  EXPECT_EQ(readBytes(f.folder("WORK") / "TEST.INP"), "test");
+  EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "OTHER.INP"), f.expected);
+  EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "TEST.INP"), "test");
   EXPECT_EQ(f.state.files.fileName, "OTHER.INP");
   EXPECT_EQ(f.beeps(), 1);
 }
 
 TEST(SaveDialog, NoAtTheOverwriteQuestionAsksForTheNameAgain) {
   SaveSession f;
-  writeBytes(f.folder("WORK") / "OTHER.INP", "other");
+  testsupport::writeFileBytes(f.folder("WORK") / "OTHER.INP", "other");
   f.keys().type("\ra:other\rn");
   f.keys().type(std::string(esc) + esc);  // name prompt, then the directory prompt
   f.save();
   EXPECT_EQ(f.state.files.answer, esc);
-  EXPECT_EQ(readBytes(f.folder("WORK") / "OTHER.INP"), "other");
+  EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "OTHER.INP"), "other");
   EXPECT_EQ(f.state.files.fileName, "");
   EXPECT_EQ(f.beeps(), 1);
 }
@@ -110,7 +108,7 @@ TEST(SaveDialog, ADrivePrefixIsDroppedFromTheName) {
   SaveSession f;
   f.keys().type("\ra:new\r");
   f.save();
-  EXPECT_EQ(readBytes(f.folder("WORK") / "NEW.INP"), f.expected);
+  EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "NEW.INP"), f.expected);
   EXPECT_EQ(f.state.files.fullPath, "C:\\WORK\\NEW.INP");
 }
 
@@ -146,32 +144,32 @@ TEST(SaveDialog, CtrlZSavesIntoTheNewDirectory) {
   f.keys().type(ctrlZ);
   f.keys().type("\\other\rnew\r");
   f.save();
-  EXPECT_EQ(readBytes(f.folder("OTHER") / "NEW.INP"), f.expected);
+  EXPECT_EQ(testsupport::fileBytes(f.folder("OTHER") / "NEW.INP"), f.expected);
   EXPECT_EQ(f.state.files.fullPath, "C:\\OTHER\\NEW.INP");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\OTHER");
 }
 
 TEST(SaveDialog, TheCurrentNameInAnotherDirectoryIsAnotherFileAndAsks) {
   SaveSession f;
-  writeBytes(f.folder("OTHER") / "TEST.INP", "someone else's");
+  testsupport::writeFileBytes(f.folder("OTHER") / "TEST.INP", "someone else's");
   f.current("TEST.INP");
   f.keys().type(ctrlZ);
   f.keys().type("\\OTHER\r\rn");
   f.keys().type(std::string(esc) + esc);
   f.save();
   EXPECT_EQ(f.beeps(), 1);
-  EXPECT_EQ(readBytes(f.folder("OTHER") / "TEST.INP"), "someone else's");
+  EXPECT_EQ(testsupport::fileBytes(f.folder("OTHER") / "TEST.INP"), "someone else's");
 }
 
 TEST(SaveDialog, AFileBeyondTheEightyListedIsProtectedToo) {
   SaveSession f;
-  for (int i = 1; i <= 81; ++i) writeBytes(f.folder("WORK") / ("F" + std::to_string(100 + i) + ".INP"), "kept");
+  for (int i = 1; i <= 81; ++i) testsupport::writeFileBytes(f.folder("WORK") / ("F" + std::to_string(100 + i) + ".INP"), "kept");
   f.keys().type("\rf181\rn");
   f.keys().type(std::string(esc) + esc);
   f.save();
   EXPECT_EQ(f.state.files.fileList.size(), 80u);
   EXPECT_EQ(f.beeps(), 1);
-  EXPECT_EQ(readBytes(f.folder("WORK") / "F181.INP"), "kept");
+  EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "F181.INP"), "kept");
 }
 
 TEST(SaveDialog, ANameHeldByAFolderFailsAndLeavesTheFolder) {
@@ -206,7 +204,7 @@ class FileSizeLimit {
 TEST(SaveDialog, AFailedWriteRaisesTheErrorAndKeepsTheOldFile) {
   SaveSession f;
   const std::string old = " 2\r\nM\r\n1\r\n";
-  writeBytes(f.folder("WORK") / "TEST.INP", old);
+  testsupport::writeFileBytes(f.folder("WORK") / "TEST.INP", old);
   f.current("TEST.INP");
   f.keys().type("\r\r");
   int code = 0;
@@ -219,7 +217,7 @@ TEST(SaveDialog, AFailedWriteRaisesTheErrorAndKeepsTheOldFile) {
     }
   }
   EXPECT_NE(code, 0);
-  EXPECT_EQ(readBytes(f.folder("WORK") / "TEST.INP"), old);
+  EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "TEST.INP"), old);
   EXPECT_EQ(namesIn(f.folder("WORK")), std::set<std::string>{"TEST.INP"});
 }
 
@@ -237,7 +235,7 @@ TEST(TypedFileName, IsReducedToAPlainDesignFileName) {
 struct LoadSession : FileSession {
   std::string put(const std::string& name, const engine::AntennaDesign& d) {
     const std::string bytes = formats::writeDesignFile(d, platform->clock.now());
-    writeBytes(folder("WORK") / name, bytes);
+    testsupport::writeFileBytes(folder("WORK") / name, bytes);
     return bytes;
   }
   void load() {
@@ -273,7 +271,7 @@ TEST(LoadDialog, ARefusedOrShortFileChangesNeitherDesignNorFileName) {
   for (const std::string& bytes : {std::string(" 99\r\nM\r\n"), std::string(" 3\r\nM\r\n1\r\n2\r\n")}) {
     LoadSession f;
     f.state.design = threeElements();
-    writeBytes(f.folder("WORK") / "BAD.INP", bytes);
+    testsupport::writeFileBytes(f.folder("WORK") / "BAD.INP", bytes);
     f.keys().type("\r");
     EXPECT_THROW(f.load(), core::RuntimeError);
     EXPECT_TRUE(f.state.design.elementTable == threeElements().elementTable);

@@ -14,7 +14,6 @@ namespace lobecad::files {
 namespace {
 
 using filetest::FileSession;
-using filetest::writeBytes;
 
 constexpr const char* esc = "\x1b";
 constexpr const char* ctrlZ = "\x1a";
@@ -45,8 +44,8 @@ TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
   EXPECT_TRUE(f.state.files.fileList.empty());
   EXPECT_EQ(tail, "\\EMPTY");
 
-  writeBytes(f.folder("EMPTY") / "beam.inp", "x");
-  writeBytes(f.folder("EMPTY") / "NOTES.TXT", "x");
+  testsupport::writeFileBytes(f.folder("EMPTY") / "beam.inp", "x");
+  testsupport::writeFileBytes(f.folder("EMPTY") / "NOTES.TXT", "x");
   GD5(s, ListingMode::Files, tail, drive);
   EXPECT_EQ(f.state.files.fileList, std::vector<std::string>{"BEAM    .INP"});
   EXPECT_EQ(f.state.files.answer, "");
@@ -54,7 +53,7 @@ TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
 
 TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   FileSession f;
-  for (const char* n : {"A", "B", "C", "D", "E", "F", "G"}) writeBytes(f.folder("WORK") / (std::string(n) + ".INP"), "x");
+  for (const char* n : {"A", "B", "C", "D", "E", "F", "G"}) testsupport::writeFileBytes(f.folder("WORK") / (std::string(n) + ".INP"), "x");
   f.keys().pressExtended(platform::keys::down);
   f.keys().pressExtended(platform::keys::down);
   f.keys().type("\r");
@@ -77,7 +76,7 @@ TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
 
 TEST(FilePicker, AFileInTheRootGetsOneBackslash) {
   FileSession f("");
-  writeBytes(f.folder("") / "TEST.INP", "x");
+  testsupport::writeFileBytes(f.folder("") / "TEST.INP", "x");
   f.keys().type("\r");
   auto s = f.session();
   std::string tail;
@@ -97,8 +96,8 @@ TEST(FilePicker, AnEmptyDirectoryIsFileNotFound) {
 
 TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
   FileSession f;
-  writeBytes(f.folder("WORK") / "TEST.INP", "x");
-  writeBytes(f.folder("OTHER") / "ZED.INP", "x");
+  testsupport::writeFileBytes(f.folder("WORK") / "TEST.INP", "x");
+  testsupport::writeFileBytes(f.folder("OTHER") / "ZED.INP", "x");
   f.keys().type(ctrlZ);
   f.keys().type("\\other\r");
   f.keys().type("\r");
@@ -115,7 +114,7 @@ TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
 
 TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
   FileSession f;
-  writeBytes(f.folder("WORK") / "TEST.INP", "x");
+  testsupport::writeFileBytes(f.folder("WORK") / "TEST.INP", "x");
   f.state.files.fileName = "OLD.INP";
   f.state.files.fullPath = "C:\\WORK\\OLD.INP";
   f.keys().type(ctrlZ);
@@ -133,7 +132,7 @@ TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
 
 TEST(FilePicker, EscapeGivesUp) {
   FileSession f;
-  writeBytes(f.folder("WORK") / "TEST.INP", "x");
+  testsupport::writeFileBytes(f.folder("WORK") / "TEST.INP", "x");
   f.keys().type(esc);
   auto s = f.session();
   std::string tail;

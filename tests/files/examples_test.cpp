@@ -27,7 +27,7 @@ class ExampleDesign : public ::testing::TestWithParam<Example> {};
 
 TEST_P(ExampleDesign, IsAWellFormedFileThatWorksAcrossItsBand) {
   const Example& x = GetParam();
-  const std::string bytes = filetest::readBytes(examples / x.file);
+  const std::string bytes = testsupport::fileBytes(examples / x.file);
   ASSERT_FALSE(bytes.empty()) << x.file;
   for (std::size_t i = 0; i < bytes.size(); ++i)
     if (bytes[i] == '\n') {

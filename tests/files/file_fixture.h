@@ -11,18 +11,9 @@
 #include "state/session.h"
 #include "headless/headless_platform.h"
 #include "ui/char_sets.h"
+#include "support/file_bytes.h"
 
 namespace lobecad::files::filetest {
-
-inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-inline std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline std::set<std::string> namesIn(const std::filesystem::path& dir) {
   std::set<std::string> names;

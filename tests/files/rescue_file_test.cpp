@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "headless/headless_platform.h"
+#include "support/file_bytes.h"
 
 namespace lobecad::files {
 namespace {
@@ -25,11 +26,6 @@ engine::AntennaDesign twoElements() {
   d.cell(3, 2) = "2.2225";
   d.cell(3, 3) = "2.2225";
   return d;
-}
-
-std::string get(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(Rescue, OnlyADesignThatDiffersFromTheOneKept) {
@@ -53,8 +49,8 @@ TEST(Rescue, TheNextFreeNameInTheCurrentDirectory) {
   const core::CalendarTime when{2026, 12, 24, 3, 0, 0};
   const std::string said = rescueDesign(files, "C:\\WORK", twoElements(), std::nullopt, when);
   EXPECT_NE(said.find("C:\\WORK\\RESCUE2.INP"), std::string::npos) << said;
-  EXPECT_EQ(get(dir.path() / "WORK" / "Rescue1.inp"), "taken");
-  EXPECT_EQ(get(dir.path() / "WORK" / "RESCUE2.INP"),
+  EXPECT_EQ(testsupport::fileBytes(dir.path() / "WORK" / "Rescue1.inp"), "taken");
+  EXPECT_EQ(testsupport::fileBytes(dir.path() / "WORK" / "RESCUE2.INP"),
             " 2\r\nM\r\n10.6\r\n10.1\r\n0\r\n2.5\r\n2.2225\r\n2.2225\r\nBEAMDAT FILE\r\n12-24-2026\r\n");
   // An ordinary design file, listed by the picker.
   const auto listed = files.listDesignFiles("C:\\WORK");
@@ -80,7 +76,7 @@ TEST(Rescue, WhenEveryNameIsTakenTheDesignIsInTheMessage) {
   const std::string said = rescueDesign(files, "C:\\", twoElements(), std::nullopt, {});
   EXPECT_NE(said.find("RESCUE99.INP is taken"), std::string::npos) << said;
   EXPECT_NE(said.find(" 2\r\nM\r\n10.6\r\n"), std::string::npos) << said;
-  EXPECT_EQ(get(dir.path() / "RESCUE7.INP"), "7");
+  EXPECT_EQ(testsupport::fileBytes(dir.path() / "RESCUE7.INP"), "7");
 }
 
 }  // namespace

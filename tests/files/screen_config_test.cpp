@@ -3,19 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "headless/headless_platform.h"
+#include "support/file_bytes.h"
 
 namespace lobecad::files {
 namespace {
-
-void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 struct ConfigCase {
   const char* name;
@@ -30,7 +25,7 @@ class ScreenConfigTest : public testing::TestWithParam<ConfigCase> {};
 TEST_P(ScreenConfigTest, ColoursAndNotice) {
   const ConfigCase& c = GetParam();
   headless::TempDirectory dir;
-  if (c.file) writeBytes(dir.path() / "KOLRZ.SCR", *c.file);
+  if (c.file) testsupport::writeFileBytes(dir.path() / "KOLRZ.SCR", *c.file);
   const platform::FileSystem files(dir.path(), dir.path());
 
   const ScreenConfig config = readScreenConfig(files);
@@ -75,8 +70,8 @@ TEST(ScreenConfig, AFolderInPlaceOfTheFileIsNamedAsUnreadable) {
 TEST(ScreenConfig, ReadFromTheCurrentDirectory) {
   headless::TempDirectory dir;
   std::filesystem::create_directory(dir.path() / "WORK");
-  writeBytes(dir.path() / "KOLRZ.SCR", "2,3,0,0,0\r\n");
-  writeBytes(dir.path() / "WORK" / "KOLRZ.SCR", "11,4,0,0,0\r\n");
+  testsupport::writeFileBytes(dir.path() / "KOLRZ.SCR", "2,3,0,0,0\r\n");
+  testsupport::writeFileBytes(dir.path() / "WORK" / "KOLRZ.SCR", "11,4,0,0,0\r\n");
   const ScreenConfig config = readScreenConfig(platform::FileSystem(dir.path(), dir.path() / "WORK"));
   EXPECT_EQ(config.colors.fg, 11);
   EXPECT_EQ(config.colors.bg, 4);

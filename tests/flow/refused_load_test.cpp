@@ -17,7 +17,7 @@ TEST_F(RefusedLoad, ShowsWhyKeepsTheDesignAndOffersThePickerAgain) {
   };
   for (const Case& c : {Case{" 99\r\nM\r\n", " Bad element count in design file  59  402 "},
                         Case{" 3\r\nM\r\n1\r\n2\r\n", " Something is screwed up!  62  401 "}}) {
-    files::filetest::writeBytes(dir.path() / "BAD.INP", c.bytes);
+    testsupport::writeFileBytes(dir.path() / "BAD.INP", c.bytes);
     state.design.elementCount = 2;
     state.design.cell(1, 2) = "17.5";
     state.files.fileName.clear();

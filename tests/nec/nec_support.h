@@ -3,32 +3,17 @@
 // with a NecError of one kind whose message holds a text.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "engine/design.h"
-#include "formats/design_file.h"
 #include "nec/nec_error.h"
+#include "support/example_design.h"
 
 namespace lobecad::nec::test {
 
-struct Example {
-  engine::AntennaDesign design;
-  engine::ElementGeometry geometry;
-  int count() const { return design.elementCount; }
-};
-
-inline Example loadExample(const std::string& name) {
-  std::ifstream in(std::string(LOBECAD_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Example e;
-  formats::readDesignFile(bytes, e.design);
-  formats::applyUnitCode(e.design);
-  engine::convertDesign(e.design, e.geometry);
-  return e;
-}
+using Example = testsupport::ExampleDesign;
+using testsupport::loadExample;
 
 inline ::testing::AssertionResult failsWith(const std::function<void()>& call, NecFailure failure,
                                             const std::string& text) {

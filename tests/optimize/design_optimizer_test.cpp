@@ -11,18 +11,11 @@
 #include "core/number_text.h"
 #include "core/text_number.h"
 #include "formats/design_file.h"
+#include "support/example_design.h"
 
 namespace lobecad::optimize {
 namespace {
 
-engine::AntennaDesign example(const std::string& name) {
-  std::ifstream in(std::string(LOBECAD_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  engine::AntennaDesign d;
-  formats::readDesignFile(bytes, d);
-  EXPECT_TRUE(formats::applyUnitCode(d));
-  return d;
-}
 
 std::string names(const std::vector<Variable>& variables) {
   std::string text;
@@ -31,7 +24,7 @@ std::string names(const std::vector<Variable>& variables) {
 }
 
 TEST(SelectVariables, ChoosesByDimensionAndElements) {
-  const engine::AntennaDesign d = example("5EL6M.INP");
+  const engine::AntennaDesign d = testsupport::loadExample("5EL6M.INP").design;
   struct Case {
     const char* spec;
     const char* chosen;
@@ -64,7 +57,7 @@ TEST(SelectVariables, ChoosesByDimensionAndElements) {
 }
 
 TEST(DesignWith, WritesTheTablesFourDecimalsThatReadBackAsShown) {
-  const engine::AntennaDesign d = example("5EL6M.INP");
+  const engine::AntennaDesign d = testsupport::loadExample("5EL6M.INP").design;
   const std::vector<Variable> v = selectVariables("lengths:1-3,spacings:2", d, 0.15);
   const engine::AntennaDesign out = designWith(d, v, {2.94123456, 2.9, 2.60005, 1.19999999});
   EXPECT_EQ(out.cell(1, 2), "2.9412");
@@ -83,7 +76,7 @@ TEST(DesignWith, WritesTheTablesFourDecimalsThatReadBackAsShown) {
 }
 
 TEST(LimitViolation, ElementsKeepTheirOrderTheirSpacingAndTheBoom) {
-  const engine::AntennaDesign d = example("5EL6M.INP");  // metres
+  const engine::AntennaDesign d = testsupport::loadExample("5EL6M.INP").design;  // metres
   engine::ElementGeometry start;
   engine::convertDesign(d, start);
   const Limits none;
@@ -113,7 +106,7 @@ Settings quickSettings() {
 }
 
 TEST(OptimizeDesign, ImprovesTheObjectiveWithinBoundsAndLimits) {
-  const engine::AntennaDesign d = example("5EL6M.INP");
+  const engine::AntennaDesign d = testsupport::loadExample("5EL6M.INP").design;
   const std::vector<Variable> v = selectVariables("all", d, 0.15);
   const std::atomic<bool> stop{false};
   for (Method method : {Method::subplex, Method::bobyqa}) {
@@ -141,7 +134,7 @@ TEST(OptimizeDesign, ImprovesTheObjectiveWithinBoundsAndLimits) {
 }
 
 TEST(OptimizeDesign, GlobalRunsOnThreadsRepeatWithTheirSeed) {
-  const engine::AntennaDesign d = example("3EL20M.INP");
+  const engine::AntennaDesign d = testsupport::loadExample("3EL20M.INP").design;
   const std::vector<Variable> v = selectVariables("all", d, 0.15);
   const std::atomic<bool> stop{false};
   Settings s;
@@ -160,7 +153,7 @@ TEST(OptimizeDesign, GlobalRunsOnThreadsRepeatWithTheirSeed) {
 }
 
 TEST(OptimizeDesign, AStopKeepsTheBestSoFarAndSaysWhy) {
-  const engine::AntennaDesign d = example("5EL6M.INP");
+  const engine::AntennaDesign d = testsupport::loadExample("5EL6M.INP").design;
   const std::vector<Variable> v = selectVariables("all", d, 0.15);
   const std::atomic<bool> stop{true};
   const Outcome o = optimizeDesign(d, v, quickSettings(), stop, nullptr);

@@ -17,6 +17,7 @@
 
 #include "platform/file_system.h"
 #include "test_folder.h"
+#include "support/file_bytes.h"
 
 namespace lobecad::platform {
 namespace {
@@ -25,12 +26,6 @@ namespace fs = std::filesystem;
 
 using test::Folder;
 
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::set<std::string> names(const fs::path& dir) {
   std::set<std::string> out;
@@ -59,7 +54,7 @@ TEST(AtomicSave, AKillInTheMiddleLeavesTheOldFileOrTheNewOneWhole) {
   const std::string old = " 3\r\nE\r\n17.5\r\n";
   const std::string first = bigContent('a', 4u << 20);
   const std::string second = bigContent('q', (5u << 20) + 123);
-  writeBytes(target, old);
+  testsupport::writeFileBytes(target, old);
 
   std::mt19937 random(20261222);
   std::uniform_int_distribution<int> delayMicros(0, 30000);
@@ -83,14 +78,14 @@ TEST(AtomicSave, AKillInTheMiddleLeavesTheOldFileOrTheNewOneWhole) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
 
-    const std::string now = readBytes(target);
+    const std::string now = testsupport::fileBytes(target);
     ASSERT_TRUE(now == old || now == first || now == second)
         << "round " << round << ": " << now.size() << " bytes, neither the old file nor a new one";
   }
 
   FileSystem files(folder.path(), folder.path());
   files.writeFileAtomically("C:\\BIG.INP", old);
-  EXPECT_EQ(readBytes(target), old);
+  EXPECT_EQ(testsupport::fileBytes(target), old);
   EXPECT_EQ(names(folder.path()), std::set<std::string>{"BIG.INP"});
 }
 
@@ -116,10 +111,10 @@ TEST(AtomicSave, RemovesOnlyTheTemporaryFilesOfWritersThatAreGone) {
       {".lobecad-x" + dead + "-1.tmp", Entry::file, false},
       {"TEST.INP", Entry::file, false},
   };
-  writeBytes(folder.path() / "elsewhere", "kept");
+  testsupport::writeFileBytes(folder.path() / "elsewhere", "kept");
   for (const Entry& e : entries) {
     const fs::path p = folder.path() / e.name;
-    if (e.kind == Entry::file) writeBytes(p, "partial");
+    if (e.kind == Entry::file) testsupport::writeFileBytes(p, "partial");
     if (e.kind == Entry::folder) fs::create_directory(p);
     if (e.kind == Entry::link) fs::create_symlink(folder.path() / "elsewhere", p);
   }
@@ -130,7 +125,7 @@ TEST(AtomicSave, RemovesOnlyTheTemporaryFilesOfWritersThatAreGone) {
   const std::set<std::string> left = names(folder.path());
   for (const Entry& e : entries) EXPECT_EQ(left.count(e.name) == 0, e.removed) << e.name;
   EXPECT_EQ(left.count("NEW.INP"), 1u);
-  EXPECT_EQ(readBytes(folder.path() / "elsewhere"), "kept");
+  EXPECT_EQ(testsupport::fileBytes(folder.path() / "elsewhere"), "kept");
 }
 
 }  // namespace

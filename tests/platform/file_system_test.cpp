@@ -13,6 +13,7 @@
 #include "platform/file_printer.h"
 #include "test_folder.h"
 #include "support/raises.h"
+#include "support/file_bytes.h"
 
 namespace lobecad::platform {
 namespace {
@@ -26,12 +27,6 @@ void put(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
 
-std::string get(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int errorOf(const std::function<void()>& action) { return testsupport::raisedCode(action); }
 
@@ -184,9 +179,9 @@ TEST_F(FileSystemTest, ListingHoldsAtMost80NamesTheFirstByName) {
 TEST_F(FileSystemTest, AtomicWriteCreatesAndReplacesWithoutLeftovers) {
   FileSystem files = at(root() / "home" / "Ham");
   files.writeFileAtomically("NEW.INP", "one\r\n");
-  EXPECT_EQ(get(root() / "home" / "Ham" / "NEW.INP"), "one\r\n");
+  EXPECT_EQ(testsupport::fileBytes(root() / "home" / "Ham" / "NEW.INP"), "one\r\n");
   files.writeFileAtomically("C:\\HOME\\HAM\\TEST.INP", "two\r\n");
-  EXPECT_EQ(get(root() / "home" / "Ham" / "test.inp"), "two\r\n");
+  EXPECT_EQ(testsupport::fileBytes(root() / "home" / "Ham" / "test.inp"), "two\r\n");
   EXPECT_FALSE(fs::exists(root() / "home" / "Ham" / "TEST.INP") &&
                !fs::equivalent(root() / "home" / "Ham" / "TEST.INP", root() / "home" / "Ham" / "test.inp"));
   int entries = 0;
@@ -211,10 +206,10 @@ TEST_F(FileSystemTest, RefusedWritesLeaveTheOldFileAsItWas) {
   fs::permissions(root() / "hidden", fs::perms::owner_write | fs::perms::owner_exec);
 
   EXPECT_EQ(errorOf([&] { files.writeFileAtomically("LOCKED\\OLD.INP", "new"); }), core::errc::permissionDenied);
-  EXPECT_EQ(get(ham / "locked" / "OLD.INP"), "old");
+  EXPECT_EQ(testsupport::fileBytes(ham / "locked" / "OLD.INP"), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(ham / "locked"), fs::directory_iterator()), 1);
   EXPECT_EQ(errorOf([&] { files.writeFileAtomically("LOCKED.INP", "new"); }), core::errc::permissionDenied);
-  EXPECT_EQ(get(ham / "LOCKED.INP"), "kept");
+  EXPECT_EQ(testsupport::fileBytes(ham / "LOCKED.INP"), "kept");
   EXPECT_EQ(errorOf([&] { files.listDesignFiles("C:\\HIDDEN"); }), core::errc::pathFileAccess);
 }
 
@@ -248,7 +243,7 @@ TEST(FilePrinter, AppendsLinesWithCarriageReturnAndLineFeed) {
   FilePrinter printer(file);
   printer.printLine("LOBECAD");
   printer.printLine("");
-  EXPECT_EQ(get(file), "earlier\r\nLOBECAD\r\n\r\n");
+  EXPECT_EQ(testsupport::fileBytes(file), "earlier\r\nLOBECAD\r\n\r\n");
 }
 
 TEST(FilePrinter, AFileThatCannotBeWrittenIsAnError) {

@@ -19,6 +19,7 @@
 #include "platform/file_printer.h"
 #include "platform/file_system.h"
 #include "test_folder.h"
+#include "support/file_bytes.h"
 
 namespace lobecad::platform {
 namespace {
@@ -26,11 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::Folder;
-
-std::string get(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The error code of `action` (0 when it succeeds), which must come back
 // within a few seconds. A pipe it waits on is opened from the other end so
@@ -109,7 +105,7 @@ TEST(SpecialFiles, AFileSizeLimitIsADiskFullError) {
   FileSystem files(folder.path(), folder.path());
   EXPECT_EQ(codeUnderAFileSizeLimitOfZero([&] { files.writeFileAtomically("C:\\OLD.INP", "new design"); }),
             core::errc::diskFull);
-  EXPECT_EQ(get(folder.path() / "OLD.INP"), "old");
+  EXPECT_EQ(testsupport::fileBytes(folder.path() / "OLD.INP"), "old");
   EXPECT_EQ(codeUnderAFileSizeLimitOfZero([&] { FilePrinter(folder.path() / "LOBECAD.PRN").printLine("x"); }),
             core::errc::diskFull);
   // Nothing left behind but the old file and the printer file it created empty.
@@ -124,11 +120,11 @@ TEST(SpecialFiles, ANewFileIsNeverWrittenOverAnExistingOne) {
   { std::ofstream(folder.path() / "rescue1.inp", std::ios::binary) << "mine"; }
   FileSystem files(folder.path(), folder.path());
   EXPECT_FALSE(files.createFileAtomically("C:\\RESCUE1.INP", "design"));
-  EXPECT_EQ(get(folder.path() / "rescue1.inp"), "mine");
+  EXPECT_EQ(testsupport::fileBytes(folder.path() / "rescue1.inp"), "mine");
   EXPECT_TRUE(files.createFileAtomically("C:\\RESCUE2.INP", "design"));
-  EXPECT_EQ(get(folder.path() / "RESCUE2.INP"), "design");
+  EXPECT_EQ(testsupport::fileBytes(folder.path() / "RESCUE2.INP"), "design");
   EXPECT_FALSE(files.createFileAtomically("C:\\RESCUE2.INP", "other"));
-  EXPECT_EQ(get(folder.path() / "RESCUE2.INP"), "design");
+  EXPECT_EQ(testsupport::fileBytes(folder.path() / "RESCUE2.INP"), "design");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.path())) ++entries;
   EXPECT_EQ(entries, 2) << "no temporary file left";

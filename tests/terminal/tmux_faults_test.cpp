@@ -45,9 +45,9 @@ TEST(TerminalFaults, EndedBySignalsTheDesignIsRescuedIntoTheNextFreeFile) {
     ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
     EXPECT_EQ(t.exitStatus(), std::to_string(128 + sig));
     t.expectTerminalRestored();
-    EXPECT_EQ(readFile(t.dir() / "RESCUE1.INP"), "someone else's");
-    EXPECT_EQ(readFile(t.dir() / "RESCUE2.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
-    EXPECT_NE(readFile(t.dir() / "stderr.txt").find("RESCUE2.INP"), std::string::npos);
+    EXPECT_EQ(testsupport::fileBytes(t.dir() / "RESCUE1.INP"), "someone else's");
+    EXPECT_EQ(testsupport::fileBytes(t.dir() / "RESCUE2.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
+    EXPECT_NE(testsupport::fileBytes(t.dir() / "stderr.txt").find("RESCUE2.INP"), std::string::npos);
   }
 }
 
@@ -64,7 +64,7 @@ TEST(TerminalFaults, ASignalThatComesTwiceStillRescuesTheDesign) {
   ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
   EXPECT_THAT(t.exitStatus(), testing::AnyOf(std::to_string(128 + SIGHUP), std::to_string(128 + SIGTERM)));
   t.expectTerminalRestored();
-  EXPECT_EQ(readFile(t.dir() / "RESCUE1.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
+  EXPECT_EQ(testsupport::fileBytes(t.dir() / "RESCUE1.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
 }
 
 // The everyday way to lose a terminal: the window of an interactive shell that
@@ -81,8 +81,8 @@ TEST(TerminalFaults, TheWindowOfAnInteractiveShellClosedRescuesTheDesign) {
   t.keys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(typeUnsavedDesign(t));
   ASSERT_EQ(t.run("kill-session -t run"), 0);
-  EXPECT_TRUE(t.waitUntil([&] { return fs::exists(t.dir() / "RESCUE1.INP"); })) << readFile(t.dir() / "stderr.txt");
-  EXPECT_EQ(readFile(t.dir() / "RESCUE1.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
+  EXPECT_TRUE(t.waitUntil([&] { return fs::exists(t.dir() / "RESCUE1.INP"); })) << testsupport::fileBytes(t.dir() / "stderr.txt");
+  EXPECT_EQ(testsupport::fileBytes(t.dir() / "RESCUE1.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
 }
 
 TEST(TerminalFaults, ADesignAsSavedNeedsNoRescue) {
@@ -99,7 +99,7 @@ TEST(TerminalFaults, ADesignAsSavedNeedsNoRescue) {
   ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
   t.expectTerminalRestored();
   EXPECT_FALSE(fs::exists(t.dir() / "RESCUE1.INP"));
-  EXPECT_EQ(readFile(t.dir() / "stderr.txt"), "");
+  EXPECT_EQ(testsupport::fileBytes(t.dir() / "stderr.txt"), "");
 }
 
 // Started in a session of its own, the program gets no hang-up when its pane
@@ -115,7 +115,7 @@ TEST(TerminalFaults, APaneClosedUnderAProgramOfAnotherSessionEndsIt) {
   ASSERT_EQ(t.run("kill-session -t run"), 0);
   EXPECT_TRUE(t.waitUntil([&] { return finished(pid); })) << "still running, polling a terminal that is gone";
   if (!finished(pid)) kill(pid, SIGKILL);
-  EXPECT_EQ(readFile(t.dir() / "RESCUE1.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
+  EXPECT_EQ(testsupport::fileBytes(t.dir() / "RESCUE1.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
 }
 
 TEST(TerminalFaults, BrokenPipeAndFileSizeSignalsDoNotEndTheProgram) {
@@ -168,7 +168,7 @@ TEST(TerminalFaults, ASaveUnderAFileSizeLimitIsDiskFullAndTheProgramGoesOn) {
     EXPECT_TRUE(name.ends_with(".txt") || name == "run.sh" || name == "lobecad.pid") << name << " left behind";
   }
   std::string said;
-  t.waitUntil([&] { return (said = readFile(t.dir() / "stderr.txt")).find("BEAMDAT") != std::string::npos; });
+  t.waitUntil([&] { return (said = testsupport::fileBytes(t.dir() / "stderr.txt")).find("BEAMDAT") != std::string::npos; });
   EXPECT_NE(said.find("could not be written"), std::string::npos) << said;
   EXPECT_NE(said.find(unsavedDesignStart), std::string::npos) << said;
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include "support/file_bytes.h"
 
 namespace lobecad::terminal::test {
 
@@ -29,13 +30,6 @@ inline std::string shellQuote(const std::string& s) {
       out += c;
   }
   return out + "'";
-}
-
-inline std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 inline bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
@@ -187,15 +181,15 @@ class TmuxRun {
 
   bool ended() { return fs::exists(dir_ / "stty-after.txt") && screen().find("SHELL-IS-BACK") != std::string::npos; }
   std::string exitStatus() {
-    std::string s = readFile(dir_ / "exit-status.txt");
+    std::string s = testsupport::fileBytes(dir_ / "exit-status.txt");
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     return s;
   }
-  int programPid() { return std::atoi(readFile(dir_ / "lobecad.pid").c_str()); }
+  int programPid() { return std::atoi(testsupport::fileBytes(dir_ / "lobecad.pid").c_str()); }
 
   // After the program: the modes as before, the cursor shown, the normal screen.
   void expectTerminalRestored() {
-    EXPECT_EQ(readFile(dir_ / "stty-after.txt"), readFile(dir_ / "stty-before.txt"));
+    EXPECT_EQ(testsupport::fileBytes(dir_ / "stty-after.txt"), testsupport::fileBytes(dir_ / "stty-before.txt"));
     EXPECT_EQ(output("display -p -t run '#{cursor_flag} #{alternate_on}'"), "1 0\n");
   }
 

@@ -47,7 +47,7 @@ TEST(TerminalRun, SaveRestartAndLoadTheDesignAgain) {
   t.keys({"Enter"});
   ASSERT_TRUE(t.waitFor("File: TEST.INP")) << t.screen();
   ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
-  const std::string saved = readFile(t.dir() / "TEST.INP");
+  const std::string saved = testsupport::fileBytes(t.dir() / "TEST.INP");
   const std::string start = " 2\r\nM\r\n10.6\r\n10.1\r\n0\r\n2.5\r\n2.2225\r\n2.2225\r\nBEAMDAT FILE\r\n";
   EXPECT_EQ(saved.substr(0, start.size()), start);
 
@@ -118,7 +118,7 @@ TEST(TerminalRun, ChartShownInBrailleFromTheCommandLineReadsAsText) {
   fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   t.start("env LOBECAD_GRAPHICS=braille", "chart 3EL20M.INP --start 13.9 --step .05 --centre 14.2 --z0 50 --show");
   ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
-  EXPECT_EQ(t.exitStatus(), "0") << readFile(t.dir() / "stderr.txt");
+  EXPECT_EQ(t.exitStatus(), "0") << testsupport::fileBytes(t.dir() / "stderr.txt");
   const std::string chart = t.output("capture-pane -p -S -40 -t run");
   for (const char* text : {"Smith chart of 3EL20M", "Feed impedance against a 50 \u03A9 line", "+j0.5", "+j1",
                            "\u2212j2", "0.2", "0.5", "VSWR 2:1", "13.900", "O start 13.900 MHz", "X end 14.850 MHz"})
@@ -148,7 +148,7 @@ void kittyChartOfASweep(TmuxRun& t, const fs::path& log) {
   t.start("python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
           " --answer-delay 0.5 --cell 8x16 " + shellQuote(log.string()));
   ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
-  ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("m=0") != std::string::npos; })) << t.screen();
+  ASSERT_TRUE(t.waitUntil([&] { return testsupport::fileBytes(log).find("m=0") != std::string::npos; })) << t.screen();
 }
 
 TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
@@ -163,7 +163,7 @@ TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   EXPECT_EQ(t.screen().find("\xe2\xa0"), std::string::npos) << t.screen();
 
   using namespace lobecad::terminal;
-  std::vector<KittyCommand> commands = kittyCommands(readFile(log));
+  std::vector<KittyCommand> commands = kittyCommands(testsupport::fileBytes(log));
   std::size_t first = 0;
   while (first < commands.size() && commands[first].keys["a"] != "T") ++first;
   ASSERT_LT(first, commands.size());
@@ -181,7 +181,7 @@ TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
 
   t.keys({"Enter"});
   ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
-  std::vector<KittyCommand> after = kittyCommands(readFile(log));
+  std::vector<KittyCommand> after = kittyCommands(testsupport::fileBytes(log));
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(after.back().keys["a"], "d") << "the picture is deleted";
   EXPECT_EQ(after.back().keys["i"], std::to_string(kittyImageId));
@@ -211,7 +211,7 @@ TEST(TerminalRun, SilentTerminalGetsTheScreensAndABrailleChart) {
   ASSERT_TRUE(t.waitFor("PRESS <C> FOR 2:1 VSWR CIRCLE")) << t.screen();
   EXPECT_NE(t.screen().find("SMITH CHART OF 3EL20M YAGI"), std::string::npos) << t.screen();
   // Only the query went out; no picture.
-  std::vector<lobecad::terminal::KittyCommand> commands = lobecad::terminal::kittyCommands(readFile(log));
+  std::vector<lobecad::terminal::KittyCommand> commands = lobecad::terminal::kittyCommands(testsupport::fileBytes(log));
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].keys["a"], "q");
   t.keys({"Enter"});
@@ -234,14 +234,14 @@ void killDuringTheKittyChart(int sig) {
   // The program is the fake terminal's child named lobecad (another one
   // copies standard error).
   const std::string terminalPid = std::to_string(t.programPid());
-  std::istringstream children(readFile("/proc/" + terminalPid + "/task/" + terminalPid + "/children"));
+  std::istringstream children(testsupport::fileBytes("/proc/" + terminalPid + "/task/" + terminalPid + "/children"));
   int programPid = 0;
   for (int pid = 0; programPid == 0 && children >> pid;)
-    if (readFile("/proc/" + std::to_string(pid) + "/comm") == "lobecad\n") programPid = pid;
+    if (testsupport::fileBytes("/proc/" + std::to_string(pid) + "/comm") == "lobecad\n") programPid = pid;
   ASSERT_GT(programPid, 0);
   ASSERT_EQ(kill(programPid, sig), 0);
   ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
-  std::vector<lobecad::terminal::KittyCommand> commands = lobecad::terminal::kittyCommands(readFile(log));
+  std::vector<lobecad::terminal::KittyCommand> commands = lobecad::terminal::kittyCommands(testsupport::fileBytes(log));
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands.back().keys["a"], "d");
   EXPECT_EQ(t.exitStatus(), std::to_string(128 + sig));
