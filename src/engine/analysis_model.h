@@ -1,0 +1,63 @@
+#pragma once
+// The two analysis methods behind one interface. `Emf` is the screens' method
+// (one sinusoidal current an element, induced EMF), exact to the bit; `Mom` is a
+// Galerkin method of moments with several piecewise-sinusoidal basis functions
+// an element, the command line's default. Both raise core::RuntimeError on a
+// numeric failure and give the same result types.
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/analysis.h"
+#include "engine/design.h"
+#include "engine/pattern.h"
+#include "engine/sweep_analysis.h"
+
+namespace lobecad::engine {
+
+enum class AnalysisModel { Emf, Mom };
+
+// "emf", "mom".
+std::string_view modelName(AnalysisModel model);
+// Any letter case; nothing for an unknown name.
+std::optional<AnalysisModel> modelFromName(std::string_view name);
+
+struct ModelOptions {
+  AnalysisModel model = AnalysisModel::Mom;
+  // Basis functions on each element for Mom (odd); 0 takes the method's default.
+  int basisPerElement = 0;
+};
+
+// Feed impedance, gain, F/B, and each element's current at its centre.
+Analysis analyseModel(const ModelOptions& options, const ElementGeometry& geometry, int elementCount,
+                      double frequencyMhz);
+
+// The far field of the design analysed at frequencyMhz, for the pattern.
+std::unique_ptr<PatternGains> modelFarField(const ModelOptions& options, const ElementGeometry& geometry,
+                                            int elementCount, double frequencyMhz);
+
+// As analyseSweep, in the chosen model.
+std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const ElementGeometry& geometry,
+                                          int elementCount, const std::vector<double>& frequencies,
+                                          SweepThreads threads = SweepThreads::Automatic);
+
+// Incremental re-analysis in the chosen model: a change to a few elements
+// recomputes only what they touch. Not shared between threads.
+class ModelContext {
+ public:
+  explicit ModelContext(ModelOptions options);
+  ~ModelContext();
+  ModelContext(ModelContext&&) noexcept;
+  ModelContext& operator=(ModelContext&&) noexcept;
+
+  const ModelOptions& options() const { return options_; }
+  Analysis analyse(const ElementGeometry& geometry, int elementCount, double frequencyMhz);
+
+ private:
+  struct State;
+  ModelOptions options_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace lobecad::engine
