@@ -10,6 +10,7 @@
 #include "cli/plot_command.h"
 #include "cli/report_command.h"
 #include "cli/sweep_command.h"
+#include "cli/tolerance_command.h"
 
 namespace lobecad::cli {
 
@@ -26,6 +27,7 @@ const std::vector<AddCommand>& allCommands() {
       addImportCommand,
       addCompareCommand,
       addOptimizeCommand,
+      addToleranceCommand,
   };
   return commands;
 }

@@ -16,9 +16,14 @@ std::vector<double> bandFrequencies(double low, double high, int count) {
 
 BandFigures bandFigures(engine::AnalysisContext& context, const engine::ElementGeometry& geometry, int elementCount,
                         const std::vector<double>& frequencies, double z0) {
+  return bandFigures([&](double f) { return context.analyse(geometry, elementCount, f); }, frequencies, z0);
+}
+
+BandFigures bandFigures(const std::function<engine::Analysis(double frequencyMhz)>& analyse,
+                        const std::vector<double>& frequencies, double z0) {
   BandFigures figures;
   for (double f : frequencies) {
-    const engine::Analysis a = context.analyse(geometry, elementCount, f);
+    const engine::Analysis a = analyse(f);
     BandPoint p;
     p.frequencyMhz = f;
     p.gainDbi = a.gainDbi;

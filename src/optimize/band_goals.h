@@ -2,8 +2,10 @@
 // What the optimizer aims at: over a band's points, the lowest forward gain,
 // the lowest F/B and the highest VSWR against the feed line, folded into one
 // figure to maximize.
+#include <functional>
 #include <vector>
 
+#include "engine/analysis.h"
 #include "engine/analysis_context.h"
 #include "engine/design.h"
 
@@ -41,6 +43,10 @@ std::vector<double> bandFrequencies(double low, double high, int count);
 // The design at every frequency, through the context. A numeric failure raises
 // core::RuntimeError.
 BandFigures bandFigures(engine::AnalysisContext& context, const engine::ElementGeometry& geometry, int elementCount,
+                        const std::vector<double>& frequencies, double z0);
+// The same from the analyses `analyse` makes at each frequency, in whichever
+// model it analyses.
+BandFigures bandFigures(const std::function<engine::Analysis(double frequencyMhz)>& analyse,
                         const std::vector<double>& frequencies, double z0);
 
 // Higher is better.
