@@ -407,8 +407,8 @@ double toleranceInMetres(const std::string& text, engine::UnitSystem unit, Build
     throw std::invalid_argument("wants a length with its unit, as 2mm, 0.1in or 0.5 in the design's unit, not \"" +
                                 text + "\"");
   const double value = numberValue(number);
-  if (!(value >= 0) || !std::isfinite(value))
-    throw std::invalid_argument("a tolerance is 0 or more, not \"" + text + "\"");
+  if (!std::isfinite(value)) throw std::invalid_argument("too large a number: \"" + text + "\"");
+  if (!(value >= 0)) throw std::invalid_argument("a tolerance is 0 or more, not \"" + text + "\"");
   if (unitName.empty()) {
     switch (dimension) {
       case BuildDimension::length: return 2 * engine::halfLengthInMetres(unit, value);
