@@ -23,9 +23,22 @@ std::string_view modelName(AnalysisModel model);
 // Any letter case; nothing for an unknown name.
 std::optional<AnalysisModel> modelFromName(std::string_view name);
 
+// The method of moments' basis functions on each element: odd, 1 to
+// maxMomBasis; defaultMomBasis unless the options ask for another count.
+inline constexpr int maxMomBasis = 15;
+inline constexpr int defaultMomBasis = 5;
+bool validMomBasis(int basis);
+
+// The end correction of the method of moments: how much longer than its own
+// length (in wavelengths) an element of this radius (in wavelengths) is
+// analysed with this many basis functions, so that it resonates where NEC-2
+// finds it.
+double momEndShift(int basis, double radiusInWavelengths);
+
 struct ModelOptions {
   AnalysisModel model = AnalysisModel::Mom;
   // Basis functions on each element for Mom (odd); 0 takes the method's default.
+  // Any other count raises std::invalid_argument.
   int basisPerElement = 0;
 };
 

@@ -1,0 +1,13 @@
+#pragma once
+// The cosine and sine integrals to double precision, as the one complex value
+// the method of moments' closed forms are written in: E(x) = Ci(x) - j Si(x),
+// the antiderivative of exp(-jx)/x. (sine_cosine_integrals.h is the screens'
+// own, shorter approximation, kept for their figures.)
+#include "engine/numeric.h"
+
+namespace lobecad::engine {
+
+// For x > 0; the real part is Ci(x), the imaginary part -Si(x).
+Complex cosineSineIntegral(double x);
+
+}  // namespace lobecad::engine

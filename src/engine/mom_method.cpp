@@ -1,0 +1,263 @@
+#include "engine/mom_method.h"
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "core/checked_math.h"
+#include "engine/cosine_sine_integral.h"
+#include "engine/engine_sites.h"
+
+namespace lobecad::engine {
+
+namespace {
+
+// Free space's wave impedance, mu0 c, with the true c.
+constexpr double waveImpedance = 4e-7 * std::numbers::pi * 299792458.0;
+
+inline Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
+inline Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
+inline Complex operator*(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+inline Complex operator*(double a, Complex b) { return {a * b.re, a * b.im}; }
+inline Complex conjugate(Complex a) { return {a.re, -a.im}; }
+
+constexpr int maxPoints = maxBasisPerElement + 2;
+
+// E(k v), v = sqrt(rho^2 + t^2) + t: the reaction integrals' one function.
+// Below the axis v is rho^2 / (R - t), which keeps its digits where R + t
+// would cancel.
+Complex reactionTerm(double t, double rho2, double k) {
+  const double r = std::sqrt(rho2 + t * t);
+  const double v = t >= 0 ? r + t : rho2 / (r - t);
+  return cosineSineIntegral(k * v);
+}
+
+}  // namespace
+
+double momWaveNumber(double frequencyMhz) { return 2 * std::numbers::pi * frequencyMhz / momLightSpeed; }
+
+MomElement momElement(double halfLength, double radius, double position, int basis, double k) {
+  if (!(halfLength > 0) || !(radius > 0) || !std::isfinite(halfLength) || !std::isfinite(radius) ||
+      !std::isfinite(position)) {
+    throw core::RuntimeError(core::errc::illegalFunctionCall, site::momGeometry);
+  }
+  if (basis < 1 || basis > maxBasisPerElement || basis % 2 == 0) {
+    throw std::invalid_argument("momElement: basis count " + std::to_string(basis));
+  }
+  MomElement e;
+  e.basis = basis;
+  e.halfLength = halfLength;
+  e.radius = radius;
+  e.position = position;
+  e.segment = 2 * halfLength / (basis + 1);
+  const double kd = k * e.segment;
+  e.sinKd = std::sin(kd);
+  e.cosKd = std::cos(kd);
+  if (e.sinKd == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momSegmentSine);
+  const int centre = (basis + 1) / 2;
+  for (int m = 0; m <= basis + 1; ++m) {
+    // Whole multiples of d, so that y of m and of N + 1 - m are exact opposites.
+    e.y[m] = (m - centre) * e.segment;
+    e.phase[m] = {std::cos(k * e.y[m]), std::sin(k * e.y[m])};
+  }
+  return e;
+}
+
+void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k, Complex* block) {
+  const int n = p.basis;
+  const int last = n + 1;
+  const int units = momUnknowns(n);
+  double rho = self ? p.radius : std::fabs(p.position - q.position);
+  if (!self && rho == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
+  const double rho2 = rho * rho;
+
+  // T[m][m2] = E(k v) for t = y_p(m) - y_q(m2). The value for -t, which the
+  // other half of every integral needs, is the mirrored pair's entry.
+  Complex table[maxPoints][maxPoints];
+  if (self) {
+    Complex byOffset[2 * maxPoints];
+    for (int offset = -last; offset <= last; ++offset) {
+      byOffset[offset + last] = reactionTerm(offset * p.segment, rho2, k);
+    }
+    for (int m = 0; m <= last; ++m) {
+      for (int m2 = 0; m2 <= last; ++m2) table[m][m2] = byOffset[m - m2 + last];
+    }
+  } else {
+    for (int m = 0; m <= last; ++m) {
+      for (int m2 = 0; m2 <= last; ++m2) table[m][m2] = reactionTerm(p.y[m] - q.y[m2], rho2, k);
+    }
+  }
+  const auto h = [&](int m, int m2) { return table[m][m2]; };
+  const auto g = [&](int m, int m2) { return table[last - m][last - m2]; };
+
+  // The field of a source point on q (an end or the peak of one of its
+  // sinusoidal dipoles) tested by the basis centred at point i of p, both
+  // halves integrated in closed form.
+  Complex tested[maxPoints][maxPoints];  // [i][source point]
+  for (int i = 1; i <= units; ++i) {
+    for (int z = 0; z <= last; ++z) {
+      const Complex a = q.phase[z] * conjugate(p.phase[i - 1]);  // exp(jk(z - y(i-1)))
+      const Complex b = p.phase[i + 1] * conjugate(q.phase[z]);  // exp(jk(y(i+1) - z))
+      tested[i][z] = b * (h(i + 1, z) - h(i, z)) + conjugate(b) * (g(i + 1, z) - g(i, z)) -
+                     a * (g(i, z) - g(i - 1, z)) - conjugate(a) * (h(i, z) - h(i - 1, z));
+    }
+  }
+  const double scale = waveImpedance / (8 * std::numbers::pi) / (p.sinKd * q.sinKd);
+  const auto entry = [&](int i, int j) {
+    return scale * (tested[i][j - 1] + tested[i][j + 1] - (2 * q.cosKd) * tested[i][j]);
+  };
+  for (int alpha = 1; alpha <= units; ++alpha) {
+    const double weight = alpha < units ? 2 : 1;
+    for (int beta = 1; beta <= units; ++beta) {
+      Complex z = entry(alpha, beta);
+      if (beta < units) z = z + entry(alpha, last - beta);
+      block[(alpha - 1) * units + (beta - 1)] = weight * z;
+    }
+  }
+}
+
+MomSystem::MomSystem(int elementCount, int basis)
+    : n_(elementCount),
+      k_(momUnknowns(basis)),
+      blocks_(static_cast<std::size_t>(elementCount * (elementCount + 1) / 2 * k_ * k_)) {}
+
+int MomSystem::blockIndex(int p, int q) const {
+  // Packed upper triangle, elements 1 .. n.
+  return (p - 1) * n_ - (p - 1) * (p - 2) / 2 + (q - p);
+}
+
+std::vector<Complex> MomSystem::solve() const {
+  const int units = k_;
+  const int size = n_ * units;
+  const auto at = [size](int r, int c) { return static_cast<std::size_t>(r) * size + c; };
+  std::vector<Complex> m(static_cast<std::size_t>(size) * size);
+  for (int p = 1; p <= n_; ++p) {
+    for (int q = p; q <= n_; ++q) {
+      const Complex* b = block(p, q);
+      for (int alpha = 0; alpha < units; ++alpha) {
+        for (int beta = 0; beta < units; ++beta) {
+          const Complex z = b[alpha * units + beta];
+          m[at((p - 1) * units + alpha, (q - 1) * units + beta)] = z;
+          m[at((q - 1) * units + beta, (p - 1) * units + alpha)] = z;
+        }
+      }
+    }
+  }
+  std::vector<Complex> x(static_cast<std::size_t>(size));
+  x[static_cast<std::size_t>(units + units - 1)] = {1, 0};
+  // LU with partial pivoting, the right-hand side carried along.
+  for (int col = 0; col < size; ++col) {
+    int pivot = col;
+    double best = m[at(col, col)].re * m[at(col, col)].re + m[at(col, col)].im * m[at(col, col)].im;
+    for (int r = col + 1; r < size; ++r) {
+      const Complex v = m[at(r, col)];
+      const double magnitude = v.re * v.re + v.im * v.im;
+      if (magnitude > best) {
+        best = magnitude;
+        pivot = r;
+      }
+    }
+    if (!(best > 0)) throw core::RuntimeError(core::errc::divisionByZero, site::momSingularMatrix);
+    if (pivot != col) {
+      for (int c = col; c < size; ++c) std::swap(m[at(col, c)], m[at(pivot, c)]);
+      std::swap(x[static_cast<std::size_t>(col)], x[static_cast<std::size_t>(pivot)]);
+    }
+    const Complex d = m[at(col, col)];
+    const Complex inverse{d.re / best, -d.im / best};
+    for (int r = col + 1; r < size; ++r) {
+      const Complex factor = m[at(r, col)] * inverse;
+      if (factor.re == 0 && factor.im == 0) continue;
+      Complex* row = &m[at(r, 0)];
+      const Complex* pivotRow = &m[at(col, 0)];
+      for (int c = col + 1; c < size; ++c) row[c] = row[c] - factor * pivotRow[c];
+      x[static_cast<std::size_t>(r)] = x[static_cast<std::size_t>(r)] - factor * x[static_cast<std::size_t>(col)];
+    }
+  }
+  for (int r = size - 1; r >= 0; --r) {
+    Complex sum = x[static_cast<std::size_t>(r)];
+    for (int c = r + 1; c < size; ++c) sum = sum - m[at(r, c)] * x[static_cast<std::size_t>(c)];
+    const Complex d = m[at(r, r)];
+    const double norm = d.re * d.re + d.im * d.im;
+    x[static_cast<std::size_t>(r)] = sum * Complex{d.re / norm, -d.im / norm};
+    if (!std::isfinite(x[static_cast<std::size_t>(r)].re) || !std::isfinite(x[static_cast<std::size_t>(r)].im)) {
+      throw core::RuntimeError(core::errc::overflow, site::momResult);
+    }
+  }
+  return x;
+}
+
+MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k) {
+  const int units = momUnknowns(elements.front().basis);
+  for (std::size_t e = 0; e < elements.size(); ++e) {
+    const MomElement& element = elements[e];
+    Radiator r;
+    r.kx = k * element.position;
+    r.kd = k * element.segment;
+    r.cosKd = element.cosKd;
+    r.sinKd = element.sinKd;
+    for (int alpha = 1; alpha <= units; ++alpha) {
+      r.ky.push_back(k * element.y[alpha]);
+      r.weight.push_back(alpha < units ? 2 : 1);
+      r.current.push_back(currents[e * units + static_cast<std::size_t>(alpha - 1)]);
+    }
+    radiators_.push_back(std::move(r));
+  }
+  const Complex feed = currents[static_cast<std::size_t>(units + units - 1)];
+  if (!(feed.re > 0)) throw core::RuntimeError(core::errc::illegalFunctionCall, site::momPowerReference);
+  feedConductanceScale_ = waveImpedance / std::numbers::pi / feed.re;
+}
+
+double MomField::ePlaneGain(double c, double s) const {
+  const double across = std::fabs(c);  // sine of the angle from the elements
+  if (across == 0) return 0;
+  Complex field{};
+  for (const Radiator& r : radiators_) {
+    Complex sum{};
+    for (std::size_t a = 0; a < r.current.size(); ++a) {
+      sum = sum + (r.weight[a] * std::cos(r.ky[a] * s)) * r.current[a];
+    }
+    const double factor = (std::cos(r.kd * s) - r.cosKd) / (r.sinKd * across);
+    const double phase = r.kx * c;
+    field = field + factor * (Complex{std::cos(phase), std::sin(phase)} * sum);
+  }
+  return feedConductanceScale_ * (field.re * field.re + field.im * field.im);
+}
+
+double MomField::hPlaneGain(double c) const {
+  Complex field{};
+  for (const Radiator& r : radiators_) {
+    Complex sum{};
+    for (std::size_t a = 0; a < r.current.size(); ++a) sum = sum + r.weight[a] * r.current[a];
+    const double factor = (1 - r.cosKd) / r.sinKd;
+    const double phase = r.kx * c;
+    field = field + factor * (Complex{std::cos(phase), std::sin(phase)} * sum);
+  }
+  return feedConductanceScale_ * (field.re * field.re + field.im * field.im);
+}
+
+double MomField::boomGain(bool forward) const { return hPlaneGain(forward ? 1 : -1); }
+
+Analysis momResults(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k) {
+  const int units = momUnknowns(elements.front().basis);
+  Analysis a;
+  for (std::size_t e = 0; e < elements.size(); ++e) {
+    const Complex i = currents[e * units + static_cast<std::size_t>(units - 1)];
+    a.currentReal[e + 1] = i.re;
+    a.currentImag[e + 1] = i.im;
+  }
+  const Complex feed = currents[static_cast<std::size_t>(units + units - 1)];
+  const Complex z = complexDivide({1, 0}, feed, site::momResult);
+  a.feedResistance = z.re;
+  a.feedReactance = z.im;
+  const MomField field(elements, currents, k);
+  const double forward = field.boomGain(true);
+  const double backward = field.boomGain(false);
+  if (!(forward > 0)) throw core::RuntimeError(core::errc::illegalFunctionCall, site::momResult);
+  if (!(backward > 0)) throw core::RuntimeError(core::errc::divisionByZero, site::momBackwardField);
+  a.gainDbi = core::checkFinite(10 * std::log10(forward), site::momResult);
+  a.frontToBackDb = core::checkFinite(10 * std::log10(forward / backward), site::momResult);
+  return a;
+}
+
+}  // namespace lobecad::engine
