@@ -383,11 +383,14 @@ void addModelOption(CLI::App& command, engine::ModelOptions& model) {
       ->check(CLI::IsMember({"mom", "emf"}, CLI::ignore_case).description(""))
       ->type_name("mom|emf")
       ->default_str("mom");
-  command.add_option("--basis", model.basisPerElement, "Basis functions on each element for mom, odd (default: the method's own)")
+  command.add_option("--basis", model.basisPerElement, "Basis functions on each element for mom, odd (default: " +
+                                                         std::to_string(engine::defaultMomBasis) + ")")
       ->check(CLI::Validator(
           [](std::string& t) {
             const int n = std::atoi(t.c_str());
-            return n >= 1 && n <= 99 && n % 2 == 1 ? "" : "an odd number from 1 to 99, not " + t;
+            return engine::validMomBasis(n) && t.find_first_not_of("0123456789") == std::string::npos
+                       ? ""
+                       : "an odd number from 1 to " + std::to_string(engine::maxMomBasis) + ", not " + t;
           },
           ""))
       ->type_name("N");

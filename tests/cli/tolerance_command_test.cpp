@@ -125,6 +125,8 @@ TEST_F(ToleranceCommand, RefusesBadOptionsWithOneLineAndExitCodeOne) {
       {{design, "--band", "144:146", "--points", "30"}, "--points"},
       {{design, "--band", "144:146", "--top", "0"}, "--top"},
       {{design, "--band", "144:146", "--model", "nec"}, "--model"},
+      {{design, "--band", "144:146", "--basis", "4"}, "--basis"},
+      {{design, "--band", "144:146", "--basis", "99"}, "--basis"},
       {{design, "--band", "144:146", "--picture", file("h.txt")}, "a picture is written as .svg, .png or .pdf"},
       {{design, "--band", "144:146", "--picture", "-"}, "--picture: the picture needs a file"},
   };
