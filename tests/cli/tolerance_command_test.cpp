@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -220,6 +225,57 @@ TEST_F(ToleranceCommand, TheProgramPrintsPercentilesAndDrawsTheHistograms) {
                           dir.path());
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.err.find("h.svg"), std::string::npos) << again.err;
+}
+
+// Whether the process has its own handler for SIGINT yet, from /proc.
+bool catchesInterrupt(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+  return false;
+}
+
+TEST_F(ToleranceCommand, CtrlCPrintsTheBuildsDoneWithExitCodeSix) {
+  const auto out = dir.path() / "out";
+  const auto err = dir.path() / "err";
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!freopen(out.c_str(), "wb", stdout) || !freopen(err.c_str(), "wb", stderr)) _exit(121);
+    execl(LOBECAD_BINARY, LOBECAD_BINARY, "tolerance", design.c_str(), "--band", "144:146", "--runs", "1000000",
+          static_cast<char*>(nullptr));
+    _exit(122);
+  }
+  int status = 0;
+  bool ended = false;
+  while (!catchesInterrupt(child)) {
+    if (waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      break;
+    }
+    usleep(500);
+  }
+  if (!ended) {
+    usleep(200000);
+    kill(child, SIGINT);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 6);
+  const std::string text = testsupport::fileBytes(out);
+  const std::string message = testsupport::fileBytes(err);
+  if (text.empty()) {
+    EXPECT_EQ(message, "lobecad: tolerance: stopped by the user before the first build was analysed\n");
+    return;
+  }
+  const std::vector<std::string> lines = linesOf(text);
+  ASSERT_GE(lines.size(), 3u);
+  const int done = std::stoi(lines[2]);
+  EXPECT_GT(done, 0);
+  EXPECT_LT(done, 1000000);
+  EXPECT_EQ(lines.back(), "Stopped by the user after " + std::to_string(done) + " of 1000000 builds.");
+  EXPECT_EQ(message, "lobecad: tolerance: stopped by the user; the figures are of the " + std::to_string(done) +
+                         " builds analysed\n");
 }
 
 }  // namespace
