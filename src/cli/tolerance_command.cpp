@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -343,11 +344,14 @@ void run(const ToleranceOptions& o, Streams& streams) {
   {
     const InterruptScope interrupt;
     ProgressLine progressLine(o.runs >= 50);
-    const std::string of = " of " + std::to_string(o.runs) + " builds";
+    const std::string of = " of " + std::to_string(o.runs) + " builds, ";
+    const auto started = std::chrono::steady_clock::now();
     const std::function<void(int)> progress =
-        progressLine.shown()
-            ? std::function<void(int)>([&](int done) { progressLine.update(std::to_string(done) + of); })
-            : nullptr;
+        progressLine.shown() ? std::function<void(int)>([&](int done) {
+          const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+          progressLine.update(std::to_string(done) + of + shortNumber(std::round(seconds * 10) / 10) + " s");
+        })
+                             : nullptr;
     outcome = guardNumeric(loaded.where, [&] {
       return optimize::analyseTolerance(loaded.geometry, loaded.design.elementCount, settings,
                                         InterruptScope::requested(), progress);
