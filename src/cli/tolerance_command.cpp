@@ -316,6 +316,10 @@ void run(const ToleranceOptions& o, Streams& streams) {
     if (o.picture == "-") usage("--picture", "the picture needs a file: FILE.svg, FILE.png or FILE.pdf");
     checkPictureTarget(picture);
   }
+  if (o.model.model == engine::AnalysisModel::Mom && o.model.basisPerElement != 0 &&
+      !engine::validMomBasis(o.model.basisPerElement))
+    usage("--basis", "the method of moments takes an odd count from 1 to " + std::to_string(engine::maxMomBasis) +
+                         ", not " + std::to_string(o.model.basisPerElement));
   const Band band = parseBand(o.band, where);
   const LoadedDesign loaded = loadDesign(o.design, streams.in);
 
