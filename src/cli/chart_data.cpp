@@ -22,7 +22,8 @@ std::string ohmsText(double ohms) {
 std::string rangeText(const SweepStudy& study) {
   if (study.rows.empty()) return "";
   return mhzText(study.rows.front().frequency) + " to " + mhzText(study.rows.back().frequency) + " MHz, " +
-         std::to_string(study.rows.size()) + (study.rows.size() == 1 ? " point" : " points");
+         std::to_string(study.rows.size()) + (study.rows.size() == 1 ? " point" : " points") +
+         (study.model == engine::AnalysisModel::Emf ? ", induced EMF" : ", method of moments");
 }
 
 }  // namespace

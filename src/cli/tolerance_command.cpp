@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
 #include "cli/band_option.h"
 #include "cli/command_error.h"
 #include "cli/design_input.h"
+#include "cli/model_options.h"
 #include "cli/number_options.h"
 #include "cli/picture_output.h"
 #include "cli/progress_line.h"
@@ -140,7 +140,8 @@ std::string textForm(const Report& r) {
   line(designTitle(r.loaded));
   line("Band " + plainNumber(r.band.low) + " to " + plainNumber(r.band.high) + " MHz, " +
        std::to_string(r.settings.frequencies.size()) + " points, VSWR against " + plainNumber(r.options.z0) +
-       " ohms, model " + std::string(engine::modelName(r.settings.model.model)));
+       " ohms");
+  line("Model: " + modelDescription(r.settings.model));
   line(std::to_string(r.outcome.completed) + " builds, " + errorsText(r.settings) + ", seed " +
        std::to_string(r.settings.seed));
   page.endLine();
@@ -218,7 +219,7 @@ Json figuresJson(const BuildFigures& f) {
 std::string jsonForm(const Report& r) {
   Json document = jsonDocument("tolerance");
   document["design"] = designJson(r.loaded);
-  document["model"] = std::string(engine::modelName(r.settings.model.model));
+  addModelJson(document, r.settings.model);
   document["band"] = Json{{"low_mhz", r.band.low}, {"high_mhz", r.band.high}, {"points", r.settings.frequencies.size()}};
   document["z0_ohm"] = r.options.z0;
   document["fb_max_db"] = r.options.frontToBackMax;
@@ -316,6 +317,7 @@ void run(const ToleranceOptions& o, Streams& streams) {
     if (o.picture == "-") usage("--picture", "the picture needs a file: FILE.svg, FILE.png or FILE.pdf");
     checkPictureTarget(picture);
   }
+  checkModelOptions(o.model);
   if (o.model.model == engine::AnalysisModel::Mom && o.model.basisPerElement != 0 &&
       !engine::validMomBasis(o.model.basisPerElement))
     usage("--basis", "the method of moments takes an odd count from 1 to " + std::to_string(engine::maxMomBasis) +
@@ -380,28 +382,6 @@ void run(const ToleranceOptions& o, Streams& streams) {
                        "stopped by the user; the figures are of the " + std::to_string(r.outcome.completed) +
                            " builds analysed");
   }
-}
-
-// --model and --basis, as the other studies of the command line take them.
-void addModelOption(CLI::App& command, engine::ModelOptions& model) {
-  command
-      .add_option_function<std::string>(
-          "--model", [&model](const std::string& name) { model.model = *engine::modelFromName(name); },
-          "The analysis: mom (method of moments, several currents an element) or emf (the screens' induced EMF)")
-      ->check(CLI::IsMember({"mom", "emf"}, CLI::ignore_case).description(""))
-      ->type_name("mom|emf")
-      ->default_str("mom");
-  command.add_option("--basis", model.basisPerElement, "Basis functions on each element for mom, odd (default: " +
-                                                         std::to_string(engine::defaultMomBasis) + ")")
-      ->check(CLI::Validator(
-          [](std::string& t) {
-            const int n = std::atoi(t.c_str());
-            return engine::validMomBasis(n) && t.find_first_not_of("0123456789") == std::string::npos
-                       ? ""
-                       : "an odd number from 1 to " + std::to_string(engine::maxMomBasis) + ", not " + t;
-          },
-          ""))
-      ->type_name("N");
 }
 
 }  // namespace
@@ -497,7 +477,7 @@ void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
       ->check(CLI::Range(1, 60))
       ->type_name("N")
       ->default_str("3");
-  addModelOption(*command, o->model);
+  addModelOptions(*command, o->model);
   addFormatOption(*command, o->output.format);
   addOutputOptions(*command, o->output.target, "the table");
   command->add_option("--picture", o->picture, "Also draw the histograms to FILE.svg, FILE.png or FILE.pdf")

@@ -14,16 +14,11 @@ std::vector<double> bandFrequencies(double low, double high, int count) {
   return frequencies;
 }
 
-BandFigures bandFigures(engine::AnalysisContext& context, const engine::ElementGeometry& geometry, int elementCount,
-                        const std::vector<double>& frequencies, double z0) {
-  return bandFigures([&](double f) { return context.analyse(geometry, elementCount, f); }, frequencies, z0);
-}
-
-BandFigures bandFigures(const std::function<engine::Analysis(double frequencyMhz)>& analyse,
+BandFigures bandFigures(engine::ModelContext& context, const engine::ElementGeometry& geometry, int elementCount,
                         const std::vector<double>& frequencies, double z0) {
   BandFigures figures;
   for (double f : frequencies) {
-    const engine::Analysis a = analyse(f);
+    const engine::Analysis a = context.analyse(geometry, elementCount, f);
     BandPoint p;
     p.frequencyMhz = f;
     p.gainDbi = a.gainDbi;

@@ -2,11 +2,9 @@
 // What the optimizer aims at: over a band's points, the lowest forward gain,
 // the lowest F/B and the highest VSWR against the feed line, folded into one
 // figure to maximize.
-#include <functional>
 #include <vector>
 
-#include "engine/analysis.h"
-#include "engine/analysis_context.h"
+#include "engine/analysis_model.h"
 #include "engine/design.h"
 
 namespace lobecad::optimize {
@@ -40,13 +38,9 @@ struct BandFigures {
 // point: the centre).
 std::vector<double> bandFrequencies(double low, double high, int count);
 
-// The design at every frequency, through the context. A numeric failure raises
-// core::RuntimeError.
-BandFigures bandFigures(engine::AnalysisContext& context, const engine::ElementGeometry& geometry, int elementCount,
-                        const std::vector<double>& frequencies, double z0);
-// The same from the analyses `analyse` makes at each frequency, in whichever
-// model it analyses.
-BandFigures bandFigures(const std::function<engine::Analysis(double frequencyMhz)>& analyse,
+// The design at every frequency, through the context (and so in its model). A
+// numeric failure raises core::RuntimeError.
+BandFigures bandFigures(engine::ModelContext& context, const engine::ElementGeometry& geometry, int elementCount,
                         const std::vector<double>& frequencies, double z0);
 
 // Higher is better.

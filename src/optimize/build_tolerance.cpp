@@ -120,8 +120,7 @@ ToleranceOutcome analyseTolerance(const engine::ElementGeometry& design, int ele
   contexts.reserve(static_cast<std::size_t>(threads));
   for (int t = 0; t < threads; ++t) contexts.emplace_back(settings.model);
   const auto figuresOf = [&](engine::ModelContext& context, const engine::ElementGeometry& g) {
-    return bandFigures([&](double f) { return context.analyse(g, elementCount, f); }, settings.frequencies,
-                       settings.z0);
+    return bandFigures(context, g, elementCount, settings.frequencies, settings.z0);
   };
 
   ToleranceOutcome outcome;

@@ -132,6 +132,7 @@ TEST_F(ToleranceCommand, RefusesBadOptionsWithOneLineAndExitCodeOne) {
       {{design, "--band", "144:146", "--model", "nec"}, "--model"},
       {{design, "--band", "144:146", "--basis", "4"}, "--basis"},
       {{design, "--band", "144:146", "--basis", "99"}, "--basis"},
+      {{design, "--band", "144:146", "--model", "emf", "--basis", "3"}, "--basis"},
       {{design, "--band", "144:146", "--picture", file("h.txt")}, "a picture is written as .svg, .png or .pdf"},
       {{design, "--band", "144:146", "--picture", "-"}, "--picture: the picture needs a file"},
   };
@@ -150,6 +151,7 @@ TEST_F(ToleranceCommand, JsonHoldsPercentilesSensitivitiesAndEveryBuild) {
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["command"], "tolerance");
   EXPECT_EQ(j["model"], "emf");
+  EXPECT_FALSE(j.contains("basis_per_element"));
   EXPECT_EQ(j["distribution"], "uniform");
   EXPECT_DOUBLE_EQ(j["tolerances_mm"]["length"].get<double>(), 2.54);
   EXPECT_DOUBLE_EQ(j["tolerances_mm"]["position"].get<double>(), 3);
@@ -209,13 +211,14 @@ TEST_F(ToleranceCommand, TheProgramPrintsPercentilesAndDrawsTheHistograms) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
   const std::vector<std::string> lines = linesOf(testsupport::fileBytes(dir.path() / "t.txt"));
-  ASSERT_EQ(lines.size(), 13u);
-  EXPECT_EQ(lines[2].rfind("100 builds, uniform errors up to 2 mm in length, 3 mm in position, 0.1 mm", 0), 0u);
-  EXPECT_NE(lines[4].find("DESIGN       5 %      50 %      95 %"), std::string::npos) << lines[4];
-  EXPECT_EQ(lines[5].rfind("Lowest gain (dBi)", 0), 0u);
-  EXPECT_EQ(lines[7].rfind("Highest VSWR", 0), 0u);
-  EXPECT_EQ(lines[9].rfind("MOST SENSITIVE", 0), 0u);
-  EXPECT_NE(lines[11].find("% of "), std::string::npos) << lines[11];
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[2].rfind("Model: method of moments (mom)", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("100 builds, uniform errors up to 2 mm in length, 3 mm in position, 0.1 mm", 0), 0u);
+  EXPECT_NE(lines[5].find("DESIGN       5 %      50 %      95 %"), std::string::npos) << lines[5];
+  EXPECT_EQ(lines[6].rfind("Lowest gain (dBi)", 0), 0u);
+  EXPECT_EQ(lines[8].rfind("Highest VSWR", 0), 0u);
+  EXPECT_EQ(lines[10].rfind("MOST SENSITIVE", 0), 0u);
+  EXPECT_NE(lines[13].find("% of "), std::string::npos) << lines[13];
   const std::string svg = testsupport::fileBytes(dir.path() / "h.svg");
   EXPECT_NE(svg.find("<svg"), std::string::npos);
 
@@ -269,8 +272,8 @@ TEST_F(ToleranceCommand, CtrlCPrintsTheBuildsDoneWithExitCodeSix) {
     return;
   }
   const std::vector<std::string> lines = linesOf(text);
-  ASSERT_GE(lines.size(), 3u);
-  const int done = std::stoi(lines[2]);
+  ASSERT_GE(lines.size(), 4u);
+  const int done = std::stoi(lines[3]);
   EXPECT_GT(done, 0);
   EXPECT_LT(done, 1000000);
   EXPECT_EQ(lines.back(), "Stopped by the user after " + std::to_string(done) + " of 1000000 builds.");

@@ -151,7 +151,8 @@ TEST(AnalyseTolerance, SensitivitiesAreCentralDifferencesRankedByShare) {
   const auto figuresWith = [&](double change) {
     engine::ElementGeometry g = d.geometry;
     g.position[static_cast<std::size_t>(top.element)] += change;
-    return bandFigures([&](double f) { return engine::analyseModel(s.model, g, d.count(), f); }, s.frequencies, s.z0);
+    engine::ModelContext context(s.model);
+    return bandFigures(context, g, d.count(), s.frequencies, s.z0);
   };
   const BandFigures up = figuresWith(0.006), down = figuresWith(-0.006);
   EXPECT_NEAR(top.perMetre.minGainDbi, (up.minGainDbi - down.minGainDbi) / 0.012, 1e-9);
