@@ -65,6 +65,11 @@ std::string shortNumber(double value) {
   return text;
 }
 
+// "1 build", "40 builds".
+std::string counted(std::size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string millimetres(double metres) { return shortNumber(metres * 1000) + " mm"; }
 
 const char* dimensionName(BuildDimension d) {
@@ -139,10 +144,10 @@ std::string textForm(const Report& r) {
   };
   line(designTitle(r.loaded));
   line("Band " + plainNumber(r.band.low) + " to " + plainNumber(r.band.high) + " MHz, " +
-       std::to_string(r.settings.frequencies.size()) + " points, VSWR against " + plainNumber(r.options.z0) +
+       counted(r.settings.frequencies.size(), "point") + ", VSWR against " + plainNumber(r.options.z0) +
        " ohms");
   line("Model: " + modelDescription(r.settings.model));
-  line(std::to_string(r.outcome.completed) + " builds, " + errorsText(r.settings) + ", seed " +
+  line(counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " + errorsText(r.settings) + ", seed " +
        std::to_string(r.settings.seed));
   page.endLine();
   rightAt(27, "DESIGN");
@@ -266,7 +271,7 @@ std::string jsonForm(const Report& r) {
 std::vector<draw::Page> histogramPages(const Report& r) {
   draw::ToleranceHistogramData data;
   data.title = r.loaded.fileName.empty() ? "Build tolerance" : r.loaded.fileName + ": build tolerance";
-  data.subtitle = std::to_string(r.outcome.completed) + " builds, " + errorsText(r.settings) + "; " +
+  data.subtitle = counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " + errorsText(r.settings) + "; " +
                   mhzText(r.band.low) + " to " + mhzText(r.band.high) + " MHz";
   const auto panel = [&](const std::string& label, double BuildFigures::*goal, double design, int k) {
     draw::HistogramPanel p;
