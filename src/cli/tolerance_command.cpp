@@ -323,10 +323,6 @@ void run(const ToleranceOptions& o, Streams& streams) {
     checkPictureTarget(picture);
   }
   checkModelOptions(o.model);
-  if (o.model.model == engine::AnalysisModel::Mom && o.model.basisPerElement != 0 &&
-      !engine::validMomBasis(o.model.basisPerElement))
-    usage("--basis", "the method of moments takes an odd count from 1 to " + std::to_string(engine::maxMomBasis) +
-                         ", not " + std::to_string(o.model.basisPerElement));
   const Band band = parseBand(o.band, where);
   const LoadedDesign loaded = loadDesign(o.design, streams.in);
 
