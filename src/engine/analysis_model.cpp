@@ -38,7 +38,7 @@ bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::b
 // end correction at its radius in wavelengths.
 MomElement analysedElement(const ElementGeometry& g, int e, int basis, double k) {
   const double wavelength = 2 * std::numbers::pi / k;
-  const double shift = momEndShift(basis, g.radius[e] / wavelength) * wavelength;
+  const double shift = momEndShift(basis, g.radius[e] / wavelength, g.halfLength[e] / wavelength, e == 2) * wavelength;
   return momElement(g.halfLength[e] + shift / 2, g.radius[e], g.position[e], basis, k);
 }
 
@@ -131,9 +131,6 @@ class MomPattern : public PatternGains {
 constexpr long threadedWork = 20000;
 
 }  // namespace
-
-// The plain method: elements analysed at their own length.
-double momEndShift(int /*basis*/, double /*radiusInWavelengths*/) { return 0; }
 
 std::string_view modelName(AnalysisModel model) { return model == AnalysisModel::Emf ? "emf" : "mom"; }
 

@@ -30,10 +30,11 @@ inline constexpr int defaultMomBasis = 5;
 bool validMomBasis(int basis);
 
 // The end correction of the method of moments: how much longer than its own
-// length (in wavelengths) an element of this radius (in wavelengths) is
-// analysed with this many basis functions, so that it resonates where NEC-2
-// finds it.
-double momEndShift(int basis, double radiusInWavelengths);
+// length (in wavelengths) an element of this radius and half-length (in
+// wavelengths) is analysed with this many basis functions, so that alone it
+// would behave as NEC-2 finds it: the driven element by its feed reactance, a
+// parasitic one by the current a wave induces in it.
+double momEndShift(int basis, double radiusInWavelengths, double halfLengthInWavelengths, bool driven);
 
 struct ModelOptions {
   AnalysisModel model = AnalysisModel::Mom;

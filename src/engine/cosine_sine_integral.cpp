@@ -9,10 +9,11 @@ namespace {
 
 constexpr double eulerGamma = 0.57721566490153286061;
 
-// Ci(x) - ln x - gamma = sum over k >= 1 of (-1)^k x^2k / (2k (2k)!), and
-// Si(x) = sum over k >= 0 of (-1)^k x^(2k+1) / ((2k+1) (2k+1)!): to x = 4
-// the 15th terms are below 2e-16 of the sums.
-constexpr int seriesTerms = 16;
+// Below seriesLimit: Ci(x) - ln x - gamma = sum over k >= 1 of
+// (-1)^k x^2k / (2k (2k)!), and Si(x) = sum over k >= 0 of
+// (-1)^k x^(2k+1) / ((2k+1) (2k+1)!); to x = 2 the 12th terms are below 1e-18.
+constexpr double seriesLimit = 2;
+constexpr int seriesTerms = 13;
 struct SeriesCoefficients {
   double even[seriesTerms]{};
   double odd[seriesTerms]{};
@@ -35,7 +36,6 @@ constexpr SeriesCoefficients makeSeries() {
 }
 
 constexpr SeriesCoefficients series = makeSeries();
-constexpr double seriesLimit = 4;
 
 Complex bySeries(double x) {
   const double x2 = x * x;
@@ -49,8 +49,15 @@ Complex bySeries(double x) {
   return {eulerGamma + std::log(x) + even * x2, -(odd * x)};
 }
 
-// E1(jx) by its continued fraction (modified Lentz); E1(jx) = -Ci + j(Si - pi/2).
-Complex byContinuedFraction(double x) {
+// The auxiliary functions f and g of Ci = f sin x - g cos x and
+// Si = pi/2 - f cos x - g sin x, from the continued fraction of E1(jx) (modified
+// Lentz): e^(jx) E1(jx) = g - j f. Slow; it makes the table below.
+struct Auxiliary {
+  double f = 0;
+  double g = 0;
+};
+
+Auxiliary byContinuedFraction(double x) {
   double bRe = 1;
   const double bIm = x;
   double cRe = 1e300;
@@ -60,7 +67,7 @@ Complex byContinuedFraction(double x) {
   double dIm = -bIm / norm;
   double hRe = dRe;
   double hIm = dIm;
-  for (int i = 2; i < 400; ++i) {
+  for (int i = 2; i < 2000; ++i) {
     const double a = -static_cast<double>(i - 1) * (i - 1);
     bRe += 2;
     const double tRe = a * dRe + bRe;
@@ -76,19 +83,83 @@ Complex byContinuedFraction(double x) {
     const double nextRe = hRe * deltaRe - hIm * deltaIm;
     hIm = hRe * deltaIm + hIm * deltaRe;
     hRe = nextRe;
-    if (std::fabs(deltaRe - 1) + std::fabs(deltaIm) < 4e-16) break;
+    if (std::fabs(deltaRe - 1) + std::fabs(deltaIm) < 1e-17) break;
   }
-  // h = g - j f, the auxiliary functions: Ci = f sin x - g cos x,
-  // Si = pi/2 - f cos x - g sin x.
-  const double f = -hIm;
-  const double g = hRe;
-  const double c = std::cos(x);
-  const double s = std::sin(x);
-  return {f * s - g * c, -(std::numbers::pi / 2 - f * c - g * s)};
+  return {-hIm, hRe};
+}
+
+// From seriesLimit up, x f(x) and x^2 g(x) as Chebyshev series in s = 1/x on
+// equal pieces of (0, 1 / seriesLimit]: both go smoothly to 1 as s goes to 0.
+// Relative error about 5e-14.
+constexpr int pieces = 64;
+constexpr int degree = 8;
+
+struct AuxiliaryTable {
+  double coefficient[pieces][2][degree]{};
+};
+
+constexpr double pieceWidth = 1 / seriesLimit / pieces;
+
+AuxiliaryTable makeTable() {
+  AuxiliaryTable table;
+  for (int i = 0; i < pieces; ++i) {
+    double values[2][degree];
+    for (int j = 0; j < degree; ++j) {
+      const double t = std::cos(std::numbers::pi * (j + 0.5) / degree);
+      const double x = 1 / (pieceWidth * (i + (t + 1) / 2));
+      const Auxiliary a = byContinuedFraction(x);
+      values[0][j] = x * a.f;
+      values[1][j] = x * x * a.g;
+    }
+    for (int q = 0; q < 2; ++q) {
+      for (int k = 0; k < degree; ++k) {
+        double sum = 0;
+        for (int j = 0; j < degree; ++j) sum += values[q][j] * std::cos(std::numbers::pi * k * (j + 0.5) / degree);
+        table.coefficient[i][q][k] = 2.0 / degree * sum;
+      }
+    }
+  }
+  return table;
+}
+
+const AuxiliaryTable& auxiliaryTable() {
+  static const AuxiliaryTable table = makeTable();
+  return table;
+}
+
+Auxiliary byTable(double x) {
+  const AuxiliaryTable& table = auxiliaryTable();
+  const double s = 1 / x;
+  const double position = s / pieceWidth;
+  int i = static_cast<int>(position);
+  if (i >= pieces) i = pieces - 1;
+  const double t = 2 * (position - i) - 1;
+  const double* f = table.coefficient[i][0];
+  const double* g = table.coefficient[i][1];
+  // Clenshaw's recurrence, both series at once.
+  double f1 = 0, f2 = 0, g1 = 0, g2 = 0;
+  for (int k = degree - 1; k >= 1; --k) {
+    const double f0 = 2 * t * f1 - f2 + f[k];
+    const double g0 = 2 * t * g1 - g2 + g[k];
+    f2 = f1;
+    f1 = f0;
+    g2 = g1;
+    g1 = g0;
+  }
+  return {(t * f1 - f2 + f[0] / 2) * s, (t * g1 - g2 + g[0] / 2) * s * s};
 }
 
 }  // namespace
 
-Complex cosineSineIntegral(double x) { return x <= seriesLimit ? bySeries(x) : byContinuedFraction(x); }
+Complex cosineSineIntegral(double x) {
+  if (x < seriesLimit) return bySeries(x);
+  return cosineSineIntegral(x, std::cos(x), std::sin(x));
+}
+
+Complex cosineSineIntegral(double x, double cosX, double sinX) {
+  if (x < seriesLimit) return bySeries(x);
+  const Auxiliary a = byTable(x);
+  return {a.f * sinX - a.g * cosX, -(std::numbers::pi / 2 - a.f * cosX - a.g * sinX)};
+}
 
 }  // namespace lobecad::engine

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/checked_math.h"
 #include "engine/cosine_sine_integral.h"
@@ -24,13 +25,37 @@ inline Complex conjugate(Complex a) { return {a.re, -a.im}; }
 
 constexpr int maxPoints = maxBasisPerElement + 2;
 
-// E(k v), v = sqrt(rho^2 + t^2) + t: the reaction integrals' one function.
-// Below the axis v is rho^2 / (R - t), which keeps its digits where R + t
-// would cancel.
-Complex reactionTerm(double t, double rho2, double k) {
-  const double r = std::sqrt(rho2 + t * t);
-  const double v = t >= 0 ? r + t : rho2 / (r - t);
-  return cosineSineIntegral(k * v);
+// E(k v) for v = R + t and for v = R - t, R = sqrt(rho^2 + t^2): the
+// reaction integrals' one function at an offset t along the axes and at -t,
+// which share R and its phase. The smaller of the two is rho^2 / (R + |t|),
+// which keeps its digits where R - |t| would cancel; cos and sin of k v come
+// from those of k R and k t (phaseKt = exp(jkt)).
+struct TermPair {
+  Complex plus;   // t
+  Complex minus;  // -t
+};
+
+TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
+  const double at = std::fabs(t);
+  const double r = std::sqrt(rho2 + at * at);
+  const double big = r + at;
+  const double xBig = k * big;
+  const double xSmall = k * (rho2 / big);
+  Complex eBig;
+  Complex eSmall;
+  if (xBig < 2) {
+    eBig = cosineSineIntegral(xBig);
+    eSmall = cosineSineIntegral(xSmall);
+  } else {
+    const double kr = k * r;
+    const double cosKr = std::cos(kr);
+    const double sinKr = std::sin(kr);
+    const double cosKt = phaseKt.re;
+    const double sinKt = t < 0 ? -phaseKt.im : phaseKt.im;  // of k |t|
+    eBig = cosineSineIntegral(xBig, cosKr * cosKt - sinKr * sinKt, sinKr * cosKt + cosKr * sinKt);
+    eSmall = cosineSineIntegral(xSmall, cosKr * cosKt + sinKr * sinKt, sinKr * cosKt - cosKr * sinKt);
+  }
+  return t >= 0 ? TermPair{eBig, eSmall} : TermPair{eSmall, eBig};
 }
 
 }  // namespace
@@ -77,15 +102,24 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
   Complex table[maxPoints][maxPoints];
   if (self) {
     Complex byOffset[2 * maxPoints];
-    for (int offset = -last; offset <= last; ++offset) {
-      byOffset[offset + last] = reactionTerm(offset * p.segment, rho2, k);
+    for (int offset = 0; offset <= last; ++offset) {
+      // exp(jk offset d) = exp(jk y(offset)) / exp(jk y(0)).
+      const TermPair terms = reactionTerms(offset * p.segment, rho2, k, p.phase[offset] * conjugate(p.phase[0]));
+      byOffset[last + offset] = terms.plus;
+      byOffset[last - offset] = terms.minus;
     }
     for (int m = 0; m <= last; ++m) {
       for (int m2 = 0; m2 <= last; ++m2) table[m][m2] = byOffset[m - m2 + last];
     }
   } else {
+    // The mirrored pair (last - m, last - m2) has the opposite offset.
     for (int m = 0; m <= last; ++m) {
-      for (int m2 = 0; m2 <= last; ++m2) table[m][m2] = reactionTerm(p.y[m] - q.y[m2], rho2, k);
+      for (int m2 = 0; m2 <= last; ++m2) {
+        if (m * (last + 1) + m2 > (last - m) * (last + 1) + (last - m2)) continue;
+        const TermPair terms = reactionTerms(p.y[m] - q.y[m2], rho2, k, p.phase[m] * conjugate(q.phase[m2]));
+        table[m][m2] = terms.plus;
+        table[last - m][last - m2] = terms.minus;
+      }
     }
   }
   const auto h = [&](int m, int m2) { return table[m][m2]; };
@@ -117,6 +151,26 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
   }
 }
 
+Complex momLoneElementImpedance(double halfLength, double radius, int basis, double k) {
+  const MomElement e = momElement(halfLength, radius, 0, basis, k);
+  MomSystem system(1, basis);
+  momPairBlock(e, e, true, k, system.block(1, 1));
+  const std::vector<Complex> currents = system.solve(1);
+  return complexDivide({1, 0}, currents[static_cast<std::size_t>(system.unknownsPerElement() - 1)], site::momResult);
+}
+
+Complex momLoneElementInducedCurrent(double halfLength, double radius, int basis, double k) {
+  const MomElement e = momElement(halfLength, radius, 0, basis, k);
+  MomSystem system(1, basis);
+  momPairBlock(e, e, true, k, system.block(1, 1));
+  // Each basis function tested against the uniform field: its integral.
+  const int units = system.unknownsPerElement();
+  const double integral = 2 * (1 - e.cosKd) / (k * e.sinKd);
+  std::vector<Complex> excitation(static_cast<std::size_t>(units));
+  for (int a = 0; a < units; ++a) excitation[static_cast<std::size_t>(a)] = {(a < units - 1 ? 2 : 1) * integral, 0};
+  return system.solveFor(std::move(excitation))[static_cast<std::size_t>(units - 1)];
+}
+
 MomSystem::MomSystem(int elementCount, int basis)
     : n_(elementCount),
       k_(momUnknowns(basis)),
@@ -127,9 +181,16 @@ int MomSystem::blockIndex(int p, int q) const {
   return (p - 1) * n_ - (p - 1) * (p - 2) / 2 + (q - p);
 }
 
-std::vector<Complex> MomSystem::solve() const {
+std::vector<Complex> MomSystem::solve(int driven) const {
+  std::vector<Complex> x(static_cast<std::size_t>(n_ * k_));
+  x[static_cast<std::size_t>((driven - 1) * k_ + k_ - 1)] = {1, 0};
+  return solveFor(std::move(x));
+}
+
+std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
   const int units = k_;
   const int size = n_ * units;
+  if (static_cast<int>(x.size()) != size) throw std::invalid_argument("MomSystem: excitation size");
   const auto at = [size](int r, int c) { return static_cast<std::size_t>(r) * size + c; };
   std::vector<Complex> m(static_cast<std::size_t>(size) * size);
   for (int p = 1; p <= n_; ++p) {
@@ -144,8 +205,6 @@ std::vector<Complex> MomSystem::solve() const {
       }
     }
   }
-  std::vector<Complex> x(static_cast<std::size_t>(size));
-  x[static_cast<std::size_t>(units + units - 1)] = {1, 0};
   // LU with partial pivoting, the right-hand side carried along.
   for (int col = 0; col < size; ++col) {
     int pivot = col;

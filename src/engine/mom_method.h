@@ -53,6 +53,15 @@ MomElement momElement(double halfLength, double radius, double position, int bas
 // error 11.
 void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k, Complex* block);
 
+// The feed impedance of a lone element of this half-length and radius, as
+// the method analyses it (no end correction).
+Complex momLoneElementImpedance(double halfLength, double radius, int basis, double k);
+
+// The centre current a lone element of this half-length and radius carries
+// in a plane wave of 1 V/m along it, arriving broadside with phase 0 at the
+// element (no end correction).
+Complex momLoneElementInducedCurrent(double halfLength, double radius, int basis, double k);
+
 // The folded matrix of n elements from its blocks, solved for 1 V on the
 // centre of element 2; the unknowns of element e are (e - 1) K .. e K - 1,
 // the last of them its centre. A singular matrix raises error 11.
@@ -63,8 +72,11 @@ class MomSystem {
   int unknownsPerElement() const { return k_; }
   Complex* block(int p, int q) { return &blocks_[static_cast<std::size_t>(blockIndex(p, q)) * k_ * k_]; }
   const Complex* block(int p, int q) const { return &blocks_[static_cast<std::size_t>(blockIndex(p, q)) * k_ * k_]; }
-  // Solves; the result is the current of every unknown.
-  std::vector<Complex> solve() const;
+  // Solves for 1 V on the centre of the driven element; the result is the
+  // current of every unknown.
+  std::vector<Complex> solve(int driven = 2) const;
+  // The same for any excitation: the tested incident field of each unknown.
+  std::vector<Complex> solveFor(std::vector<Complex> excitation) const;
 
  private:
   int blockIndex(int p, int q) const;  // p <= q

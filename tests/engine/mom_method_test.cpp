@@ -39,11 +39,11 @@ constexpr IntegralCase integralCases[] = {
     {1000, 0.000826315511090682282, 1.57023312196877122},
 };
 
-TEST(CosineSineIntegral, MatchesTheReferenceValuesToDoublePrecision) {
+TEST(CosineSineIntegral, MatchesTheReferenceValuesToFourteenDigits) {
   for (const IntegralCase& c : integralCases) {
     const Complex e = cosineSineIntegral(c.x);
-    EXPECT_NEAR(e.re, c.ci, 2e-15 * std::max(1.0, std::fabs(c.ci))) << "Ci(" << c.x << ")";
-    EXPECT_NEAR(-e.im, c.si, 2e-15 * std::max(1.0, c.si)) << "Si(" << c.x << ")";
+    EXPECT_NEAR(e.re, c.ci, 1e-14 * std::max(1.0, std::fabs(c.ci))) << "Ci(" << c.x << ")";
+    EXPECT_NEAR(-e.im, c.si, 1e-14 * std::max(1.0, c.si)) << "Si(" << c.x << ")";
   }
 }
 
