@@ -571,7 +571,10 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
       "The figure maximized is gain weight x the band's lowest gain (dBi) + fb weight x its lowest F/B (dB, "
       "counted up to --fb-max) - swr weight x 10 x how far its highest VSWR is above --swr-max. Elements keep "
       "their order along the boom and stay --min-spacing apart. Ctrl-C stops and writes the best design so far "
-      "(exit code 6). With --seed and no --max-time cut, runs repeat exactly.");
+      "(exit code 6). With --seed and no --max-time cut, runs repeat exactly. The search runs in --model (the "
+      "method of moments by default); a result the model finds no better than the start is not written: the "
+      "output gets the start's design, and standard error says so. --verify: exit code 0 only when NEC-2 finds "
+      "the result better, 7 when it does not, 5 without nec2c.");
   addDesignArgument(*command, o->design);
   command->add_option("--band", o->band, "The band in MHz, LOW:HIGH, as 144:146")->required()->type_name("LOW:HIGH");
   command->add_option("--points", o->points, "Frequencies across the band, edges included")
