@@ -243,6 +243,22 @@ TEST_F(OptimizeCommand, VerifyPrintsNec2sTablesAndItsVerdictIsTheExitCode) {
       << kept.err;
 }
 
+TEST_F(OptimizeCommand, TheLongBeamsResultIsConfirmedByNec2) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  // The 16-element beam whose directors the screens' model lengthens past
+  // NEC-2's cliff; a budget of evaluations, not of time, so that it repeats.
+  const CommandRun r = runOptimize({example("16EL2M.INP"), "--band", "144:146", "--max-time", "0", "--max-evals",
+                                    "3000", "--verify", "--format", "json", "-o", output()});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const auto doc = nlohmann::json::parse(r.out);
+  const auto& v = doc["verify"];
+  EXPECT_GT(v["after"]["band"]["min_gain_dbi"].get<double>(), v["before"]["band"]["min_gain_dbi"].get<double>() + 0.5);
+  EXPECT_LE(v["after"]["band"]["max_vswr"].get<double>(), 1.5);
+  EXPECT_EQ(v["confirmed"], true);
+  // The model and NEC-2 agree on the result to a tenth of a dB.
+  EXPECT_NEAR(doc["after"]["band"]["min_gain_dbi"].get<double>(), v["after"]["band"]["min_gain_dbi"].get<double>(), 0.1);
+}
+
 TEST_F(OptimizeCommand, VerifyWithoutNec2cSaysSoAndTheDesignIsStillWritten) {
   const std::vector<std::string> args{example("3EL20M.INP"), "--band", "14:14.35", "--max-evals", "50", "--verify",
                                       "-o", output()};
