@@ -524,7 +524,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
     };
     try {
       r.necBefore = necBand(loaded);
-      r.necAfter = necBand(result);
+      r.necAfter = r.kept ? r.necBefore : necBand(result);
     } catch (const CommandError& e) {
       if (e.exitCode() != ExitCode::helperMissing) throw;
       throw CommandError(ExitCode::helperMissing, "--verify",
