@@ -229,11 +229,12 @@ void Display::placeCursor() {
   }
 }
 
-void Display::drawGraphicsCells(int fromRow) {
+void Display::drawGraphicsCells(int fromRow, bool textOnly) {
   const std::vector<BrailleCell> cells = brailleScreen(graphics_);
   for (int r = fromRow; r <= platform::GraphicsScreen::textRows; ++r)
     for (int c = 1; c <= platform::GraphicsScreen::textCols; ++c) {
       const BrailleCell& cell = cells[static_cast<std::size_t>((r - 1) * platform::GraphicsScreen::textCols + (c - 1))];
+      if (textOnly && cell.ch >= 0x2800 && cell.ch <= 0x28ff) continue;
       putChar(r, c, cell.ch, cell.highlight ? canvasHighlight : canvasAttribute);
     }
 }
@@ -257,6 +258,11 @@ void Display::drawGraphics() {
   // Without a cell size the canvas keeps its own pixels, which fit in the
   // screen on any usual font; a kitty terminal stretches them over the cells.
   const bool sized = report_.cellWidth > 0 && report_.cellHeight > 0;
+  // A protocol forced on a terminal that did not say it has it may show
+  // nothing: the canvas's texts go beneath the picture, which covers them
+  // where it is shown.
+  if ((protocol == GraphicsProtocol::kitty && !report_.kitty) || (protocol == GraphicsProtocol::sixel && !report_.sixel))
+    drawGraphicsCells(1, true);
   const int cellWidth = sized ? report_.cellWidth : 8;
   const int cellHeight = sized ? report_.cellHeight : 8;
   if (protocol == GraphicsProtocol::kitty) {
