@@ -83,7 +83,7 @@ std::optional<Key> keyFromChar(char32_t c) {
   }
   if (c < 128) return Key::plain(static_cast<int>(c));
   if (auto b = cp437FromUnicode(c)) return Key::plain(static_cast<int>(*b));
-  return std::nullopt;
+  return Key::ext(scanOther);
 }
 
 std::optional<Key> keyFromFunctionCode(int code) {

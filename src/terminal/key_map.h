@@ -1,7 +1,9 @@
 #pragma once
 // Keys read from the terminal, turned into the keys of the old console:
 // characters, the function keys the terminal library decoded, and escape
-// sequences it did not know. Anything the program has no key for gives nothing.
+// sequences it did not know. A key the program has no use for is still a key
+// (the screens beep at it, the continue prompt takes it); only what is no key
+// at all (a terminal's reply, a mouse event) gives nothing.
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -11,7 +13,8 @@
 
 namespace lobecad::terminal {
 
-// A character as the terminal delivered it (a Unicode code point).
+// A character as the terminal delivered it (a Unicode code point); one that
+// code page 437 lacks is a key with no code.
 std::optional<platform::Key> keyFromChar(char32_t c);
 
 // A function-key code of the terminal library (its KEY_UP, KEY_DC, ...).

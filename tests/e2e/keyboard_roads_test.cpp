@@ -66,5 +66,13 @@ TEST_F(RoadTest, ThirtyDigitsPastedIntoTheCountFieldKeepTheFirstTwo) {
   EXPECT_NE(hp.screenText().find("Feet / Inches"), std::string::npos) << hp.screenText();
 }
 
+TEST_F(RoadTest, CtrlZInTheChartOptionsAsksForTheHeader) {
+  type(newThreeElementDesign + "G14\r.05\r");
+  hp.keyboard.idle(20);  // the sweep's Escape polls find nothing
+  type("14.2\rN\x1a");
+  EXPECT_FALSE(runRoad());
+  EXPECT_EQ(text(3, 3, 14), "Enter Header: ") << hp.screenText();
+}
+
 }  // namespace
 }  // namespace lobecad::e2e

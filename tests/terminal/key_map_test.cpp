@@ -28,7 +28,7 @@ TEST(KeyMap, CharactersBecomeTheOldConsoleCodes) {
       {U'Y', Key::plain('Y')},
       {U'.', Key::plain('.')},
       {U'\u00e9', Key::plain(0x82)},  // back to code page 437
-      {U'\u20ac', std::nullopt},      // no such character in the code page
+      {U'\u20ac', Key::ext(255)},     // no such character in the code page: a key with no code
   };
   for (const Case& c : cases) EXPECT_EQ(keyFromChar(c.in), c.out) << "U+" << std::hex << static_cast<int>(c.in);
 }
