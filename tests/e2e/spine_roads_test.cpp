@@ -91,6 +91,18 @@ TEST_F(RoadTest, ShortDesignFileIsReportedAndThePickerFollows) {
   EXPECT_NE(hp.screen.rowText(1).find("Select from"), std::string::npos);
 }
 
+TEST_F(RoadTest, DesignFileWithAnUnknownUnitCodeIsRefused) {
+  std::string bytes = threeElementFile;
+  bytes.replace(bytes.find("\r\nE\r\n"), 5, "\r\nX\r\n");
+  writeFile("UNITX.INP", bytes);
+  type("U\r");
+  EXPECT_FALSE(runRoad());
+  EXPECT_TRUE(clock.shown(22, " Bad unit code in design file  59  404 ")) << hp.screenText();
+  EXPECT_TRUE(state.files.fileName.empty());
+  EXPECT_EQ(state.design.elementCount, 0);
+  EXPECT_NE(hp.screen.rowText(1).find("Select from"), std::string::npos);
+}
+
 TEST_F(RoadTest, NumericFailureInTheSweepReturnsToTheMainMenu) {
   // Two directors at the same place: the analysis divides by their distance.
   writeFile("SAME.INP",
