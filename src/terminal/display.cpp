@@ -26,6 +26,8 @@ constexpr auto throttleInterval = std::chrono::milliseconds(30);
 // The canvas is drawn in white on black; what stands out on it in reverse video.
 constexpr std::uint8_t canvasAttribute = 0x0f;
 constexpr std::uint8_t canvasHighlight = 0x70;
+// The 2:1 VSWR circle, in yellow, apart from the grid's circles.
+constexpr std::uint8_t canvasVswrCircle = 0x0e;
 
 // DECSCUSR shapes: 2 steady block, 4 steady underline.
 constexpr int blockShape = 2;
@@ -235,7 +237,7 @@ void Display::drawGraphicsCells(int fromRow, bool textOnly) {
     for (int c = 1; c <= platform::GraphicsScreen::textCols; ++c) {
       const BrailleCell& cell = cells[static_cast<std::size_t>((r - 1) * platform::GraphicsScreen::textCols + (c - 1))];
       if (textOnly && cell.ch >= 0x2800 && cell.ch <= 0x28ff) continue;
-      putChar(r, c, cell.ch, cell.highlight ? canvasHighlight : canvasAttribute);
+      putChar(r, c, cell.ch, cell.highlight ? canvasHighlight : cell.vswrCircle ? canvasVswrCircle : canvasAttribute);
     }
 }
 
