@@ -61,8 +61,7 @@ void checkTerminalType() {
   const bool placesCursor = !capability("cup").empty() && tigetflag("hc") <= 0;
   del_curterm(cur_term);
   if (!placesCursor)
-    throw std::runtime_error(std::string("the terminal type \"") + type +
-                             "\" cannot place the cursor (it has no cursor addressing), which the screens need");
+    throw std::runtime_error(std::string("the terminal \"") + type + "\" cannot place the cursor (no cursor addressing)");
 }
 
 }  // namespace

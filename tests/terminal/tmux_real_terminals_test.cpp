@@ -61,7 +61,7 @@ TEST(RealTerminals, TerminalsWithoutCursorAddressingAreRefused) {
     const char* launcher;
     const char* says;
   };
-  for (const Case& c : {Case{"env TERM=dumb", "\"dumb\" cannot place the cursor"},
+  for (const Case& c : {Case{"env TERM=dumb", "the terminal \"dumb\" cannot place the cursor (no cursor addressing)"},
                         Case{"env -u TERM", "no terminal type is set"},
                         Case{"env TERM=no-such-terminal", "\"no-such-terminal\" is not known here"}}) {
     TmuxRun t;
