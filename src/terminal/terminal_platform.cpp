@@ -93,6 +93,7 @@ TerminalPlatform::Takeover::Takeover() {
   // Unlike initscr, newterm reports an unknown terminal type instead of
   // ending the process.
   if (newterm(nullptr, stdout, stdin) == nullptr) {
+    drainReplies(STDIN_FILENO, lateReplyWaitMs);  // the queries went out already
     const char* type = std::getenv("TERM");
     throw std::runtime_error(std::string("the terminal type \"") + (type ? type : "") + "\" is not known here");
   }
