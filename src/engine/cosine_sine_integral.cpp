@@ -41,6 +41,7 @@ Complex bySeries(double x) {
   const double x2 = x * x;
   double even = series.even[seriesTerms - 1];
   double odd = series.odd[seriesTerms - 1];
+#pragma GCC unroll 12
   for (int k = seriesTerms - 2; k >= 1; --k) {
     even = even * x2 + series.even[k];
     odd = odd * x2 + series.odd[k];
@@ -138,6 +139,7 @@ Auxiliary byTable(double x) {
   const double* g = table.coefficient[i][1];
   // Clenshaw's recurrence, both series at once.
   double f1 = 0, f2 = 0, g1 = 0, g2 = 0;
+#pragma GCC unroll 8
   for (int k = degree - 1; k >= 1; --k) {
     const double f0 = 2 * t * f1 - f2 + f[k];
     const double g0 = 2 * t * g1 - g2 + g[k];
