@@ -1,13 +1,16 @@
 #include "engine/analysis_model.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 #include <numbers>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/analysis_context.h"
 #include "engine/mom_method.h"

@@ -41,6 +41,7 @@ Complex bySeries(double x) {
   const double x2 = x * x;
   double even = series.even[seriesTerms - 1];
   double odd = series.odd[seriesTerms - 1];
+#pragma GCC unroll 12
   for (int k = seriesTerms - 2; k >= 1; --k) {
     even = even * x2 + series.even[k];
     odd = odd * x2 + series.odd[k];
@@ -88,11 +89,13 @@ Auxiliary byContinuedFraction(double x) {
   return {-hIm, hRe};
 }
 
-// From seriesLimit up, x f(x) and x^2 g(x) as Chebyshev series in s = 1/x on
-// equal pieces of (0, 1 / seriesLimit]: both go smoothly to 1 as s goes to 0.
-// Relative error about 5e-14.
+// From seriesLimit up, x f(x) and x^2 g(x) as polynomials in s = 1/x on equal
+// pieces of (0, 1 / seriesLimit]: both go smoothly to 1 as s goes to 0. Each
+// piece interpolates at Chebyshev points and is kept as powers of the local
+// variable t in [-1, 1], evaluated by Estrin's scheme (short dependency
+// chains). Relative error about 5e-14.
 constexpr int pieces = 64;
-constexpr int degree = 8;
+constexpr int degree = 8;  // coefficients a piece
 
 struct AuxiliaryTable {
   double coefficient[pieces][2][degree]{};
@@ -101,6 +104,15 @@ struct AuxiliaryTable {
 constexpr double pieceWidth = 1 / seriesLimit / pieces;
 
 AuxiliaryTable makeTable() {
+  // The powers of t in each Chebyshev polynomial T_k.
+  double power[degree][degree]{};
+  power[0][0] = 1;
+  power[1][1] = 1;
+  for (int k = 2; k < degree; ++k) {
+    for (int j = 0; j < degree; ++j) {
+      power[k][j] = (j > 0 ? 2 * power[k - 1][j - 1] : 0) - power[k - 2][j];
+    }
+  }
   AuxiliaryTable table;
   for (int i = 0; i < pieces; ++i) {
     double values[2][degree];
@@ -115,7 +127,8 @@ AuxiliaryTable makeTable() {
       for (int k = 0; k < degree; ++k) {
         double sum = 0;
         for (int j = 0; j < degree; ++j) sum += values[q][j] * std::cos(std::numbers::pi * k * (j + 0.5) / degree);
-        table.coefficient[i][q][k] = 2.0 / degree * sum;
+        const double chebyshev = (k == 0 ? 1.0 : 2.0) / degree * sum;
+        for (int j = 0; j < degree; ++j) table.coefficient[i][q][j] += chebyshev * power[k][j];
       }
     }
   }
@@ -127,26 +140,21 @@ const AuxiliaryTable& auxiliaryTable() {
   return table;
 }
 
+inline double estrin(const double* c, double t, double t2, double t4) {
+  return (c[0] + c[1] * t) + (c[2] + c[3] * t) * t2 + ((c[4] + c[5] * t) + (c[6] + c[7] * t) * t2) * t4;
+}
+
 Auxiliary byTable(double x) {
+  static_assert(degree == 8, "estrin takes eight coefficients");
   const AuxiliaryTable& table = auxiliaryTable();
   const double s = 1 / x;
   const double position = s / pieceWidth;
   int i = static_cast<int>(position);
   if (i >= pieces) i = pieces - 1;
   const double t = 2 * (position - i) - 1;
-  const double* f = table.coefficient[i][0];
-  const double* g = table.coefficient[i][1];
-  // Clenshaw's recurrence, both series at once.
-  double f1 = 0, f2 = 0, g1 = 0, g2 = 0;
-  for (int k = degree - 1; k >= 1; --k) {
-    const double f0 = 2 * t * f1 - f2 + f[k];
-    const double g0 = 2 * t * g1 - g2 + g[k];
-    f2 = f1;
-    f1 = f0;
-    g2 = g1;
-    g1 = g0;
-  }
-  return {(t * f1 - f2 + f[0] / 2) * s, (t * g1 - g2 + g[0] / 2) * s * s};
+  const double t2 = t * t;
+  const double t4 = t2 * t2;
+  return {estrin(table.coefficient[i][0], t, t2, t4) * s, estrin(table.coefficient[i][1], t, t2, t4) * s * s};
 }
 
 }  // namespace

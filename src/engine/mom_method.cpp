@@ -1,5 +1,6 @@
 #include "engine/mom_method.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -24,6 +25,12 @@ inline Complex operator*(double a, Complex b) { return {a * b.re, a * b.im}; }
 inline Complex conjugate(Complex a) { return {a.re, -a.im}; }
 
 constexpr int maxPoints = maxBasisPerElement + 2;
+
+struct Scratch {
+  Complex table[maxPoints][maxPoints];
+  Complex tested[maxPoints][maxPoints];
+  Complex byOffset[2 * maxPoints];
+};
 
 // E(k v) for v = R + t and for v = R - t, R = sqrt(rho^2 + t^2): the
 // reaction integrals' one function at an offset t along the axes and at -t,
@@ -98,10 +105,13 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
   const double rho2 = rho * rho;
 
   // T[m][m2] = E(k v) for t = y_p(m) - y_q(m2). The value for -t, which the
-  // other half of every integral needs, is the mirrored pair's entry.
-  Complex table[maxPoints][maxPoints];
+  // other half of every integral needs, is the mirrored pair's entry. The
+  // scratch arrays are kept per thread: zeroing them at every call would cost
+  // as much as filling them.
+  thread_local Scratch scratch;
+  auto& table = scratch.table;
   if (self) {
-    Complex byOffset[2 * maxPoints];
+    auto& byOffset = scratch.byOffset;
     for (int offset = 0; offset <= last; ++offset) {
       // exp(jk offset d) = exp(jk y(offset)) / exp(jk y(0)).
       const TermPair terms = reactionTerms(offset * p.segment, rho2, k, p.phase[offset] * conjugate(p.phase[0]));
@@ -128,7 +138,7 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
   // The field of a source point on q (an end or the peak of one of its
   // sinusoidal dipoles) tested by the basis centred at point i of p, both
   // halves integrated in closed form.
-  Complex tested[maxPoints][maxPoints];  // [i][source point]
+  auto& tested = scratch.tested;  // [i][source point]
   for (int i = 1; i <= units; ++i) {
     for (int z = 0; z <= last; ++z) {
       const Complex a = q.phase[z] * conjugate(p.phase[i - 1]);  // exp(jk(z - y(i-1)))
@@ -187,29 +197,75 @@ std::vector<Complex> MomSystem::solve(int driven) const {
   return solveFor(std::move(x));
 }
 
-std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
+std::vector<Complex> MomSystem::assemble() const {
   const int units = k_;
-  const int size = n_ * units;
-  if (static_cast<int>(x.size()) != size) throw std::invalid_argument("MomSystem: excitation size");
-  const auto at = [size](int r, int c) { return static_cast<std::size_t>(r) * size + c; };
-  std::vector<Complex> m(static_cast<std::size_t>(size) * size);
+  const std::size_t size = static_cast<std::size_t>(n_ * units);
+  std::vector<Complex> m(size * size);
   for (int p = 1; p <= n_; ++p) {
     for (int q = p; q <= n_; ++q) {
       const Complex* b = block(p, q);
       for (int alpha = 0; alpha < units; ++alpha) {
         for (int beta = 0; beta < units; ++beta) {
           const Complex z = b[alpha * units + beta];
-          m[at((p - 1) * units + alpha, (q - 1) * units + beta)] = z;
-          m[at((q - 1) * units + beta, (p - 1) * units + alpha)] = z;
+          const std::size_t row = static_cast<std::size_t>((p - 1) * units + alpha);
+          const std::size_t column = static_cast<std::size_t>((q - 1) * units + beta);
+          m[row * size + column] = z;
+          m[column * size + row] = z;
         }
       }
     }
   }
-  // LU with partial pivoting, the right-hand side carried along.
-  for (int col = 0; col < size; ++col) {
-    int pivot = col;
+  return m;
+}
+
+namespace {
+
+bool finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }
+
+Complex inverseOf(Complex d) {
+  const double norm = d.re * d.re + d.im * d.im;
+  return {d.re / norm, -d.im / norm};
+}
+
+// Gaussian elimination of a complex symmetric matrix without pivoting, on
+// its upper triangle alone (the part still to eliminate stays symmetric):
+// half the work of a pivoted LU. False, with nothing usable, when a pivot
+// falls below tiny against the largest diagonal entry.
+bool solveSymmetric(std::vector<Complex>& m, std::size_t size, std::vector<Complex>& x) {
+  double largest = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const Complex d = m[i * size + i];
+    largest = std::max(largest, d.re * d.re + d.im * d.im);
+  }
+  const double tiny = 1e-20 * largest;
+  for (std::size_t c = 0; c < size; ++c) {
+    const Complex d = m[c * size + c];
+    if (!(d.re * d.re + d.im * d.im > tiny)) return false;
+    const Complex inverse = inverseOf(d);
+    const Complex* pivotRow = &m[c * size];
+    for (std::size_t r = c + 1; r < size; ++r) {
+      const Complex factor = pivotRow[r] * inverse;
+      Complex* row = &m[r * size];
+      for (std::size_t cc = r; cc < size; ++cc) row[cc] = row[cc] - factor * pivotRow[cc];
+      x[r] = x[r] - factor * x[c];
+    }
+  }
+  for (std::size_t r = size; r-- > 0;) {
+    Complex sum = x[r];
+    const Complex* row = &m[r * size];
+    for (std::size_t c = r + 1; c < size; ++c) sum = sum - row[c] * x[c];
+    x[r] = sum * inverseOf(row[r]);
+  }
+  return true;
+}
+
+// LU with partial pivoting, the right-hand side carried along.
+void solvePivoted(std::vector<Complex>& m, std::size_t size, std::vector<Complex>& x) {
+  const auto at = [size](std::size_t r, std::size_t c) { return r * size + c; };
+  for (std::size_t col = 0; col < size; ++col) {
+    std::size_t pivot = col;
     double best = m[at(col, col)].re * m[at(col, col)].re + m[at(col, col)].im * m[at(col, col)].im;
-    for (int r = col + 1; r < size; ++r) {
+    for (std::size_t r = col + 1; r < size; ++r) {
       const Complex v = m[at(r, col)];
       const double magnitude = v.re * v.re + v.im * v.im;
       if (magnitude > best) {
@@ -219,31 +275,42 @@ std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
     }
     if (!(best > 0)) throw core::RuntimeError(core::errc::divisionByZero, site::momSingularMatrix);
     if (pivot != col) {
-      for (int c = col; c < size; ++c) std::swap(m[at(col, c)], m[at(pivot, c)]);
-      std::swap(x[static_cast<std::size_t>(col)], x[static_cast<std::size_t>(pivot)]);
+      for (std::size_t c = col; c < size; ++c) std::swap(m[at(col, c)], m[at(pivot, c)]);
+      std::swap(x[col], x[pivot]);
     }
-    const Complex d = m[at(col, col)];
-    const Complex inverse{d.re / best, -d.im / best};
-    for (int r = col + 1; r < size; ++r) {
+    const Complex inverse = inverseOf(m[at(col, col)]);
+    for (std::size_t r = col + 1; r < size; ++r) {
       const Complex factor = m[at(r, col)] * inverse;
       if (factor.re == 0 && factor.im == 0) continue;
       Complex* row = &m[at(r, 0)];
       const Complex* pivotRow = &m[at(col, 0)];
-      for (int c = col + 1; c < size; ++c) row[c] = row[c] - factor * pivotRow[c];
-      x[static_cast<std::size_t>(r)] = x[static_cast<std::size_t>(r)] - factor * x[static_cast<std::size_t>(col)];
+      for (std::size_t c = col + 1; c < size; ++c) row[c] = row[c] - factor * pivotRow[c];
+      x[r] = x[r] - factor * x[col];
     }
   }
-  for (int r = size - 1; r >= 0; --r) {
-    Complex sum = x[static_cast<std::size_t>(r)];
-    for (int c = r + 1; c < size; ++c) sum = sum - m[at(r, c)] * x[static_cast<std::size_t>(c)];
-    const Complex d = m[at(r, r)];
-    const double norm = d.re * d.re + d.im * d.im;
-    x[static_cast<std::size_t>(r)] = sum * Complex{d.re / norm, -d.im / norm};
-    if (!std::isfinite(x[static_cast<std::size_t>(r)].re) || !std::isfinite(x[static_cast<std::size_t>(r)].im)) {
-      throw core::RuntimeError(core::errc::overflow, site::momResult);
-    }
+  for (std::size_t r = size; r-- > 0;) {
+    Complex sum = x[r];
+    for (std::size_t c = r + 1; c < size; ++c) sum = sum - m[at(r, c)] * x[c];
+    x[r] = sum * inverseOf(m[at(r, r)]);
   }
-  return x;
+}
+
+}  // namespace
+
+std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
+  const std::size_t size = static_cast<std::size_t>(n_ * k_);
+  if (x.size() != size) throw std::invalid_argument("MomSystem: excitation size");
+  std::vector<Complex> m = assemble();
+  std::vector<Complex> solution = x;
+  if (!solveSymmetric(m, size, solution)) {
+    m = assemble();
+    solution = std::move(x);
+    solvePivoted(m, size, solution);
+  }
+  for (const Complex& z : solution) {
+    if (!finite(z)) throw core::RuntimeError(core::errc::overflow, site::momResult);
+  }
+  return solution;
 }
 
 MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k) {

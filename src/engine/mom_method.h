@@ -80,6 +80,7 @@ class MomSystem {
 
  private:
   int blockIndex(int p, int q) const;  // p <= q
+  std::vector<Complex> assemble() const;
   int n_;
   int k_;
   std::vector<Complex> blocks_;
