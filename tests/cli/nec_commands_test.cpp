@@ -239,6 +239,26 @@ TEST_F(NecCommands, CompareAcrossABandIsOneNec2cRunOfEveryPoint) {
       << fine.out;
 }
 
+TEST_F(NecCommands, ABandAnsweredForOtherFrequenciesIsRefused) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  // A real answer for one frequency, which a stand-in nec2c gives to every deck.
+  ASSERT_EQ(runLobecad({"export", example("3EL20M.INP"), "--nec", "-f", "14.175", "-o", "one.nec"}, dir.path()).exitCode,
+            0);
+  const std::string make = "cd '" + dir.path().string() + "' && nec2c -i one.nec -o one.out >/dev/null 2>&1";
+  ASSERT_EQ(::system(make.c_str()), 0);
+  std::filesystem::create_directory(dir.path() / "bin");
+  const auto fake = dir.path() / "bin" / "nec2c";
+  testsupport::writeFileBytes(fake, "#!/bin/sh\n"
+                                    "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                                    "cp '" + (dir.path() / "one.out").string() + "' \"$out\"\n");
+  ::chmod(fake.c_str(), 0755);
+  const ScopedPath fakeOnly((dir.path() / "bin").string() + ":/usr/bin:/bin");
+  const ProgramRun band = runLobecad({"compare", example("3EL20M.INP"), "--band", "14:14.35", "--points", "3"}, dir.path());
+  EXPECT_EQ(band.exitCode, 4);
+  EXPECT_EQ(band.out, "");
+  EXPECT_EQ(band.err, "lobecad: nec2c: nec2c answered for 14.175 MHz where the deck asks for 14 MHz\n");
+}
+
 TEST_F(NecCommands, FailuresAreOneLineAndTheirExitCode) {
   testsupport::writeFileBytes(dir.path() / "ARC.nec", "CM arc\nGW 1 11 0 -1 0 0 1 0 .01\nGA 2 11 1 0 180 .01\nEN\n");
   testsupport::writeFileBytes(dir.path() / "old.INP", "keep\n");
