@@ -1,13 +1,17 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <csignal>
 #include <exception>
 #include <string>
 
 #include "cli/command_error.h"
+#include "cli/output_file.h"
 #include "cli/subcommands.h"
 #include "cli/table_output.h"
 #include "core/runtime_error.h"
+#include "platform/host_file.h"
 
 namespace lobecad::cli {
 
@@ -28,6 +32,11 @@ std::string usageWhere(const CLI::App& program) {
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, Streams streams) {
+  // Past a file-size limit a write fails with "no space" rather than killing
+  // the program, and a stop leaves no temporary file behind.
+  std::signal(SIGXFSZ, SIG_IGN);
+  platform::removeTemporariesOnSignals();
+
   CLI::App program{"LOBECAD: design and analysis of Yagi-Uda beam antennas.", "lobecad"};
   program.set_version_flag("--version", std::string("lobecad ") + programVersion());
   program.footer(exitCodesText);
@@ -57,7 +66,9 @@ int runCommandLine(int argc, const char* const* argv, Streams streams) {
 
   try {
     if (chosen) chosen(streams);
+    errno = 0;
     streams.out.flush();
+    if (!streams.out) failOnStandardOutput(errno);
     return static_cast<int>(ExitCode::done);
   } catch (const CommandError& e) {
     streams.out.flush();
