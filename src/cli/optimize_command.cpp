@@ -314,10 +314,13 @@ std::string jsonForm(const Report& r) {
   return jsonText(document);
 }
 
+// Short enough for an 80-column terminal with "lobecad: " before it: the
+// best design's worst figures over the band; the final table has the rest.
 std::string progressText(const optimize::Progress& p) {
-  return std::to_string(p.evaluations) + " evaluations, best" + pictured("####.###", p.objective) + ": gain" +
-         pictured("###.##", p.best.minGainDbi) + " dBi, F/B" + pictured("###.##", p.best.minFrontToBackDb) +
-         " dB, VSWR" + vswrText(p.best.maxVswr) + ", " + pictured("###.#", p.seconds) + " s";
+  const auto trimmed = [](std::string t) { return t.erase(0, t.find_first_not_of(' ')); };
+  return std::to_string(p.evaluations) + " evals, gain " + trimmed(pictured("###.##", p.best.minGainDbi)) +
+         " dBi, F/B " + trimmed(pictured("###.##", p.best.minFrontToBackDb)) + " dB, VSWR " +
+         trimmed(vswrText(p.best.maxVswr)) + ", " + trimmed(pictured("####.#", p.seconds)) + " s";
 }
 
 // The design is the work of the whole run: when its file cannot be written
