@@ -121,7 +121,10 @@ class StopGuard {
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(stopSignals); ++i) {
       ::sigaction(stopSignals[i], nullptr, &previous_[i]);
-      if (previous_[i].sa_handler != SIG_IGN) ::sigaction(stopSignals[i], &action, nullptr);  // nohup stays
+      // Only where the signal would end the process as it is: an ignored one
+      // (nohup) stays ignored, and a handler of the program's own keeps it.
+      const bool byDefault = (previous_[i].sa_flags & SA_SIGINFO) == 0 && previous_[i].sa_handler == SIG_DFL;
+      if (byDefault) ::sigaction(stopSignals[i], &action, nullptr);
     }
   }
   ~StopGuard() {

@@ -68,9 +68,10 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
 // removed; a live writer's are left.
 void removeStaleTemporaries(const std::filesystem::path& folder);
 
-// From now on SIGINT, SIGTERM and SIGHUP (those not ignored) that come while a
-// temporary file is being written remove it, then end the process as the
-// signal would have; at other times they keep whatever meaning they had.
+// From now on SIGINT, SIGTERM and SIGHUP that come while a temporary file is
+// being written, and would end the process, remove it first, then end the
+// process as the signal would have; a signal that is ignored or has a handler
+// of its own keeps it, and at other times nothing changes.
 void removeTemporariesOnSignals();
 
 // A fresh folder under $TMPDIR (or /tmp) for this process alone, removed with
