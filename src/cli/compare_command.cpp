@@ -35,6 +35,7 @@ struct CompareOptions {
   engine::ModelOptions model;
   const CLI::Option* modelOption = nullptr;  // given: that model alone
   const CLI::Option* pointsOption = nullptr;
+  int timeoutSeconds = nec::Nec2cProgram{}.timeoutSeconds;
   OutputOptions output;
 };
 
@@ -112,7 +113,7 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
   }
   // The half-degree steps of a single frequency settle the beamwidths; across
   // a band the table shows gain, F/B and VSWR, for which whole degrees do.
-  const NecFigures nec = necFigures(d, frequencies, o.segments, o.z0, c.band ? 1 : 0.5);
+  const NecFigures nec = necFigures(d, frequencies, o.segments, o.z0, c.band ? 1 : 0.5, o.timeoutSeconds);
   for (std::size_t k = 0; k < frequencies.size(); ++k) c.points[k].nec = nec.points[k];
   c.drivenSegments = nec.drivenSegments;
   c.extendedKernel = nec.extendedKernel;
@@ -345,6 +346,7 @@ void addCompareCommand(CLI::App& program, CommandAction& chosen) {
       ->default_str("5");
   options->pointsOption = command->get_option("--points");
   addSegmentsOption(*command, options->segments);
+  addNec2cTimeoutOption(*command, options->timeoutSeconds);
   addLineImpedanceOption(*command, options->z0);
   addModelOptions(*command, options->model);
   options->modelOption = command->get_option("--model");

@@ -6,7 +6,6 @@
 #include "cli/study_options.h"
 #include "engine/line_match.h"
 #include "nec/nec_output.h"
-#include "nec/nec_run.h"
 
 namespace lobecad::cli {
 
@@ -25,7 +24,7 @@ MethodFigures modelFigures(const LoadedDesign& d, const engine::ModelOptions& mo
 }
 
 NecFigures necFigures(const LoadedDesign& d, const std::vector<double>& frequencies, int segments, double z0,
-                      double patternStepDeg) {
+                      double patternStepDeg, int timeoutSeconds) {
   const int count = static_cast<int>(frequencies.size());
   const double step = count > 1 ? (frequencies.back() - frequencies.front()) / (count - 1) : 0;
   const nec::Deck deck = designDeck(d, {frequencies.front(), step, count}, segments, patternStepDeg);
@@ -33,7 +32,7 @@ NecFigures necFigures(const LoadedDesign& d, const std::vector<double>& frequenc
   figures.drivenSegments = deck.segments[2];
   figures.extendedKernel = deck.extendedKernel;
   try {
-    const std::vector<nec::NecFrequencyResult> results = nec::readNecOutput(nec::runNec2c(deck.text));
+    const std::vector<nec::NecFrequencyResult> results = nec::readNecOutput(runNec2cShowingProgress(deck.text, timeoutSeconds));
     for (std::size_t k = 0; k < results.size() || k < frequencies.size(); ++k) {
       if (k >= results.size() || k >= frequencies.size() ||
           std::abs(results[k].frequencyMhz - frequencies[k]) > 1e-4 * frequencies[k]) {
