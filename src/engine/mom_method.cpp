@@ -152,11 +152,13 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
   // halves integrated in closed form, each over the sine of its own k d.
   auto& tested = scratch.tested;  // [i][source point]
   for (int i = 1; i <= units; ++i) {
+    const double right = 1 / p.sinKd[i];
+    const double left = 1 / p.sinKd[i - 1];
     for (int z = 0; z <= last; ++z) {
       const Complex a = q.phase[z] * conjugate(p.phase[i - 1]);  // exp(jk(z - y(i-1)))
       const Complex b = p.phase[i + 1] * conjugate(q.phase[z]);  // exp(jk(y(i+1) - z))
-      tested[i][z] = (1 / p.sinKd[i]) * (b * (h(i + 1, z) - h(i, z)) + conjugate(b) * (g(i + 1, z) - g(i, z))) -
-                     (1 / p.sinKd[i - 1]) * (a * (g(i, z) - g(i - 1, z)) + conjugate(a) * (h(i, z) - h(i - 1, z)));
+      tested[i][z] = right * (b * (h(i + 1, z) - h(i, z)) + conjugate(b) * (g(i + 1, z) - g(i, z))) -
+                     left * (a * (g(i, z) - g(i - 1, z)) + conjugate(a) * (h(i, z) - h(i - 1, z)));
     }
   }
   // The field of q's basis j: its ends over the sines of their halves, its
@@ -268,6 +270,8 @@ bool solveSymmetric(std::vector<Complex>& m, std::size_t size, std::vector<Compl
     for (std::size_t r = c + 1; r < size; ++r) {
       const Complex factor = pivotRow[r] * inverse;
       Complex* row = &m[r * size];
+      // Row r and the pivot row never overlap.
+#pragma GCC ivdep
       for (std::size_t cc = r; cc < size; ++cc) row[cc] = row[cc] - factor * pivotRow[cc];
       x[r] = x[r] - factor * x[c];
     }
