@@ -42,6 +42,38 @@ struct TermPair {
   Complex minus;  // -t
 };
 
+// cos and sin together for the moderate arguments of the reaction terms
+// (|x| below 1e5): the quadrant by Cody and Waite's two-part pi/2, then the
+// Taylor series to the 16th power on [-pi/4, pi/4] (the next terms below
+// 5e-17). Faster than the library's general pair, which a fill spends a
+// fifth of its time in.
+struct CosSin {
+  double cos, sin;
+};
+
+CosSin cosSin(double x) {
+  if (!(std::fabs(x) < 1e5)) return {std::cos(x), std::sin(x)};
+  constexpr double twoOverPi = 0.636619772367581343076;
+  constexpr double halfPiHigh = 1.57079632673412561417e+00;  // 33 bits: n times it is exact
+  constexpr double halfPiLow = 6.07710050650619224932e-11;
+  const double n = std::nearbyint(x * twoOverPi);
+  const double r = (x - n * halfPiHigh) - n * halfPiLow;
+  const double r2 = r * r;
+  // 1/(2k+1)! and 1/(2k)!.
+  constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880, s11 = -1.0 / 39916800,
+                   s13 = 1.0 / 6227020800, s15 = -1.0 / 1307674368000;
+  constexpr double c2 = -0.5, c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320, c10 = -1.0 / 3628800,
+                   c12 = 1.0 / 479001600, c14 = -1.0 / 87178291200, c16 = 1.0 / 20922789888000;
+  const double sr = r + r * r2 * (s3 + r2 * (s5 + r2 * (s7 + r2 * (s9 + r2 * (s11 + r2 * (s13 + r2 * s15))))));
+  const double cr = 1 + r2 * (c2 + r2 * (c4 + r2 * (c6 + r2 * (c8 + r2 * (c10 + r2 * (c12 + r2 * (c14 + r2 * c16)))))));
+  switch (static_cast<long long>(n) & 3) {
+    case 1: return {-sr, cr};
+    case 2: return {-cr, -sr};
+    case 3: return {sr, -cr};
+    default: return {cr, sr};
+  }
+}
+
 TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
   const double at = std::fabs(t);
   const double r = std::sqrt(rho2 + at * at);
@@ -54,9 +86,9 @@ TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
     eBig = cosineSineIntegral(xBig);
     eSmall = cosineSineIntegral(xSmall);
   } else {
-    const double kr = k * r;
-    const double cosKr = std::cos(kr);
-    const double sinKr = std::sin(kr);
+    const CosSin kr = cosSin(k * r);
+    const double cosKr = kr.cos;
+    const double sinKr = kr.sin;
     const double cosKt = phaseKt.re;
     const double sinKt = t < 0 ? -phaseKt.im : phaseKt.im;  // of k |t|
     eBig = cosineSineIntegral(xBig, cosKr * cosKt - sinKr * sinKt, sinKr * cosKt + cosKr * sinKt);
@@ -132,6 +164,21 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
     }
     for (int m = 0; m <= last; ++m) {
       for (int m2 = 0; m2 <= last; ++m2) table[m][m2] = byOffset[m - m2 + last];
+    }
+  } else if (self) {
+    // On one element (m, m2) and (last - m2, last - m) have the same offset,
+    // their mirrored pairs the opposite one: one term pair for the four.
+    for (int m = 0; m <= last; ++m) {
+      for (int m2 = 0; m2 <= last; ++m2) {
+        const int index = m * (last + 1) + m2;
+        if (index > (last - m) * (last + 1) + (last - m2) || index > (last - m2) * (last + 1) + (last - m) ||
+            index > m2 * (last + 1) + m) {
+          continue;
+        }
+        const TermPair terms = reactionTerms(p.y[m] - p.y[m2], rho2, k, p.phase[m] * conjugate(p.phase[m2]));
+        table[m][m2] = table[last - m2][last - m] = terms.plus;
+        table[last - m][last - m2] = table[m2][m] = terms.minus;
+      }
     }
   } else {
     // The mirrored pair (last - m, last - m2) has the opposite offset.
