@@ -16,7 +16,13 @@ F/B (forward against backward), and the E- and H-plane half-power beamwidths
 (the first angles past the forward peak 3.01 dB down, linear in dB between
 samples).
 
-Usage: scripts/record-nec-fixtures.py [BUILD_DIR]   (default: build)
+It also records lone wires of several radii and half-lengths (lone-wires.txt):
+the feed impedance with 1 V on the centre segment and the centre current in a
+broadside plane wave, to which scripts/fit-mom-end-shift.sh fits the method's
+end correction.
+
+Usage: scripts/record-nec-fixtures.py [BUILD_DIR]   (default: build; its
+lobecad converts the examples)
 """
 import math
 import os

@@ -26,7 +26,9 @@ std::optional<AnalysisModel> modelFromName(std::string_view name);
 // The method of moments' basis functions on each element: odd, 1 to
 // maxMomBasis; defaultMomBasis unless the options ask for another count.
 inline constexpr int maxMomBasis = 15;
-inline constexpr int defaultMomBasis = 5;
+// The smallest count that meets NEC-2 (gain within 0.15 dB, F/B within 1 dB,
+// R and X within 3 ohms, beamwidths within 1 degree) on every recorded design.
+inline constexpr int defaultMomBasis = 7;
 bool validMomBasis(int basis);
 
 // The end correction of the method of moments: how much longer than its own

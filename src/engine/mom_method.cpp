@@ -42,6 +42,38 @@ struct TermPair {
   Complex minus;  // -t
 };
 
+// cos and sin together for the moderate arguments of the reaction terms
+// (|x| below 1e5): the quadrant by Cody and Waite's two-part pi/2, then the
+// Taylor series to the 16th power on [-pi/4, pi/4] (the next terms below
+// 5e-17). Faster than the library's general pair, which a fill spends a
+// fifth of its time in.
+struct CosSin {
+  double cos, sin;
+};
+
+CosSin cosSin(double x) {
+  if (!(std::fabs(x) < 1e5)) return {std::cos(x), std::sin(x)};
+  constexpr double twoOverPi = 0.636619772367581343076;
+  constexpr double halfPiHigh = 1.57079632673412561417e+00;  // 33 bits: n times it is exact
+  constexpr double halfPiLow = 6.07710050650619224932e-11;
+  const double n = std::nearbyint(x * twoOverPi);
+  const double r = (x - n * halfPiHigh) - n * halfPiLow;
+  const double r2 = r * r;
+  // 1/(2k+1)! and 1/(2k)!.
+  constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880, s11 = -1.0 / 39916800,
+                   s13 = 1.0 / 6227020800, s15 = -1.0 / 1307674368000;
+  constexpr double c2 = -0.5, c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320, c10 = -1.0 / 3628800,
+                   c12 = 1.0 / 479001600, c14 = -1.0 / 87178291200, c16 = 1.0 / 20922789888000;
+  const double sr = r + r * r2 * (s3 + r2 * (s5 + r2 * (s7 + r2 * (s9 + r2 * (s11 + r2 * (s13 + r2 * s15))))));
+  const double cr = 1 + r2 * (c2 + r2 * (c4 + r2 * (c6 + r2 * (c8 + r2 * (c10 + r2 * (c12 + r2 * (c14 + r2 * c16)))))));
+  switch (static_cast<long long>(n) & 3) {
+    case 1: return {-sr, cr};
+    case 2: return {-cr, -sr};
+    case 3: return {sr, -cr};
+    default: return {cr, sr};
+  }
+}
+
 TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
   const double at = std::fabs(t);
   const double r = std::sqrt(rho2 + at * at);
@@ -54,9 +86,9 @@ TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
     eBig = cosineSineIntegral(xBig);
     eSmall = cosineSineIntegral(xSmall);
   } else {
-    const double kr = k * r;
-    const double cosKr = std::cos(kr);
-    const double sinKr = std::sin(kr);
+    const CosSin kr = cosSin(k * r);
+    const double cosKr = kr.cos;
+    const double sinKr = kr.sin;
     const double cosKt = phaseKt.re;
     const double sinKt = t < 0 ? -phaseKt.im : phaseKt.im;  // of k |t|
     eBig = cosineSineIntegral(xBig, cosKr * cosKt - sinKr * sinKt, sinKr * cosKt + cosKr * sinKt);
@@ -69,7 +101,7 @@ TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
 
 double momWaveNumber(double frequencyMhz) { return 2 * std::numbers::pi * frequencyMhz / momLightSpeed; }
 
-MomElement momElement(double halfLength, double radius, double position, int basis, double k) {
+MomElement momElement(double halfLength, double radius, double position, int basis, double k, MomSpacing spacing) {
   if (!(halfLength > 0) || !(radius > 0) || !std::isfinite(halfLength) || !std::isfinite(radius) ||
       !std::isfinite(position)) {
     throw core::RuntimeError(core::errc::illegalFunctionCall, site::momGeometry);
@@ -79,19 +111,29 @@ MomElement momElement(double halfLength, double radius, double position, int bas
   }
   MomElement e;
   e.basis = basis;
+  e.spacing = spacing;
   e.halfLength = halfLength;
   e.radius = radius;
   e.position = position;
-  e.segment = 2 * halfLength / (basis + 1);
-  const double kd = k * e.segment;
-  e.sinKd = std::sin(kd);
-  e.cosKd = std::cos(kd);
-  if (e.sinKd == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momSegmentSine);
   const int centre = (basis + 1) / 2;
-  for (int m = 0; m <= basis + 1; ++m) {
-    // Whole multiples of d, so that y of m and of N + 1 - m are exact opposites.
-    e.y[m] = (m - centre) * e.segment;
-    e.phase[m] = {std::cos(k * e.y[m]), std::sin(k * e.y[m])};
+  const double equal = 2 * halfLength / (basis + 1);
+  for (int m = 0; m <= centre; ++m) {
+    // The left half, mirrored exactly onto the right.
+    const double y = spacing == MomSpacing::Equal
+                         ? (m - centre) * equal
+                         : -halfLength * std::sin(std::numbers::pi / 2 * (centre - m) / centre);
+    e.y[m] = y;
+    e.y[basis + 1 - m] = -y;
+  }
+  e.y[centre] = 0;
+  for (int m = 0; m <= basis + 1; ++m) e.phase[m] = {std::cos(k * e.y[m]), std::sin(k * e.y[m])};
+  for (int m = 0; m <= basis; ++m) {
+    // Mirror segments share their values exactly.
+    const int left = m <= basis - m ? m : basis - m;
+    e.segment[m] = e.y[left + 1] - e.y[left];
+    e.sinKd[m] = std::sin(k * e.segment[m]);
+    e.cosKd[m] = std::cos(k * e.segment[m]);
+    if (e.sinKd[m] == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momSegmentSine);
   }
   return e;
 }
@@ -110,16 +152,33 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
   // as much as filling them.
   thread_local Scratch scratch;
   auto& table = scratch.table;
-  if (self) {
+  if (self && p.spacing == MomSpacing::Equal) {
+    // The offset of two points is a whole number of segments.
     auto& byOffset = scratch.byOffset;
     for (int offset = 0; offset <= last; ++offset) {
       // exp(jk offset d) = exp(jk y(offset)) / exp(jk y(0)).
-      const TermPair terms = reactionTerms(offset * p.segment, rho2, k, p.phase[offset] * conjugate(p.phase[0]));
+      const TermPair terms =
+          reactionTerms(offset * p.segment[0], rho2, k, p.phase[offset] * conjugate(p.phase[0]));
       byOffset[last + offset] = terms.plus;
       byOffset[last - offset] = terms.minus;
     }
     for (int m = 0; m <= last; ++m) {
       for (int m2 = 0; m2 <= last; ++m2) table[m][m2] = byOffset[m - m2 + last];
+    }
+  } else if (self) {
+    // On one element (m, m2) and (last - m2, last - m) have the same offset,
+    // their mirrored pairs the opposite one: one term pair for the four.
+    for (int m = 0; m <= last; ++m) {
+      for (int m2 = 0; m2 <= last; ++m2) {
+        const int index = m * (last + 1) + m2;
+        if (index > (last - m) * (last + 1) + (last - m2) || index > (last - m2) * (last + 1) + (last - m) ||
+            index > m2 * (last + 1) + m) {
+          continue;
+        }
+        const TermPair terms = reactionTerms(p.y[m] - p.y[m2], rho2, k, p.phase[m] * conjugate(p.phase[m2]));
+        table[m][m2] = table[last - m2][last - m] = terms.plus;
+        table[last - m][last - m2] = table[m2][m] = terms.minus;
+      }
     }
   } else {
     // The mirrored pair (last - m, last - m2) has the opposite offset.
@@ -137,19 +196,29 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
 
   // The field of a source point on q (an end or the peak of one of its
   // sinusoidal dipoles) tested by the basis centred at point i of p, both
-  // halves integrated in closed form.
+  // halves integrated in closed form, each over the sine of its own k d.
   auto& tested = scratch.tested;  // [i][source point]
   for (int i = 1; i <= units; ++i) {
+    const double right = 1 / p.sinKd[i];
+    const double left = 1 / p.sinKd[i - 1];
     for (int z = 0; z <= last; ++z) {
       const Complex a = q.phase[z] * conjugate(p.phase[i - 1]);  // exp(jk(z - y(i-1)))
       const Complex b = p.phase[i + 1] * conjugate(q.phase[z]);  // exp(jk(y(i+1) - z))
-      tested[i][z] = b * (h(i + 1, z) - h(i, z)) + conjugate(b) * (g(i + 1, z) - g(i, z)) -
-                     a * (g(i, z) - g(i - 1, z)) - conjugate(a) * (h(i, z) - h(i - 1, z));
+      tested[i][z] = right * (b * (h(i + 1, z) - h(i, z)) + conjugate(b) * (g(i + 1, z) - g(i, z))) -
+                     left * (a * (g(i, z) - g(i - 1, z)) + conjugate(a) * (h(i, z) - h(i - 1, z)));
     }
   }
-  const double scale = waveImpedance / (8 * std::numbers::pi) / (p.sinKd * q.sinKd);
+  // The field of q's basis j: its ends over the sines of their halves, its
+  // peak by sin(k (d1 + d2)) / (sin k d1 sin k d2).
+  double endLeft[maxPoints], endRight[maxPoints], peak[maxPoints];
+  for (int j = 1; j <= n; ++j) {
+    endLeft[j] = 1 / q.sinKd[j - 1];
+    endRight[j] = 1 / q.sinKd[j];
+    peak[j] = (q.sinKd[j - 1] * q.cosKd[j] + q.cosKd[j - 1] * q.sinKd[j]) / (q.sinKd[j - 1] * q.sinKd[j]);
+  }
+  const double scale = waveImpedance / (8 * std::numbers::pi);
   const auto entry = [&](int i, int j) {
-    return scale * (tested[i][j - 1] + tested[i][j + 1] - (2 * q.cosKd) * tested[i][j]);
+    return scale * (endLeft[j] * tested[i][j - 1] + endRight[j] * tested[i][j + 1] - peak[j] * tested[i][j]);
   };
   for (int alpha = 1; alpha <= units; ++alpha) {
     const double weight = alpha < units ? 2 : 1;
@@ -170,14 +239,16 @@ Complex momLoneElementImpedance(double halfLength, double radius, int basis, dou
 }
 
 Complex momLoneElementInducedCurrent(double halfLength, double radius, int basis, double k) {
-  const MomElement e = momElement(halfLength, radius, 0, basis, k);
+  const MomElement e = momElement(halfLength, radius, 0, basis, k, MomSpacing::TowardsEnds);
   MomSystem system(1, basis);
   momPairBlock(e, e, true, k, system.block(1, 1));
   // Each basis function tested against the uniform field: its integral.
   const int units = system.unknownsPerElement();
-  const double integral = 2 * (1 - e.cosKd) / (k * e.sinKd);
   std::vector<Complex> excitation(static_cast<std::size_t>(units));
-  for (int a = 0; a < units; ++a) excitation[static_cast<std::size_t>(a)] = {(a < units - 1 ? 2 : 1) * integral, 0};
+  for (int a = 1; a <= units; ++a) {
+    const double integral = (1 - e.cosKd[a - 1]) / (k * e.sinKd[a - 1]) + (1 - e.cosKd[a]) / (k * e.sinKd[a]);
+    excitation[static_cast<std::size_t>(a - 1)] = {(a < units ? 2 : 1) * integral, 0};
+  }
   return system.solveFor(std::move(excitation))[static_cast<std::size_t>(units - 1)];
 }
 
@@ -246,6 +317,8 @@ bool solveSymmetric(std::vector<Complex>& m, std::size_t size, std::vector<Compl
     for (std::size_t r = c + 1; r < size; ++r) {
       const Complex factor = pivotRow[r] * inverse;
       Complex* row = &m[r * size];
+      // Row r and the pivot row never overlap.
+#pragma GCC ivdep
       for (std::size_t cc = r; cc < size; ++cc) row[cc] = row[cc] - factor * pivotRow[cc];
       x[r] = x[r] - factor * x[c];
     }
@@ -313,18 +386,25 @@ std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
   return solution;
 }
 
-MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k) {
+MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k)
+    : k_(k) {
   const int units = momUnknowns(elements.front().basis);
   for (std::size_t e = 0; e < elements.size(); ++e) {
     const MomElement& element = elements[e];
+    const int last = element.basis + 1;
     Radiator r;
     r.kx = k * element.position;
-    r.kd = k * element.segment;
-    r.cosKd = element.cosKd;
-    r.sinKd = element.sinKd;
     for (int alpha = 1; alpha <= units; ++alpha) {
-      r.ky.push_back(k * element.y[alpha]);
-      r.weight.push_back(alpha < units ? 2 : 1);
+      // The basis at point alpha and its mirror image at last - alpha, each
+      // by its two halves (the centre basis is its own mirror image).
+      std::vector<Half> halves;
+      std::vector<int> centres = {alpha};
+      if (alpha < units) centres.push_back(last - alpha);
+      for (int m : centres) {
+        halves.push_back({k * element.y[m - 1], k * element.y[m], element.cosKd[m - 1], element.sinKd[m - 1]});
+        halves.push_back({k * element.y[m + 1], k * element.y[m], element.cosKd[m], element.sinKd[m]});
+      }
+      r.halves.push_back(std::move(halves));
       r.current.push_back(currents[e * units + static_cast<std::size_t>(alpha - 1)]);
     }
     radiators_.push_back(std::move(r));
@@ -334,6 +414,23 @@ MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Co
   feedConductanceScale_ = waveImpedance / std::numbers::pi / feed.re;
 }
 
+namespace {
+
+// k times the integral of a sinusoidal half rising from 0 at ky0 to 1 at ky1,
+// weighted by exp(j k y s), over (1 - s^2): the far field's element factor
+// without the sine of the angle from the element. With u from the zero,
+// int sin(ku) exp(jkus) du = (exp(jkds)(jks sin kd - k cos kd) + k) / (k^2 (1 - s^2)).
+Complex halfFactor(double ky0, double ky1, double cosKd, double sinKd, double s) {
+  const double direction = ky1 > ky0 ? 1 : -1;
+  const double kds = (ky1 - ky0) * s;  // k d s along the half's own direction
+  const Complex rise{std::cos(kds), std::sin(kds)};
+  const Complex inner = rise * Complex{-cosKd, direction * s * sinKd} + Complex{1, 0};
+  const Complex start{std::cos(ky0 * s), std::sin(ky0 * s)};
+  return (1 / sinKd) * (start * inner);
+}
+
+}  // namespace
+
 double MomField::ePlaneGain(double c, double s) const {
   const double across = std::fabs(c);  // sine of the angle from the elements
   if (across == 0) return 0;
@@ -341,23 +438,30 @@ double MomField::ePlaneGain(double c, double s) const {
   for (const Radiator& r : radiators_) {
     Complex sum{};
     for (std::size_t a = 0; a < r.current.size(); ++a) {
-      sum = sum + (r.weight[a] * std::cos(r.ky[a] * s)) * r.current[a];
+      Complex factor{};
+      for (const Half& h : r.halves[a]) factor = factor + halfFactor(h.ky0, h.ky1, h.cosKd, h.sinKd, s);
+      sum = sum + factor * r.current[a];
     }
-    const double factor = (std::cos(r.kd * s) - r.cosKd) / (r.sinKd * across);
     const double phase = r.kx * c;
-    field = field + factor * (Complex{std::cos(phase), std::sin(phase)} * sum);
+    field = field + Complex{std::cos(phase), std::sin(phase)} * sum;
   }
-  return feedConductanceScale_ * (field.re * field.re + field.im * field.im);
+  // The factors over 1 - s^2 = c^2, times the sine of the angle from the
+  // elements, |c|, and 1/2 for the dipole's 60 ohm form.
+  const double scale = 1 / (2 * across);
+  return feedConductanceScale_ * scale * scale * (field.re * field.re + field.im * field.im);
 }
 
 double MomField::hPlaneGain(double c) const {
   Complex field{};
   for (const Radiator& r : radiators_) {
     Complex sum{};
-    for (std::size_t a = 0; a < r.current.size(); ++a) sum = sum + r.weight[a] * r.current[a];
-    const double factor = (1 - r.cosKd) / r.sinKd;
+    for (std::size_t a = 0; a < r.current.size(); ++a) {
+      double factor = 0;
+      for (const Half& h : r.halves[a]) factor += (1 - h.cosKd) / h.sinKd;
+      sum = sum + (factor / 2) * r.current[a];
+    }
     const double phase = r.kx * c;
-    field = field + factor * (Complex{std::cos(phase), std::sin(phase)} * sum);
+    field = field + Complex{std::cos(phase), std::sin(phase)} * sum;
   }
   return feedConductanceScale_ * (field.re * field.re + field.im * field.im);
 }
