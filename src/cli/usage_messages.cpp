@@ -121,6 +121,10 @@ std::string usageMessage(const CLI::ParseError& error, const CLI::App& program, 
       return withGuess("unknown subcommand \"" + arguments.front() + "\"", closestName(arguments.front(), commandNames(program)));
     return "name a subcommand: " + listOf(commandNames(program, false));
   }
+  if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
+    const std::size_t at = text.find(" excludes ");
+    if (at != std::string::npos) return "give " + text.substr(0, at) + " or " + text.substr(at + 10) + ", not both";
+  }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
     const std::string name = nameOf(text);
     const std::string rest = afterName(text);
