@@ -3,6 +3,7 @@
 #include "cli/analyse_command.h"
 #include "cli/chart_command.h"
 #include "cli/compare_command.h"
+#include "cli/completion_command.h"
 #include "cli/export_command.h"
 #include "cli/import_command.h"
 #include "cli/new_command.h"
@@ -28,6 +29,7 @@ const std::vector<AddCommand>& allCommands() {
       addImportCommand,
       addCompareCommand,
       addOptimizeCommand,
+      addCompletionCommand,
   };
   return commands;
 }

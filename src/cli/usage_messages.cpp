@@ -103,6 +103,7 @@ void addCommonOptions(CLI::App& program) {
     if (sub->get_name() == "analyse") sub->alias("analyze");
     if (sub->get_name() == "optimize") sub->alias("optimise");
     sub->add_flag("-q,--quiet", settings.quiet, "No progress line and no warnings on standard error");
+    if (sub->get_name() == "completion") continue;
     if (sub->get_name() != "import" && sub->get_name() != "new")
       sub->add_flag("--strict", settings.strict,
                     "Refuse a design file whose numbers have text after them (\"31.4ft\"), instead of reading "
