@@ -29,8 +29,8 @@ TEST_F(Completion, BashOffersSubcommandsOptionsAndValues) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(bashOffers("lobecad ana"), "analyse analyze");
   EXPECT_EQ(bashOffers("lobecad sweep --cen"), "--centre --center");
-  EXPECT_EQ(bashOffers("lobecad analyse X.INP --format ''"), "text csv json");
-  EXPECT_EQ(bashOffers("lobecad new --units ''"), "m cm ft in");
+  EXPECT_EQ(bashOffers("lobecad analyse X.INP --format \"\""), "text csv json");
+  EXPECT_EQ(bashOffers("lobecad new --units \"\""), "m cm ft in");
   EXPECT_EQ(bashOffers("lobecad optimise --meth"), "--method");
 }
 
