@@ -39,7 +39,7 @@ TEST_F(NewCommand, DesignsAnalyseAndGainGrowsWithTheElements) {
     EXPECT_GT(gain, previous + 0.1);
     previous = gain;
   }
-  EXPECT_GT(previous, 15.0);  // 19 elements, a boom of 3.7 wavelengths
+  EXPECT_GT(previous, 15.0);  // 19 elements, a boom of 5.6 wavelengths
 }
 
 TEST_F(NewCommand, TheBoomChoosesAsManyElementsAsItHolds) {
@@ -99,7 +99,7 @@ TEST_F(NewCommand, TenElementsAgreeWithNec2c) {
   const ProgramRun run = runLobecad({"compare", "10EL.INP", "-f", "144.3", "--format", "json"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Json j = Json::parse(run.out);
-  // The rule's own estimate for a boom of 1.97 wavelengths is about 11.5 dBd, 13.6 dBi.
+  // The rule's own estimate for a boom of 2.15 wavelengths is about 11.8 dBd, 13.9 dBi.
   const double nec = j.at("nec2").at("gain_dbi").get<double>();
   EXPECT_GT(nec, 13.0);
   EXPECT_LT(nec, 15.0);
