@@ -104,6 +104,11 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     c.nec.resistance = r.feedResistance;
     c.nec.reactance = r.feedReactance;
     c.nec.pattern = engine::patternFigures(nec::necPattern(r, deck.patternPoints));
+    // nec2c prints its gains in hundredths; the ratios taken from them keep
+    // that, without the last digits of the subtraction (31.4, not 31.400000000000002).
+    c.nec.pattern.frontToBackDb = withoutNoise(c.nec.pattern.frontToBackDb);
+    c.nec.pattern.frontToRearDb = withoutNoise(c.nec.pattern.frontToRearDb);
+    c.nec.pattern.sideLobeDb = withoutNoise(c.nec.pattern.sideLobeDb);
   } catch (const nec::NecError& e) {
     raiseNecFailure(d.where, e);
   }

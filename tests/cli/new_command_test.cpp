@@ -1,5 +1,6 @@
 // "lobecad new": a design by the DL6WU rule that the studies take as it is,
 // and whose gain grows with its boom as the rule promises.
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -103,6 +104,11 @@ TEST_F(NewCommand, TenElementsAgreeWithNec2c) {
   const double nec = j.at("nec2").at("gain_dbi").get<double>();
   EXPECT_GT(nec, 13.0);
   EXPECT_LT(nec, 15.0);
+  // nec2c's hundredths stay hundredths through the ratios taken from them.
+  for (const char* ratio : {"front_to_back_db", "front_to_rear_db"}) {
+    const double v = j.at("nec2").at(ratio).get<double>();
+    EXPECT_EQ(v, std::round(v * 100) / 100) << ratio;
+  }
 }
 
 }  // namespace
