@@ -243,17 +243,19 @@ std::string lobeText(const engine::PatternLobe& lobe) {
 void legend(cairo_t* cr, const PolarPatternData& data) {
   const engine::PatternFigures& f = data.pattern.figures;
   const std::string planeTitles[2] = {"E-plane: elements and boom", "H-plane: across the elements, through the boom"};
-  // What lies at 90 degrees: said below the plot, not written over its grid.
-  const char* sideLabels[2] = {"90\u00B0 along the elements", "90\u00B0 up, for a horizontal beam"};
   const std::optional<double> widths[2] = {f.eBeamwidthDeg, f.hBeamwidthDeg};
+  const char* sideLabels[2] = {"90\u00B0: along the elements", "90\u00B0: up, for a horizontal beam"};
   for (int p = 0; p < 2; ++p) {
     useFont(cr, 12, true);
     setColour(cr, ink);
     drawText(cr, plotX[p], plotY + plotRadius + 36, planeTitles[p], Anchor::centre);
     useFont(cr, 11);
     drawText(cr, plotX[p], plotY + plotRadius + 52,
-             "half-power beamwidth " + (widths[p] ? degrees(*widths[p]) : std::string("none")) + ";  " + sideLabels[p],
-             Anchor::centre);
+             "half-power beamwidth " + (widths[p] ? degrees(*widths[p]) : std::string("none")), Anchor::centre);
+    // What lies at 90 degrees: said below the plot, not written over its grid.
+    useFont(cr, 10);
+    setColour(cr, ink, 0.75);
+    drawText(cr, plotX[p], plotY + plotRadius + 67, sideLabels[p], Anchor::centre);
   }
   const double y = pageHeight - 40;
   useFont(cr, 11);
