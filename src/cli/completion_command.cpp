@@ -25,7 +25,7 @@ struct CommandWords {
 };
 
 // Shell texts are quoted with single quotes; the descriptions lose those, and
-// the brackets and colons that zsh's specifications reserve.
+// the brackets and colons that zsh's option lists reserve.
 std::string plain(const std::string& text) {
   std::string out;
   for (const char c : text.substr(0, text.find("; "))) {
