@@ -68,6 +68,7 @@ CellNumber readCell(std::string_view text) {
 // The line of each cell of the record that the reader keeps (the last one).
 struct CellLines {
   int count = 0;
+  std::string countText;
   std::array<std::array<int, engine::maxElements + 2>, 4> cell{};
 };
 
@@ -91,6 +92,7 @@ CellLines cellLines(std::string_view bytes) {
     if (!countText) break;
     const double count = std::nearbyint(core::textToNumber(*countText));
     if (!(count >= 2 && count <= engine::maxElements)) break;
+    record.countText = *countText;
     if (!reader.next()) break;  // the unit code
     bool whole = true;
     for (int column = 1; column <= 3 && whole; ++column) {
@@ -169,6 +171,14 @@ void checkDesignCells(const LoadedDesign& d, std::string_view fileBytes) {
   const engine::AntennaDesign& design = d.design;
   const CellLines lines = cellLines(fileBytes);
   const auto at = [&](int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); };
+  // The count reads as the screens read it, rounded; text after it is said.
+  if (const CellNumber count = readCell(lines.countText); count.any && !count.rest.empty()) {
+    const std::string message = at(lines.count) + "the element count, \"" + lines.countText.substr(0, 24) + "\",";
+    if (runSettings().strict)
+      refuse(d.where, message + " has text after its number (--strict; it would read as " +
+                          std::to_string(design.elementCount) + ")");
+    warn(d.where, message + " is read as " + std::to_string(design.elementCount));
+  }
   for (int column = 1; column <= 3; ++column) {
     for (int row = 2; row <= design.elementCount + 1; ++row) {
       // The reflector's spacing is the origin, not a value.

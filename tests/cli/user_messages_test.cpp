@@ -39,6 +39,14 @@ TEST_F(UserMessages, ANumberWithTextAfterItIsReadAsTheScreensReadItWithAWarning)
   }
 }
 
+TEST_F(UserMessages, TheElementCountWithTextAfterItIsSaidToo) {
+  testsupport::writeFileBytes(dir.path() / "IN.INP", " 2 elements" + design("4").substr(2));
+  const ProgramRun run = runLobecad({"analyse", "IN.INP", "-f", "14"}, dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "lobecad: IN.INP: warning: line 1: the element count, \"2 elements\", is read as 2\n");
+  EXPECT_EQ(runLobecad({"analyse", "IN.INP", "-f", "14", "--strict"}, dir.path()).exitCode, 2);
+}
+
 TEST_F(UserMessages, TheOutputFilesExtensionChoosesTheFormat) {
   testsupport::writeFileBytes(dir.path() / "IN.INP", design("4"));
   const std::vector<std::string> base{"sweep", "IN.INP", "--start", "14", "--step", ".1", "--points", "3"};
