@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "cli/design_checks.h"
+#include "cli/command_error.h"
 #include "cli/number_options.h"
 #include "core/number_text.h"
 #include "core/picture.h"
@@ -63,8 +64,10 @@ std::string plainNumber(double value) {
 }
 
 std::string designTitle(const LoadedDesign& d) {
-  return d.where + ": " + std::to_string(d.design.elementCount) + " element Yagi, lengths in " +
-         unitText(d.design.lengthUnitLabel) + ", diameters in " + unitText(d.design.diameterUnitLabel);
+  // The file's name and the design's words are shown, never sent to the terminal as they are.
+  return printableText(d.where) + ": " + std::to_string(d.design.elementCount) + " element Yagi, lengths in " +
+         printableText(unitText(d.design.lengthUnitLabel)) + ", diameters in " +
+         printableText(unitText(d.design.diameterUnitLabel));
 }
 
 Json designJson(const LoadedDesign& d) {
