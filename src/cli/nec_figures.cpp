@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/design_checks.h"
 #include "cli/nec_options.h"
 #include "cli/study_options.h"
 #include "engine/line_match.h"
@@ -17,7 +18,7 @@ MethodFigures modelFigures(const LoadedDesign& d, const engine::ModelOptions& mo
     const engine::Analysis a = engine::analyseModel(model, d.geometry, n, frequencyMhz);
     m.resistance = a.feedResistance;
     m.reactance = a.feedReactance;
-    m.vswr = engine::matchAgainstLine(a.feedResistance, a.feedReactance, z0).vswr;
+    m.vswr = lineMatch(a.feedResistance, a.feedReactance, z0).vswr;
     m.pattern = engine::patternFigures(*engine::modelFarField(model, d.geometry, n, frequencyMhz));
     return m;
   });
@@ -47,13 +48,18 @@ NecFigures necFigures(const LoadedDesign& d, const std::vector<double>& frequenc
       m.resistance = r.feedResistance;
       m.reactance = r.feedReactance;
       m.pattern = engine::patternFigures(nec::necPattern(r, deck.patternPoints));
+      // nec2c prints its gains in hundredths; the ratios taken from them keep
+      // that, without the last digits of the subtraction (31.4, not 31.400000000000002).
+      m.pattern.frontToBackDb = withoutNoise(m.pattern.frontToBackDb);
+      m.pattern.frontToRearDb = withoutNoise(m.pattern.frontToRearDb);
+      m.pattern.sideLobeDb = withoutNoise(m.pattern.sideLobeDb);
       figures.points.push_back(m);
     }
   } catch (const nec::NecError& e) {
     raiseNecFailure(d.where, e);
   }
   for (MethodFigures& m : figures.points) {
-    m.vswr = guardNumeric("nec2c", [&] { return engine::matchAgainstLine(m.resistance, m.reactance, z0).vswr; });
+    m.vswr = guardNumeric("nec2c", [&] { return lineMatch(m.resistance, m.reactance, z0).vswr; });
   }
   return figures;
 }

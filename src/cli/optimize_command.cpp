@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "cli/command_error.h"
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/model_options.h"
 #include "cli/nec_figures.h"
@@ -155,7 +156,7 @@ void beforeAfterRows(core::PrinterPage& page, const optimize::BandFigures& befor
   page.tab(47);
   page.print("AFTER");
   page.endLine();
-  page.print("FREQ (mHz)");
+  page.print("FREQ (MHz)");
   page.tab(14);
   page.print("GAIN (dBi)  F/B (dB)   VSWR");
   page.tab(47);
@@ -233,7 +234,7 @@ std::string textForm(const Report& r) {
     page.print("No dimension changed.");
     page.endLine();
   } else {
-    page.print("DIMENSION (" + printableText(r.loaded.design.lengthUnitLabel) + ")");
+    page.print("DIMENSION (" + printableText(unitText(r.loaded.design.lengthUnitLabel)) + ")");
     page.tab(20);
     page.print("BEFORE");
     page.tab(34);
@@ -374,7 +375,7 @@ std::string jsonForm(const Report& r) {
                            {"after", core::textToNumber(c.after)},
                            {"before_text", c.before},
                            {"after_text", c.after},
-                           {"unit", r.loaded.design.lengthUnitLabel}});
+                           {"unit", unitText(r.loaded.design.lengthUnitLabel)}});
   }
   document["changes"] = changes;
   document["design_kept"] = r.kept;
@@ -441,6 +442,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   optimize::Settings settings;
   settings.model = o.model;
   settings.frequencies = optimize::bandFrequencies(band.low, band.high, o.points);
+  for (double& f : settings.frequencies) f = withoutNoise(f);
   settings.goals.z0 = o.z0;
   // A little inside the target, so that the design keeps it once its
   // dimensions are written with the table's four decimals.
@@ -459,6 +461,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   settings.maxSeconds = o.maxSeconds;
   settings.maxEvaluations = o.maxEvaluations;
 
+  checkDesignFrequencies(loaded, settings.frequencies);
   optimize::Outcome outcome;
   {
     const InterruptScope interrupt;

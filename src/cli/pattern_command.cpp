@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/model_options.h"
 #include "cli/number_options.h"
@@ -138,6 +139,7 @@ void run(const PatternOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
+  checkDesignFrequencies(d, {o.frequency});
   const auto patternAt = [&](double step) {
     return guardNumeric(d.where, [&] {
       return engine::radiationPattern(*engine::modelFarField(o.model, d.geometry, n, o.frequency), step);
@@ -154,7 +156,7 @@ void run(const PatternOptions& o, Streams& streams) {
   }
   const engine::RadiationPattern pattern = patternAt(o.step);
   std::string out;
-  switch (o.output.format) {
+  switch (tableFormat(o.output)) {
     case TableFormat::text: out = textForm(d, o.model, o.frequency, pattern); break;
     case TableFormat::csv: out = csvForm(pattern); break;
     case TableFormat::json: out = jsonForm(d, o.model, o.frequency, pattern); break;
