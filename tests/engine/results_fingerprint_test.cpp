@@ -67,6 +67,17 @@ ElementGeometry randomYagi(std::mt19937_64& random, int n) {
     if (e > 1) position += (0.04 + 0.35 * unit(random)) * referenceWavelength;
     g.position[e] = position;
   }
+  // Four designs in ten have a faulty element, so that the order in which errors
+  // are raised is covered too.
+  const std::uint64_t fault = random() % 10;
+  const int e = 1 + static_cast<int>(random() % static_cast<unsigned>(n));
+  switch (fault) {
+    case 0: g.halfLength[e] = 0; break;
+    case 1: g.position[e] = g.position[e == 1 ? 2 : e - 1]; break;
+    case 2: g.radius[e] = 0; break;
+    case 3: g.halfLength[e] = -g.halfLength[e]; break;
+    default: break;
+  }
   return g;
 }
 
@@ -148,14 +159,13 @@ std::uint64_t sweepPrint(SweepThreads threads) {
 
 // Recorded with the C library's sin, cos, atan, log and sqrt of glibc on
 // x86-64; the context's first step and the sweeps are the full analysis itself.
-constexpr std::uint64_t recordedFullPrint = 8130669366335269737ULL;
-constexpr std::uint64_t recordedContextPrint = 12270454013893498565ULL;
+constexpr std::uint64_t recordedFullPrint = 4866431667347946538ULL;
+constexpr std::uint64_t recordedContextPrint = 3282549833833883204ULL;
 
 TEST(ResultsFingerprint, EveryBitOfEveryResultIsAsRecorded) {
   const Fingerprint full = fullAnalysisPrint();
   EXPECT_EQ(full.value(), recordedFullPrint);
-  // A few designs fail, so the order in which errors are raised is covered too.
-  EXPECT_GT(full.failures(), 0);
+  EXPECT_GT(full.failures(), designCount * frequencyCount / 10);
   EXPECT_EQ(contextPrint(), recordedContextPrint);
   EXPECT_EQ(sweepPrint(SweepThreads::Sequential), recordedFullPrint);
   EXPECT_EQ(sweepPrint(SweepThreads::All), recordedFullPrint);
