@@ -2,7 +2,14 @@
 // Mutual impedance of two parallel elements with sinusoidal currents: the near
 // field of element j integrated along element i by Simpson's rule (centre,
 // half-way point, tip), referred to the element centres.
+//
+// The pieces an analysis runs for every pair are inline here, so that the
+// matrix fill keeps a pair's distances, waves and result in registers.
+#include <cmath>
+
+#include "core/checked_math.h"
 #include "engine/element_phase.h"
+#include "engine/engine_sites.h"
 #include "engine/numeric.h"
 
 namespace lobecad::engine {
@@ -34,12 +41,124 @@ struct PairWaves {
   double sinKr[PairDistances::count]{};
 };
 
-PairWaves pairWaves(const PairDistances& distances, double k);
+[[gnu::always_inline]] inline PairDistances pairDistances(double h1, double h2, double d) {
+  const double d2 = d * d;
+  // From the half-way point of element i to the near tip, the far tip and the
+  // centre of element j; then from the centre of element i to either tip and
+  // to the centre (|d|). All five together, so that their square roots overlap.
+  const double halfH1 = h1 / 2;
+  const double nearTip = h2 - halfH1;
+  const double farTip = halfH1 + h2;
+  PairDistances r;
+  r.nearTip = std::sqrt(nearTip * nearTip + d2);
+  r.farTip = std::sqrt(farTip * farTip + d2);
+  r.centreFromHalf = std::sqrt(halfH1 * halfH1 + d2);
+  r.tipFromCentre = std::sqrt(h2 * h2 + d2);
+  r.centre = std::sqrt(d2);
+  return r;
+}
 
-PairDistances pairDistances(double h1, double h2, double d);
+[[gnu::always_inline]] inline PairWaves pairWaves(const PairDistances& distances, double k) {
+  const double kr[PairDistances::count] = {k * distances.nearTip, k * distances.farTip,
+                                           k * distances.centreFromHalf, k * distances.tipFromCentre,
+                                           k * distances.centre};
+  PairWaves w;
+  w.cosKr[0] = std::cos(kr[0]);
+  w.sinKr[0] = std::sin(kr[0]);
+  w.cosKr[1] = std::cos(kr[1]);
+  w.sinKr[1] = std::sin(kr[1]);
+  w.cosKr[2] = std::cos(kr[2]);
+  w.sinKr[2] = std::sin(kr[2]);
+  w.cosKr[3] = std::cos(kr[3]);
+  w.sinKr[3] = std::sin(kr[3]);
+  w.cosKr[4] = std::cos(kr[4]);
+  w.sinKr[4] = std::sin(kr[4]);
+  return w;
+}
+
 Complex mutualImpedance(const PairDistances& distances, double h1, double k, const ElementPhase& phase1,
                         const ElementPhase& phase2);
-Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves, double h1,
-                        const ElementPhase& phase1, const ElementPhase& phase2);
+
+namespace detail {
+
+// The formula once, with its checks or without them: the same operations in
+// the same order either way.
+template <bool checked>
+[[gnu::always_inline]] inline Complex mutualFormula(const PairDistances& distances, const PairWaves& waves, double h1,
+                                                    const ElementPhase& phase1, const ElementPhase& phase2) {
+  const auto checkedDivide = [](double numerator, double divisor, int site) {
+    if constexpr (checked) {
+      return core::checkedDivide(numerator, divisor, site);
+    } else {
+      static_cast<void>(site);
+      return numerator / divisor;
+    }
+  };
+  const double s1 = phase1.sinKh;
+  const double s2 = phase2.sinKh;
+  const double c2 = phase2.cosKh;
+  const double r1 = distances.nearTip;
+  const double r2 = distances.farTip;
+  const double r0 = distances.centreFromHalf;
+  const double r1c = distances.tipFromCentre;
+  const double r0c = distances.centre;
+  const double cosKr1 = waves.cosKr[0];
+  const double sinKr1 = waves.sinKr[0];
+  const double cosKr2 = waves.cosKr[1];
+  const double sinKr2 = waves.sinKr[1];
+  const double cosKr0 = waves.cosKr[2];
+  const double sinKr0 = waves.sinKr[2];
+  const double cosKr1c = waves.cosKr[3];
+  const double sinKr1c = waves.sinKr[3];
+  const double cosKr0c = waves.cosKr[4];
+  const double sinKr0c = waves.sinKr[4];
+
+  double a = checkedDivide(cosKr1, r1, site::mutualNearTip) -
+             checkedDivide(cosKr0 * 2 * c2, r0, site::mutualCentreFromHalf) +
+             checkedDivide(cosKr2, r2, site::mutualFarTip);
+  double b = checkedDivide(-sinKr1, r1, site::mutualNearTip) +
+             (checkedDivide(sinKr0 * 2 * c2, r0, site::mutualCentreFromHalf) -
+              checkedDivide(sinKr2, r2, site::mutualFarTip));
+  double p = phase1.sinHalfKh * 4 * a;
+  double q = phase1.sinHalfKh * 4 * b;
+
+  a = checkedDivide(cosKr1c * 2, r1c, site::mutualTipFromCentre) -
+      checkedDivide(cosKr0c * 2 * c2, r0c, site::mutualCentreDistance);
+  b = checkedDivide(sinKr1c * (-2), r1c, site::mutualTipFromCentre) +
+      checkedDivide(sinKr0c * 2 * c2, r0c, site::mutualCentreDistance);
+  p = s1 * a + p;
+  q = s1 * b + q;
+
+  const double sineProduct = s1 * s2;
+  const double r = checkedDivide(-10, sineProduct, site::mutualSineProduct) * h1 * q;
+  const double x = checkedDivide(10, sineProduct, site::mutualSineProduct) * h1 * p;
+  if constexpr (checked) {
+    return {core::checkFinite(r, site::mutualResult), core::checkFinite(x, site::mutualResult)};
+  } else {
+    return {r, x};
+  }
+}
+
+// The checked formula, out of line: it runs only to raise the error.
+Complex checkedMutualFormula(const PairDistances& distances, const PairWaves& waves, double h1,
+                             const ElementPhase& phase1, const ElementPhase& phase2);
+
+}  // namespace detail
+
+// Without checks first: a non-finite quotient can only make R or X non-finite
+// (no sum or product with an infinity or a NaN is finite, and no quotient is
+// divided again), so when no divisor is zero and R and X are finite no check
+// would have raised; otherwise the checked formula raises the error its first
+// failing check names.
+[[gnu::always_inline]] inline Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves,
+                                                      double h1, const ElementPhase& phase1,
+                                                      const ElementPhase& phase2) {
+  if (distances.nearTip != 0 && distances.farTip != 0 && distances.centreFromHalf != 0 &&
+      distances.tipFromCentre != 0 && distances.centre != 0 && phase1.sinKh * phase2.sinKh != 0) {
+    const Complex z = detail::mutualFormula<false>(distances, waves, h1, phase1, phase2);
+    if (std::isfinite(z.re) && std::isfinite(z.im)) return z;
+  }
+  return detail::checkedMutualFormula(distances, waves, h1, phase1, phase2);
+}
 
 }  // namespace lobecad::engine

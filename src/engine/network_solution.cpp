@@ -33,14 +33,16 @@ struct Packed {
   int at(int i, int j) const { return rows.at(i, j); }
 };
 
-void divideByPivot(double& re, double& im, const double* ur, const double* ui, int pivot, int site) {
+// Inlined, so that the factorization is one loop nest with nothing passed
+// through memory.
+[[gnu::always_inline]] inline void divideByPivot(double& re, double& im, const double* ur, const double* ui, int pivot, int site) {
   const Complex q = complexDivide({re, im}, {ur[pivot], ui[pivot]}, site);
   re = q.re;
   im = q.im;
 }
 
 // Entry (i, j) of U, i < j: Z(i, j) less U(k, j)*U(k, i) in increasing k, over U(i, i).
-void factorizeEntry(const Packed& m, int i, int j) {
+[[gnu::always_inline]] inline void factorizeEntry(const Packed& m, int i, int j) {
   const int entry = m.at(i, j);
   double re = m.zr[entry];
   double im = m.zi[entry];
@@ -57,7 +59,7 @@ void factorizeEntry(const Packed& m, int i, int j) {
   m.ui[entry] = im;
 }
 
-void factorizeRow(const Packed& m, int n, int i) {
+[[gnu::always_inline]] inline void factorizeRow(const Packed& m, int n, int i) {
   const int diagonal = m.at(i, i);
   double diagonalRe = m.zr[diagonal];
   double diagonalIm = m.zi[diagonal];

@@ -20,7 +20,7 @@ constexpr int threadedWorkThreshold = 400;
 Analysis analyseWithPairs(const ElementGeometry& geometry, int n, const PairTable& pairs, double frequencyMhz) {
   const double k = waveNumber(frequencyMhz);
   const ElementPhases phases = elementPhases(geometry, n, k);
-  ImpedanceMatrix matrix;
+  ImpedanceMatrix matrix(ImpedanceMatrix::Uninitialised{});
   fillImpedanceMatrix(geometry, n, k, phases, pairs, matrix);
   return solveMatrix(matrix, n, phases, positionPhases(geometry, n, k));
 }
