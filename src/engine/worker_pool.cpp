@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <csignal>
-#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,9 +14,58 @@ namespace lobecad::engine {
 
 namespace {
 
+// A worker sleeps on its own word, so that a job wakes exactly the workers it
+// asks for: a shared condition variable's notify_all costs every sleeper's
+// wake-up, whether it finds work or not.
+struct alignas(64) WorkerSlot {
+  std::atomic<std::uint32_t> generation{0};
+};
+
 class WorkerPool {
  public:
-  explicit WorkerPool(int workers) {
+  explicit WorkerPool(int capacity) : capacity_(capacity), slots_(std::make_unique<WorkerSlot[]>(capacity)) {}
+
+  ~WorkerPool() {
+    stop_.store(true, std::memory_order_release);
+    for (std::size_t w = 0; w < threads_.size(); ++w) {
+      slots_[w].generation.fetch_add(1, std::memory_order_acq_rel);
+      slots_[w].generation.notify_one();
+    }
+    for (std::thread& t : threads_) t.join();
+  }
+
+  int capacity() const { return capacity_; }
+  int started() const { return started_.load(std::memory_order_relaxed); }
+
+  // False when another job holds the pool.
+  bool run(int count, int helpers, const std::function<void(int)>& task) {
+    std::unique_lock job(jobMutex_, std::try_to_lock);
+    if (!job.owns_lock()) return false;
+    start(helpers);
+    const std::uint32_t generation = ++generation_;
+    task_ = &task;
+    count_.store(count, std::memory_order_relaxed);
+    done_.store(0, std::memory_order_relaxed);
+    // Publishes the task and count with the job's first index.
+    claim_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
+    for (int w = 0; w < helpers; ++w) {
+      slots_[w].generation.store(generation, std::memory_order_release);
+      slots_[w].generation.notify_one();
+    }
+    drain(generation);
+    // The items, not the workers: a worker that wakes after the last item
+    // finds none left and sleeps again without the caller waiting for it.
+    for (int done = done_.load(std::memory_order_acquire); done < count;
+         done = done_.load(std::memory_order_acquire)) {
+      done_.wait(done, std::memory_order_acquire);
+    }
+    return true;
+  }
+
+ private:
+  // Starts workers until there are `wanted`, the calling thread holding the job.
+  void start(int wanted) {
+    if (static_cast<int>(threads_.size()) >= wanted) return;
     // The workers block every signal (they inherit the mask they are started
     // with), so that signals meant for the program reach the thread that
     // handles them, the one that reads the keyboard too.
@@ -24,76 +73,60 @@ class WorkerPool {
     sigset_t saved;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &saved);
-    for (int w = 0; w < workers; ++w) threads_.emplace_back([this, w] { work(w); });
+    while (static_cast<int>(threads_.size()) < wanted) {
+      const int w = static_cast<int>(threads_.size());
+      threads_.emplace_back([this, w] { work(w); });
+    }
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    started_.store(static_cast<int>(threads_.size()), std::memory_order_relaxed);
   }
 
-  ~WorkerPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
+  // The next index of job `generation`, or -1 when it has none left. The job
+  // is tagged in the same word as its next index, so that a worker late from
+  // an earlier job can never take an index of a later one.
+  int claim(std::uint32_t generation) {
+    std::uint64_t c = claim_.load(std::memory_order_acquire);
+    for (;;) {
+      if (static_cast<std::uint32_t>(c >> 32) != generation) return -1;
+      const int next = static_cast<int>(c & 0xffffffffU);
+      if (next >= count_.load(std::memory_order_relaxed)) return -1;
+      if (claim_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire)) return next;
     }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
   }
 
-  int workers() const { return static_cast<int>(threads_.size()); }
-
-  // False when another job holds the pool.
-  bool run(int count, int helpers, const std::function<void(int)>& task) {
-    std::unique_lock job(jobMutex_, std::try_to_lock);
-    if (!job.owns_lock()) return false;
-    {
-      std::lock_guard lock(mutex_);
-      task_ = &task;
-      count_ = count;
-      next_.store(0);
-      helpers_ = helpers;
-      active_ = helpers;
-      ++generation_;
+  void drain(std::uint32_t generation) {
+    for (int i = claim(generation); i >= 0; i = claim(generation)) {
+      // The job cannot end while index i is not done, so its task is still
+      // the one published with it.
+      (*task_)(i);
+      if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_.load(std::memory_order_relaxed)) {
+        done_.notify_one();
+      }
     }
-    wake_.notify_all();
-    drain(task, count);
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return active_ == 0; });
-    task_ = nullptr;
-    return true;
-  }
-
- private:
-  void drain(const std::function<void(int)>& task, int count) {
-    for (int i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) task(i);
   }
 
   void work(int index) {
-    std::uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
+    std::atomic<std::uint32_t>& mine = slots_[index].generation;
+    std::uint32_t seen = 0;
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
-      seen = generation_;
-      if (index >= helpers_) continue;
-      const std::function<void(int)>& task = *task_;
-      const int count = count_;
-      lock.unlock();
-      drain(task, count);
-      lock.lock();
-      if (--active_ == 0) done_.notify_one();
+      mine.wait(seen, std::memory_order_acquire);
+      seen = mine.load(std::memory_order_acquire);
+      if (stop_.load(std::memory_order_acquire)) return;
+      drain(seen);
     }
   }
 
+  const int capacity_;
+  std::unique_ptr<WorkerSlot[]> slots_;
   std::mutex jobMutex_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  std::vector<std::thread> threads_;
+  std::vector<std::thread> threads_;  // grown under jobMutex_
+  std::atomic<int> started_{0};
+  std::uint32_t generation_ = 0;      // under jobMutex_
   const std::function<void(int)>* task_ = nullptr;
-  int count_ = 0;
-  std::atomic<int> next_{0};
-  int helpers_ = 0;
-  int active_ = 0;
-  std::uint64_t generation_ = 0;
-  bool stop_ = false;
+  alignas(64) std::atomic<std::uint64_t> claim_{0};
+  alignas(64) std::atomic<int> done_{0};
+  std::atomic<int> count_{0};
+  std::atomic<bool> stop_{false};
 };
 
 WorkerPool& pool() {
@@ -108,12 +141,14 @@ int hardwareThreads() {
   return n == 0 ? 1 : static_cast<int>(n);
 }
 
+int startedWorkers() { return pool().started(); }
+
 void runOnWorkers(int count, int threads, const std::function<void(int)>& task) {
   if (count <= 0) return;
   if (threads > count) threads = count;
   if (threads > 1) {
     WorkerPool& p = pool();
-    const int helpers = threads - 1 < p.workers() ? threads - 1 : p.workers();
+    const int helpers = threads - 1 < p.capacity() ? threads - 1 : p.capacity();
     if (helpers > 0 && p.run(count, helpers, task)) return;
   }
   for (int i = 0; i < count; ++i) task(i);
