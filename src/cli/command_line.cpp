@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "cli/command_error.h"
 #include "cli/subcommands.h"
@@ -28,6 +29,12 @@ std::string usageWhere(const CLI::App& program) {
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, Streams streams) {
+  // The answer the parser would give, without building the parser of every
+  // subcommand first: a script that asks for the version waits for no more.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    streams.out << "lobecad " << programVersion() << "\n";
+    return static_cast<int>(ExitCode::done);
+  }
   CLI::App program{"LOBECAD: design and analysis of Yagi-Uda beam antennas.", "lobecad"};
   program.set_version_flag("--version", std::string("lobecad ") + programVersion());
   program.footer(exitCodesText);
