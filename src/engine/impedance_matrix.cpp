@@ -33,18 +33,26 @@ void fillSelfImpedances(const ElementGeometry& geometry, int n, double k, const 
 
 }  // namespace
 
-// The pairs' distances are worked out as each pair comes: no table for one
+// A row's waves come first and its impedances after them: the sines and
+// cosines are calls, across which nothing stays in a register, and the
+// formulas then overlap their divisions with no call between them. The
+// pairs' distances are worked out as each row comes: no table for one
 // frequency.
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
                          const ElementPhases& phases, ImpedanceMatrix& matrix) {
   const int n = elementCount;
   const PackedRows rows(n);
   fillSelfImpedances(geometry, n, k, phases, rows, matrix);
+  PairDistances distances[maxElements + 1];
+  PairWaves waves[maxElements + 1];
   for (int i = 1; i <= n; ++i) {
     const double h1 = geometry.halfLength[i];
     for (int j = i + 1; j <= n; ++j) {
-      const PairDistances distances = pairDistances(geometry, i, j);
-      const Complex z = mutualImpedance(distances, pairWaves(distances, k), h1, phases[i], phases[j]);
+      distances[j] = pairDistances(geometry, i, j);
+      waves[j] = pairWaves(distances[j], k);
+    }
+    for (int j = i + 1; j <= n; ++j) {
+      const Complex z = mutualImpedance(distances[j], waves[j], h1, phases[i], phases[j]);
       const int index = rows.at(i, j);
       matrix.zReal[index] = z.re;
       matrix.zImag[index] = z.im;
@@ -57,11 +65,13 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
   const int n = elementCount;
   const PackedRows rows(n);
   fillSelfImpedances(geometry, n, k, phases, rows, matrix);
+  PairWaves waves[maxElements + 1];
   for (int i = 1; i <= n; ++i) {
     const double h1 = geometry.halfLength[i];
+    for (int j = i + 1; j <= n; ++j) waves[j] = pairWaves(pairs[rows.at(i, j)], k);
     for (int j = i + 1; j <= n; ++j) {
       const int index = rows.at(i, j);
-      const Complex z = mutualImpedance(pairs[index], pairWaves(pairs[index], k), h1, phases[i], phases[j]);
+      const Complex z = mutualImpedance(pairs[index], waves[j], h1, phases[i], phases[j]);
       matrix.zReal[index] = z.re;
       matrix.zImag[index] = z.im;
     }

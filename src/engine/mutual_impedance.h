@@ -6,6 +6,9 @@
 // The pieces an analysis runs for every pair are inline here, so that the
 // matrix fill keeps a pair's distances, waves and result in registers.
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/checked_math.h"
 #include "engine/element_phase.h"
@@ -50,10 +53,21 @@ struct PairWaves {
   const double nearTip = h2 - halfH1;
   const double farTip = halfH1 + h2;
   PairDistances r;
+#if defined(__SSE2__)
+  // Two square roots an instruction: each lane is the correctly rounded root
+  // that sqrt gives.
+  const __m128d near = _mm_sqrt_pd(_mm_set_pd(farTip * farTip + d2, nearTip * nearTip + d2));
+  const __m128d half = _mm_sqrt_pd(_mm_set_pd(h2 * h2 + d2, halfH1 * halfH1 + d2));
+  r.nearTip = _mm_cvtsd_f64(near);
+  r.farTip = _mm_cvtsd_f64(_mm_unpackhi_pd(near, near));
+  r.centreFromHalf = _mm_cvtsd_f64(half);
+  r.tipFromCentre = _mm_cvtsd_f64(_mm_unpackhi_pd(half, half));
+#else
   r.nearTip = std::sqrt(nearTip * nearTip + d2);
   r.farTip = std::sqrt(farTip * farTip + d2);
   r.centreFromHalf = std::sqrt(halfH1 * halfH1 + d2);
   r.tipFromCentre = std::sqrt(h2 * h2 + d2);
+#endif
   r.centre = std::sqrt(d2);
   return r;
 }
@@ -81,62 +95,35 @@ Complex mutualImpedance(const PairDistances& distances, double h1, double k, con
 
 namespace detail {
 
-// The formula once, with its checks or without them: the same operations in
-// the same order either way.
-template <bool checked>
-[[gnu::always_inline]] inline Complex mutualFormula(const PairDistances& distances, const PairWaves& waves, double h1,
-                                                    const ElementPhase& phase1, const ElementPhase& phase2) {
-  const auto checkedDivide = [](double numerator, double divisor, int site) {
-    if constexpr (checked) {
-      return core::checkedDivide(numerator, divisor, site);
-    } else {
-      static_cast<void>(site);
-      return numerator / divisor;
-    }
-  };
+// The formula without checks, the divisions by one distance two at a time
+// (each lane the quotient the scalar division gives, as the products before
+// them are), and 10 / (s1 s2) as the negative of -10 / (s1 s2), which IEEE
+// division gives exactly.
+using Lanes = double __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Complex fastMutualFormula(const PairDistances& distances, const PairWaves& waves,
+                                                        double h1, const ElementPhase& phase1,
+                                                        const ElementPhase& phase2) {
   const double s1 = phase1.sinKh;
   const double s2 = phase2.sinKh;
   const double c2 = phase2.cosKh;
-  const double r1 = distances.nearTip;
-  const double r2 = distances.farTip;
-  const double r0 = distances.centreFromHalf;
-  const double r1c = distances.tipFromCentre;
-  const double r0c = distances.centre;
-  const double cosKr1 = waves.cosKr[0];
-  const double sinKr1 = waves.sinKr[0];
-  const double cosKr2 = waves.cosKr[1];
-  const double sinKr2 = waves.sinKr[1];
-  const double cosKr0 = waves.cosKr[2];
-  const double sinKr0 = waves.sinKr[2];
-  const double cosKr1c = waves.cosKr[3];
-  const double sinKr1c = waves.sinKr[3];
-  const double cosKr0c = waves.cosKr[4];
-  const double sinKr0c = waves.sinKr[4];
-
-  double a = checkedDivide(cosKr1, r1, site::mutualNearTip) -
-             checkedDivide(cosKr0 * 2 * c2, r0, site::mutualCentreFromHalf) +
-             checkedDivide(cosKr2, r2, site::mutualFarTip);
-  double b = checkedDivide(-sinKr1, r1, site::mutualNearTip) +
-             (checkedDivide(sinKr0 * 2 * c2, r0, site::mutualCentreFromHalf) -
-              checkedDivide(sinKr2, r2, site::mutualFarTip));
+  const Lanes near = Lanes{waves.cosKr[0], -waves.sinKr[0]} / distances.nearTip;
+  const Lanes centre = Lanes{waves.cosKr[2], waves.sinKr[2]} * 2 * c2 / distances.centreFromHalf;
+  const Lanes far = Lanes{waves.cosKr[1], waves.sinKr[1]} / distances.farTip;
+  double a = near[0] - centre[0] + far[0];
+  double b = near[1] + (centre[1] - far[1]);
   double p = phase1.sinHalfKh * 4 * a;
   double q = phase1.sinHalfKh * 4 * b;
 
-  a = checkedDivide(cosKr1c * 2, r1c, site::mutualTipFromCentre) -
-      checkedDivide(cosKr0c * 2 * c2, r0c, site::mutualCentreDistance);
-  b = checkedDivide(sinKr1c * (-2), r1c, site::mutualTipFromCentre) +
-      checkedDivide(sinKr0c * 2 * c2, r0c, site::mutualCentreDistance);
+  const Lanes tip = Lanes{waves.cosKr[3], waves.sinKr[3]} * Lanes{2, -2} / distances.tipFromCentre;
+  const Lanes middle = Lanes{waves.cosKr[4], waves.sinKr[4]} * 2 * c2 / distances.centre;
+  a = tip[0] - middle[0];
+  b = tip[1] + middle[1];
   p = s1 * a + p;
   q = s1 * b + q;
 
-  const double sineProduct = s1 * s2;
-  const double r = checkedDivide(-10, sineProduct, site::mutualSineProduct) * h1 * q;
-  const double x = checkedDivide(10, sineProduct, site::mutualSineProduct) * h1 * p;
-  if constexpr (checked) {
-    return {core::checkFinite(r, site::mutualResult), core::checkFinite(x, site::mutualResult)};
-  } else {
-    return {r, x};
-  }
+  const double minusTen = -10 / (s1 * s2);
+  return {minusTen * h1 * q, -minusTen * h1 * p};
 }
 
 // The checked formula, out of line: it runs only to raise the error.
@@ -155,7 +142,7 @@ Complex checkedMutualFormula(const PairDistances& distances, const PairWaves& wa
                                                       const ElementPhase& phase2) {
   if (distances.nearTip != 0 && distances.farTip != 0 && distances.centreFromHalf != 0 &&
       distances.tipFromCentre != 0 && distances.centre != 0 && phase1.sinKh * phase2.sinKh != 0) {
-    const Complex z = detail::mutualFormula<false>(distances, waves, h1, phase1, phase2);
+    const Complex z = detail::fastMutualFormula(distances, waves, h1, phase1, phase2);
     if (std::isfinite(z.re) && std::isfinite(z.im)) return z;
   }
   return detail::checkedMutualFormula(distances, waves, h1, phase1, phase2);

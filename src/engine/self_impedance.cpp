@@ -37,9 +37,7 @@ class TermPhases {
     } else if (haveOther_ && sameBits(x, otherKey_)) {
       v = other_;
     } else {
-      const double sinX = std::sin(x);
-      const double cosX = std::cos(x);
-      v = {sinX, cosX};
+      ::sincos(x, &v.sin, &v.cos);  // the same bits as sin and cos
       if (!haveOther_) {
         otherKey_ = x;
         other_ = v;
