@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,31 @@
 namespace lobecad::engine {
 
 namespace {
+
+// A worker that finished a job, and a caller waiting for its last items,
+// spin this long before they sleep: waking a sleeping thread costs tens of
+// microseconds on a busy machine, so sweeps that follow each other at once
+// (a long sweep in chunks, the optimizer's studies) find the workers awake.
+constexpr auto spinTime = std::chrono::microseconds(200);
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// True when ready() became true within spinTime.
+template <typename Ready>
+bool spinUntil(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + spinTime;
+  for (unsigned n = 1;; ++n) {
+    if (ready()) return true;
+    if (n % 64 == 0 && std::chrono::steady_clock::now() >= until) return false;
+    pause();
+  }
+}
 
 // A worker sleeps on its own word, so that a job wakes exactly the workers it
 // asks for: a shared condition variable's notify_all costs every sleeper's
@@ -55,6 +81,7 @@ class WorkerPool {
     drain(generation);
     // The items, not the workers: a worker that wakes after the last item
     // finds none left and sleeps again without the caller waiting for it.
+    spinUntil([&] { return done_.load(std::memory_order_acquire) >= count; });
     for (int done = done_.load(std::memory_order_acquire); done < count;
          done = done_.load(std::memory_order_acquire)) {
       done_.wait(done, std::memory_order_acquire);
@@ -109,6 +136,7 @@ class WorkerPool {
     std::atomic<std::uint32_t>& mine = slots_[index].generation;
     std::uint32_t seen = 0;
     for (;;) {
+      spinUntil([&] { return mine.load(std::memory_order_acquire) != seen; });
       mine.wait(seen, std::memory_order_acquire);
       seen = mine.load(std::memory_order_acquire);
       if (stop_.load(std::memory_order_acquire)) return;
