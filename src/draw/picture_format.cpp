@@ -1,11 +1,11 @@
+// Apart from the drawing, so that the program can tell a picture by its name
+// without loading the drawing module.
 #include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "draw/picture_file.h"
 
-// Apart from the drawing, so that the program can tell a picture by its name
-// without loading the drawing module.
 namespace lobecad::draw {
 
 std::optional<PictureFormat> pictureFormatOf(std::string_view path) {

@@ -1,5 +1,6 @@
 #include "engine/sweep_analysis.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -22,7 +23,10 @@ constexpr int threadedWorkThreshold = 400;
 // process sweeping 20 points of 20 elements never starts any.
 constexpr int threadStartWorkThreshold = 12000;
 
-int sweepWork(int elementCount, int pointCount) { return elementCount * (elementCount + 1) / 2 * pointCount; }
+// In 64 bits: a sweep of millions of points must not wrap round.
+std::int64_t sweepWork(int elementCount, int pointCount) {
+  return std::int64_t{elementCount} * (elementCount + 1) / 2 * pointCount;
+}
 
 Analysis analyseWithPairs(const ElementGeometry& geometry, int n, const PairTable& pairs, double frequencyMhz) {
   const double k = waveNumber(frequencyMhz);
