@@ -116,8 +116,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-44s %7.2f ms  (/bin/true %.2f ms)\n", "lobecad --version", at("lobecadVersion") * 1e3,
                   at("processTrue") * 1e3);
     if (at("lobecadSweep/20") > 0 && at("nec2cSweep") > 0)
-      std::printf("%-44s %7.2f ms %9.0f ms %10.0f\n", "lobecad sweep, 20 points of 20EL2M.INP", at("lobecadSweep/20") * 1e3,
-                  at("nec2cSweep") * 1e3, at("nec2cSweep") / at("lobecadSweep/20"));
+      std::printf("%-44s %7.2f ms %9.0f ms %10.0f\n", "lobecad sweep, 20 points of 20EL2M.INP",
+                  at("lobecadSweep/20") * 1e3, at("nec2cSweep") * 1e3, at("nec2cSweep") / at("lobecadSweep/20"));
     if (at("lobecadSweep/1000") > 0 && at("nec2cSweep") > 0)
       std::printf("%-44s %7.2f ms %9.0f ms %10.0f  (nec2c's 20 points times 50)\n",
                   "lobecad sweep, 1,000 points", at("lobecadSweep/1000") * 1e3, at("nec2cSweep") * 50e3,

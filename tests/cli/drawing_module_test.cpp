@@ -50,15 +50,16 @@ class DrawingModule : public ::testing::Test {
   fs::path dir_;
 };
 
-const std::vector<std::string> plotArgs{"plot", example("16EL2M.INP"), "--start", "144", "--step", "0.05", "-o", "p.png"};
+const std::vector<std::string> plotArgs{"plot",   example("16EL2M.INP"), "--start", "144",
+                                        "--step", "0.05",                "-o",      "p.png"};
 
 TEST_F(DrawingModule, MissingItStopsOnlyThePicturesWithOneLine) {
   const fs::path program = dir_ / "bin" / "lobecad";
   fs::copy_file(LOBECAD_BINARY, program);
   const ProgramRun plot = runBinary(program, plotArgs, dir_);
   EXPECT_EQ(plot.exitCode, 4);
-  EXPECT_EQ(plot.err, "lobecad: pictures need the drawing module " + (dir_ / "lib/lobecad/liblobecad-draw.so").string() +
-                          ", which is missing\n");
+  const fs::path expected = dir_ / "lib/lobecad/liblobecad-draw.so";
+  EXPECT_EQ(plot.err, "lobecad: pictures need the drawing module " + expected.string() + ", which is missing\n");
   EXPECT_FALSE(fs::exists(dir_ / "p.png"));
   EXPECT_EQ(runBinary(program, {"sweep", example("16EL2M.INP"), "--start", "144", "--step", "0.05"}, dir_).exitCode, 0);
 }
