@@ -11,6 +11,7 @@ extern "C" __attribute__((visibility("default"))) const lobecad::draw::DrawModul
     m.renderPicture = &draw::renderPicture;
     m.renderPixels = &draw::renderPixels;
     m.renderLayers = &draw::renderLayers;
+    m.onPaper = &draw::onPaper;
     return m;
   }();
   return &table;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/frequency_plot.h"
+#include "draw/paper.h"
 #include "draw/picture_file.h"
 #include "draw/picture_layers.h"
 #include "draw/polar_pattern.h"
@@ -29,6 +30,7 @@ struct DrawModule {
   std::string (*renderPicture)(PictureFormat, const std::vector<Page>&) = nullptr;
   RgbaPixels (*renderPixels)(const Page&, int, int, const std::function<void(cairo_t*)>&) = nullptr;
   LayeredPixels (*renderLayers)(const Page&, int, int, double) = nullptr;
+  std::vector<Page> (*onPaper)(const std::vector<Page>&, Paper) = nullptr;
 };
 
 // The module's one exported symbol.

@@ -83,4 +83,6 @@ LayeredPixels renderLayers(const Page& page, int width, int height, double chara
   return openModule().renderLayers(page, width, height, characterWidth);
 }
 
+std::vector<Page> onPaper(const std::vector<Page>& pages, Paper paper) { return openModule().onPaper(pages, paper); }
+
 }  // namespace lobecad::draw

@@ -70,9 +70,11 @@ class WorkerPool {
     start(helpers);
     const std::uint32_t generation = ++generation_;
     task_ = &task;
-    count_.store(count, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
-    // Publishes the task and count with the job's first index.
+    // The count before the first index, each word tagged with the job, so
+    // that no worker can pair an index of one job with the count of another.
+    count_.store(static_cast<std::uint64_t>(generation) << 32 | static_cast<std::uint32_t>(count),
+                 std::memory_order_release);
     claim_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
     for (int w = 0; w < helpers; ++w) {
       slots_[w].generation.store(generation, std::memory_order_release);
@@ -110,25 +112,29 @@ class WorkerPool {
 
   // The next index of job `generation`, or -1 when it has none left. The job
   // is tagged in the same word as its next index, so that a worker late from
-  // an earlier job can never take an index of a later one.
-  int claim(std::uint32_t generation) {
+  // an earlier job can never take an index of a later one; and its count is
+  // read with the same tag, so that an index is taken only while it is one of
+  // the job's that no one has taken, the job still running.
+  int claim(std::uint32_t generation, int& count) {
     std::uint64_t c = claim_.load(std::memory_order_acquire);
     for (;;) {
       if (static_cast<std::uint32_t>(c >> 32) != generation) return -1;
+      const std::uint64_t tagged = count_.load(std::memory_order_acquire);
+      if (static_cast<std::uint32_t>(tagged >> 32) != generation) return -1;
+      count = static_cast<int>(tagged & 0xffffffffU);
       const int next = static_cast<int>(c & 0xffffffffU);
-      if (next >= count_.load(std::memory_order_relaxed)) return -1;
+      if (next >= count) return -1;
       if (claim_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire)) return next;
     }
   }
 
   void drain(std::uint32_t generation) {
-    for (int i = claim(generation); i >= 0; i = claim(generation)) {
+    int count = 0;
+    for (int i = claim(generation, count); i >= 0; i = claim(generation, count)) {
       // The job cannot end while index i is not done, so its task is still
       // the one published with it.
       (*task_)(i);
-      if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_.load(std::memory_order_relaxed)) {
-        done_.notify_one();
-      }
+      if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count) done_.notify_one();
     }
   }
 
@@ -153,7 +159,7 @@ class WorkerPool {
   const std::function<void(int)>* task_ = nullptr;
   alignas(64) std::atomic<std::uint64_t> claim_{0};
   alignas(64) std::atomic<int> done_{0};
-  std::atomic<int> count_{0};
+  std::atomic<std::uint64_t> count_{0};  // the job's tag, then its count
   std::atomic<bool> stop_{false};
 };
 
