@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/command_error.h"
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/nec_options.h"
 #include "cli/pattern_text.h"
@@ -28,6 +29,7 @@ struct CompareOptions {
   double frequency = 0;
   double z0 = 50;
   int segments = 0;
+  int timeoutSeconds = nec::Nec2cProgram{}.timeoutSeconds;
   OutputOptions output;
 };
 
@@ -81,11 +83,12 @@ struct Comparison {
 Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
   Comparison c;
   const int n = d.design.elementCount;
+  checkDesignFrequencies(d, {o.frequency});
   guardNumeric(d.where, [&] {
     const engine::Analysis a = engine::analyseDesign(d.geometry, n, o.frequency);
     c.lobecad.resistance = a.feedResistance;
     c.lobecad.reactance = a.feedReactance;
-    c.lobecad.vswr = engine::matchAgainstLine(a.feedResistance, a.feedReactance, o.z0).vswr;
+    c.lobecad.vswr = lineMatch(a.feedResistance, a.feedReactance, o.z0).vswr;
     c.lobecad.pattern = engine::patternFigures(engine::FarField(d.geometry, n, o.frequency, a));
     return 0;
   });
@@ -93,7 +96,7 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
   const nec::Deck deck = designDeck(d, {o.frequency, 0, 1}, o.segments, 0.5);
   c.drivenSegments = deck.segments[2];
   try {
-    const std::vector<nec::NecFrequencyResult> results = nec::readNecOutput(nec::runNec2c(deck.text));
+    const std::vector<nec::NecFrequencyResult> results = nec::readNecOutput(runNec2cShowingProgress(deck.text, o.timeoutSeconds));
     const nec::NecFrequencyResult& r = results.front();
     if (results.size() != 1 || std::abs(r.frequencyMhz - o.frequency) > 1e-4 * o.frequency) {
       throw nec::NecError(nec::NecFailure::unreadableRun,
@@ -102,10 +105,15 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     c.nec.resistance = r.feedResistance;
     c.nec.reactance = r.feedReactance;
     c.nec.pattern = engine::patternFigures(nec::necPattern(r, deck.patternPoints));
+    // nec2c prints its gains in hundredths; the ratios taken from them keep
+    // that, without the last digits of the subtraction (31.4, not 31.400000000000002).
+    c.nec.pattern.frontToBackDb = withoutNoise(c.nec.pattern.frontToBackDb);
+    c.nec.pattern.frontToRearDb = withoutNoise(c.nec.pattern.frontToRearDb);
+    c.nec.pattern.sideLobeDb = withoutNoise(c.nec.pattern.sideLobeDb);
   } catch (const nec::NecError& e) {
     raiseNecFailure(d.where, e);
   }
-  c.nec.vswr = guardNumeric("nec2c", [&] { return engine::matchAgainstLine(c.nec.resistance, c.nec.reactance, o.z0).vswr; });
+  c.nec.vswr = guardNumeric("nec2c", [&] { return lineMatch(c.nec.resistance, c.nec.reactance, o.z0).vswr; });
   return c;
 }
 
@@ -176,11 +184,12 @@ std::string jsonForm(const LoadedDesign& d, const CompareOptions& o, const Compa
 }
 
 void run(const CompareOptions& o, Streams& streams) {
+  tableFormat(o.output);  // a clash found before nec2c runs
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const Comparison c = compare(d, o);
   std::string out;
-  switch (o.output.format) {
+  switch (tableFormat(o.output)) {
     case TableFormat::text: out = textForm(d, o, c); break;
     case TableFormat::csv: out = csvForm(o, c); break;
     case TableFormat::json: out = jsonForm(d, o, c); break;
@@ -199,6 +208,7 @@ void addCompareCommand(CLI::App& program, CommandAction& chosen) {
   addDesignArgument(*command, options->design);
   addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
   addSegmentsOption(*command, options->segments);
+  addNec2cTimeoutOption(*command, options->timeoutSeconds);
   addLineImpedanceOption(*command, options->z0);
   addFormatOption(*command, options->output.format);
   addOutputOptions(*command, options->output.target, "the table");
