@@ -72,8 +72,10 @@ class ProgressOnTerminal : public ::testing::Test {
 TEST_F(ProgressOnTerminal, OptimizeProgressFitsTheTerminalWithoutWrapping) {
   for (const unsigned short columns : {80, 50}) {
     fs::remove(dir.path() / "OUT.INP");
-    const std::string text = onTerminal({"optimize", example("16EL2M.INP"), "--band", "144:146", "--max-time", "1.5",
-                                         "-o", "OUT.INP"},
+    // Starts enough to run until the time limit: one local run can converge
+    // before the first progress line is due.
+    const std::string text = onTerminal({"optimize", example("16EL2M.INP"), "--band", "144:146", "--global", "--starts",
+                                         "100", "--threads", "1", "--max-time", "1.5", "-o", "OUT.INP"},
                                         dir.path(), columns);
     const std::vector<std::string> lines = progressLines(text);
     ASSERT_FALSE(lines.empty()) << text;
