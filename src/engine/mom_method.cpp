@@ -32,16 +32,6 @@ struct Scratch {
   Complex byOffset[2 * maxPoints];
 };
 
-// E(k v) for v = R + t and for v = R - t, R = sqrt(rho^2 + t^2): the
-// reaction integrals' one function at an offset t along the axes and at -t,
-// which share R and its phase. The smaller of the two is rho^2 / (R + |t|),
-// which keeps its digits where R - |t| would cancel; cos and sin of k v come
-// from those of k R and k t (phaseKt = exp(jkt)).
-struct TermPair {
-  Complex plus;   // t
-  Complex minus;  // -t
-};
-
 // cos and sin together for the moderate arguments of the reaction terms
 // (|x| below 1e5): the quadrant by Cody and Waite's two-part pi/2, then the
 // Taylor series to the 16th power on [-pi/4, pi/4] (the next terms below
@@ -73,6 +63,16 @@ CosSin cosSin(double x) {
     default: return {cr, sr};
   }
 }
+
+// E(k v) for v = R + t and for v = R - t, R = sqrt(rho^2 + t^2): the
+// reaction integrals' one function at an offset t along the axes and at -t,
+// which share R and its phase. The smaller of the two is rho^2 / (R + |t|),
+// which keeps its digits where R - |t| would cancel; cos and sin of k v come
+// from those of k R and k t (phaseKt = exp(jkt)).
+struct TermPair {
+  Complex plus;   // t
+  Complex minus;  // -t
+};
 
 TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
   const double at = std::fabs(t);
