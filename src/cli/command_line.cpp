@@ -1,13 +1,21 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "cli/command_error.h"
+#include "cli/run_settings.h"
+#include "cli/output_file.h"
 #include "cli/subcommands.h"
 #include "cli/table_output.h"
+#include "cli/usage_messages.h"
 #include "core/runtime_error.h"
+#include "platform/host_file.h"
 
 namespace lobecad::cli {
 
@@ -16,7 +24,8 @@ namespace {
 constexpr const char* exitCodesText =
     "Exit codes: 0 done, 1 bad usage, 2 bad design or input file, 3 numeric failure\n"
     "of the analysis, 4 file or system error, 5 an optional helper program missing,\n"
-    "6 stopped by the user with the best result kept.\n"
+    "6 stopped by the user with the best result kept, 7 an optimized design that\n"
+    "NEC-2 does not confirm (optimize --verify).\n"
     "Without arguments lobecad starts the interactive program.";
 
 // The subcommand that was being read when the parser stopped.
@@ -25,17 +34,18 @@ std::string usageWhere(const CLI::App& program) {
   return "usage";
 }
 
-}  // namespace
-
-int runCommandLine(int argc, const char* const* argv, Streams streams) {
+// Parses, then runs the chosen subcommand unless only the parse is wanted.
+int commandLine(int argc, const char* const* argv, Streams streams, bool run) {
   CLI::App program{"LOBECAD: design and analysis of Yagi-Uda beam antennas.", "lobecad"};
   program.set_version_flag("--version", std::string("lobecad ") + programVersion());
   program.footer(exitCodesText);
   program.require_subcommand(1);
   program.fallthrough(false);
 
+  runSettings() = RunSettings{false, false, &streams.err, {}};
   CommandAction chosen;
   for (const AddCommand add : allCommands()) add(program, chosen);
+  addCommonOptions(program);
 
   try {
     program.parse(argc, argv);
@@ -48,16 +58,19 @@ int runCommandLine(int argc, const char* const* argv, Streams streams) {
   } catch (const CLI::ParseError& e) {
     const std::string where = usageWhere(program);
     const std::string helpOf = where == "usage" ? "lobecad --help" : "lobecad " + where + " --help";
-    std::string message = e.what();
-    if (where == "usage" && argc > 1 && argv[1][0] != '-')
-      message = std::string("unknown subcommand \"") + argv[1] + "\"";
+    const CLI::App* command = program.get_subcommands().empty() ? nullptr : program.get_subcommands().front();
+    const std::string message =
+        usageMessage(e, program, command, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     streams.err << printableText("lobecad: " + where + ": " + message + "; see " + helpOf) << "\n";
     return static_cast<int>(ExitCode::usage);
   }
 
+  if (!run) return static_cast<int>(ExitCode::done);
   try {
     if (chosen) chosen(streams);
+    errno = 0;
     streams.out.flush();
+    if (!streams.out) failOnStandardOutput(errno);
     return static_cast<int>(ExitCode::done);
   } catch (const CommandError& e) {
     streams.out.flush();
@@ -71,6 +84,26 @@ int runCommandLine(int argc, const char* const* argv, Streams streams) {
     streams.err << printableText(std::string("lobecad: ") + e.what()) << "\n";
     return static_cast<int>(ExitCode::system);
   }
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, Streams streams) {
+  // The answer the parser would give, without building the parser of every
+  // subcommand first: a script that asks for the version waits for no more.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    streams.out << "lobecad " << programVersion() << "\n";
+    return static_cast<int>(ExitCode::done);
+  }
+  // Past a file-size limit a write fails with "no space" rather than killing
+  // the program, and a stop leaves no temporary file behind.
+  std::signal(SIGXFSZ, SIG_IGN);
+  platform::removeTemporariesOnSignals();
+  return commandLine(argc, argv, streams, true);
+}
+
+int parseCommandLine(int argc, const char* const* argv, Streams streams) {
+  return commandLine(argc, argv, streams, false);
 }
 
 }  // namespace lobecad::cli

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/command_error.h"
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/model_options.h"
 #include "cli/nec_figures.h"
@@ -35,6 +36,7 @@ struct CompareOptions {
   engine::ModelOptions model;
   const CLI::Option* modelOption = nullptr;  // given: that model alone
   const CLI::Option* pointsOption = nullptr;
+  int timeoutSeconds = nec::Nec2cProgram{}.timeoutSeconds;
   OutputOptions output;
 };
 
@@ -105,6 +107,7 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     frequencies = optimize::bandFrequencies(band.low, band.high, band.low == band.high ? 1 : o.points);
     if (band.low == band.high) frequencies = {band.low};
   }
+  checkDesignFrequencies(d, frequencies);
   // The models first: a design they cannot analyse needs no nec2c run.
   c.points.resize(frequencies.size());
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
@@ -112,7 +115,7 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
   }
   // The half-degree steps of a single frequency settle the beamwidths; across
   // a band the table shows gain, F/B and VSWR, for which whole degrees do.
-  const NecFigures nec = necFigures(d, frequencies, o.segments, o.z0, c.band ? 1 : 0.5);
+  const NecFigures nec = necFigures(d, frequencies, o.segments, o.z0, c.band ? 1 : 0.5, o.timeoutSeconds);
   for (std::size_t k = 0; k < frequencies.size(); ++k) c.points[k].nec = nec.points[k];
   c.drivenSegments = nec.drivenSegments;
   c.extendedKernel = nec.extendedKernel;
@@ -315,11 +318,12 @@ void run(const CompareOptions& o, Streams& streams) {
   if (!o.band.empty()) parseBandRange(o.band, where);
   if (o.band.empty() && o.pointsOption && o.pointsOption->count() > 0)
     throw CommandError(ExitCode::usage, where, "--points goes with --band");
+  tableFormat(o.output);  // a clash found before nec2c runs
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const Comparison c = compare(d, o);
   std::string out;
-  switch (o.output.format) {
+  switch (tableFormat(o.output)) {
     case TableFormat::text: out = c.band ? bandText(d, o, c) : singleText(d, o, c); break;
     case TableFormat::csv: out = csvForm(o, c); break;
     case TableFormat::json: out = jsonForm(d, o, c); break;
@@ -345,6 +349,7 @@ void addCompareCommand(CLI::App& program, CommandAction& chosen) {
       ->default_str("5");
   options->pointsOption = command->get_option("--points");
   addSegmentsOption(*command, options->segments);
+  addNec2cTimeoutOption(*command, options->timeoutSeconds);
   addLineImpedanceOption(*command, options->z0);
   addModelOptions(*command, options->model);
   options->modelOption = command->get_option("--model");

@@ -31,9 +31,10 @@ struct NecFigures {
 
 // nec2c on the design's deck (segments 0 for the default rule) at
 // frequencies, which must be evenly spaced from the lowest up: one deck with
-// an FR card of them all. nec2c's failures are raised as raiseNecFailure
-// raises them, and so is an answer for other frequencies than the deck's.
+// an FR card of them all, run with a progress line and the timeout. nec2c's
+// failures are raised as raiseNecFailure raises them, and so is an answer for
+// other frequencies than the deck's.
 NecFigures necFigures(const LoadedDesign& design, const std::vector<double>& frequencies, int segments, double z0,
-                      double patternStepDeg);
+                      double patternStepDeg, int timeoutSeconds);
 
 }  // namespace lobecad::cli

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "cli/command_error.h"
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/model_options.h"
 #include "cli/nec_figures.h"
@@ -27,6 +28,7 @@
 #include "core/text_number.h"
 #include "engine/worker_pool.h"
 #include "formats/design_file.h"
+#include "nec/nec_run.h"
 #include "optimize/design_optimizer.h"
 
 namespace lobecad::cli {
@@ -58,6 +60,7 @@ struct OptimizeOptions {
   engine::ModelOptions model;
   bool verify = false;
   int segments = 0;  // --verify's deck; 0 for the default rule
+  int timeoutSeconds = nec::Nec2cProgram{}.timeoutSeconds;
   OutputOptions output;
 };
 
@@ -153,7 +156,7 @@ void beforeAfterRows(core::PrinterPage& page, const optimize::BandFigures& befor
   page.tab(47);
   page.print("AFTER");
   page.endLine();
-  page.print("FREQ (mHz)");
+  page.print("FREQ (MHz)");
   page.tab(14);
   page.print("GAIN (dBi)  F/B (dB)   VSWR");
   page.tab(47);
@@ -231,7 +234,7 @@ std::string textForm(const Report& r) {
     page.print("No dimension changed.");
     page.endLine();
   } else {
-    page.print("DIMENSION (" + r.loaded.design.lengthUnitLabel + ")");
+    page.print("DIMENSION (" + printableText(unitText(r.loaded.design.lengthUnitLabel)) + ")");
     page.tab(20);
     page.print("BEFORE");
     page.tab(34);
@@ -246,9 +249,9 @@ std::string textForm(const Report& r) {
       name[0] = static_cast<char>(name[0] - 'a' + 'A');
       page.print(name);
       page.tab(20);
-      page.print(c.before);
+      page.print(printableText(c.before));
       page.tab(34);
-      page.print(c.after);
+      page.print(printableText(c.after));
       page.tab(46);
       page.print(pictured("####.##", (after - before) / before * 100) + " %");
       page.endLine();
@@ -372,7 +375,7 @@ std::string jsonForm(const Report& r) {
                            {"after", core::textToNumber(c.after)},
                            {"before_text", c.before},
                            {"after_text", c.after},
-                           {"unit", r.loaded.design.lengthUnitLabel}});
+                           {"unit", unitText(r.loaded.design.lengthUnitLabel)}});
   }
   document["changes"] = changes;
   document["design_kept"] = r.kept;
@@ -395,10 +398,29 @@ std::string jsonForm(const Report& r) {
   return jsonText(document);
 }
 
+// Short enough for an 80-column terminal with "lobecad: " before it: the
+// best design's worst figures over the band; the final table has the rest.
 std::string progressText(const optimize::Progress& p) {
-  return std::to_string(p.evaluations) + " evaluations, best" + pictured("####.###", p.objective) + ": gain" +
-         pictured("###.##", p.best.minGainDbi) + " dBi, F/B" + pictured("###.##", p.best.minFrontToBackDb) +
-         " dB, VSWR" + vswrText(p.best.maxVswr) + ", " + pictured("###.#", p.seconds) + " s";
+  const auto trimmed = [](std::string t) { return t.erase(0, t.find_first_not_of(' ')); };
+  return std::to_string(p.evaluations) + " evals, gain " + trimmed(pictured("###.##", p.best.minGainDbi)) +
+         " dBi, F/B " + trimmed(pictured("###.##", p.best.minFrontToBackDb)) + " dB, VSWR " +
+         trimmed(vswrText(p.best.maxVswr)) + ", " + trimmed(pictured("####.#", p.seconds)) + " s";
+}
+
+// The design is the work of the whole run: when its file cannot be written
+// (the folder gone, the disk full, another run first at the name), the table
+// and the file's text go to standard error with the reason, to be saved by hand.
+void writeOrRescue(const OutputTarget& target, const std::string& designText, const std::string& table,
+                   Streams& streams) {
+  try {
+    writeOutput(target, designText, streams.out);
+  } catch (const CommandError& e) {
+    streams.err << table << "lobecad: " << printableText(target.path)
+                << ": the optimized design could not be written; its file follows, to save by hand:\n"
+                << designText;
+    if (!designText.empty() && designText.back() != '\n') streams.err << "\n";
+    throw;
+  }
 }
 
 void run(const OptimizeOptions& o, Streams& streams) {
@@ -420,6 +442,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   optimize::Settings settings;
   settings.model = o.model;
   settings.frequencies = optimize::bandFrequencies(band.low, band.high, o.points);
+  for (double& f : settings.frequencies) f = withoutNoise(f);
   settings.goals.z0 = o.z0;
   // A little inside the target, so that the design keeps it once its
   // dimensions are written with the table's four decimals.
@@ -438,6 +461,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   settings.maxSeconds = o.maxSeconds;
   settings.maxEvaluations = o.maxEvaluations;
 
+  checkDesignFrequencies(loaded, settings.frequencies);
   optimize::Outcome outcome;
   {
     const InterruptScope interrupt;
@@ -498,8 +522,20 @@ void run(const OptimizeOptions& o, Streams& streams) {
                 << printableText(o.output.target.path) << " holds the start's design\n";
   }
 
-  writeOutput(o.output.target, formats::writeDesignFile(best, core::localCalendarTime(std::time(nullptr))), streams.out);
-  if (o.verify) {
+  const std::string designText = formats::writeDesignFile(best, core::localCalendarTime(std::time(nullptr)));
+  const auto tableText = [&r, &o] {
+    switch (o.output.format) {
+      case TableFormat::text: return textForm(r);
+      case TableFormat::csv: return csvForm(r);
+      case TableFormat::json: return jsonForm(r);
+    }
+    return std::string();
+  };
+  // The design is written before nec2c runs: a verification that fails leaves it.
+  std::string table = tableText();
+  writeOrRescue(o.output.target, designText, table, streams);
+  // A search the user stopped is not verified either.
+  if (o.verify && outcome.reason != optimize::StopReason::interrupted) {
     // NEC-2 judges by the figure the search maximized, with the VSWR wanted as given.
     optimize::Goals goals = settings.goals;
     goals.swrMax = o.swrMax;
@@ -507,7 +543,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
     result.design = best;
     engine::convertDesign(best, result.geometry);
     const auto necBand = [&](const LoadedDesign& d) {
-      const NecFigures nec = necFigures(d, settings.frequencies, o.segments, o.z0, 5);
+      const NecFigures nec = necFigures(d, settings.frequencies, o.segments, o.z0, 5, o.timeoutSeconds);
       r.necDrivenSegments = nec.drivenSegments;
       r.necExtendedKernel = nec.extendedKernel;
       optimize::BandFigures figures;
@@ -524,7 +560,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
     };
     try {
       r.necBefore = necBand(loaded);
-      r.necAfter = necBand(result);
+      r.necAfter = r.kept ? r.necBefore : necBand(result);
     } catch (const CommandError& e) {
       if (e.exitCode() != ExitCode::helperMissing) throw;
       throw CommandError(ExitCode::helperMissing, "--verify",
@@ -533,18 +569,15 @@ void run(const OptimizeOptions& o, Streams& streams) {
     r.necObjectiveBefore = optimize::objective(r.necBefore, goals);
     r.necObjectiveAfter = optimize::objective(r.necAfter, goals);
     r.verified = true;
-  }
-  std::string table;
-  switch (o.output.format) {
-    case TableFormat::text: table = textForm(r); break;
-    case TableFormat::csv: table = csvForm(r); break;
-    case TableFormat::json: table = jsonForm(r); break;
+    table = tableText();
   }
   streams.out << table;
   if (outcome.reason == optimize::StopReason::interrupted) {
     streams.out.flush();
-    throw CommandError(ExitCode::stopped, where, "stopped by the user; the best design so far is in " +
-                                                     o.output.target.path);
+    const std::string by = InterruptScope::stoppedBy();
+    throw CommandError(ExitCode::stopped, where,
+                       (by.empty() || by == "Ctrl-C" ? std::string("stopped by the user") : "stopped by " + by) +
+                           "; the best design so far is in " + o.output.target.path);
   }
   if (r.verified && !r.confirmed()) {
     streams.out.flush();
@@ -570,8 +603,11 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
   command->footer(
       "The figure maximized is gain weight x the band's lowest gain (dBi) + fb weight x its lowest F/B (dB, "
       "counted up to --fb-max) - swr weight x 10 x how far its highest VSWR is above --swr-max. Elements keep "
-      "their order along the boom and stay --min-spacing apart. Ctrl-C stops and writes the best design so far "
-      "(exit code 6). With --seed and no --max-time cut, runs repeat exactly.");
+      "their order along the boom and stay --min-spacing apart. Ctrl-C, SIGTERM or SIGHUP stops and writes the "
+      "best design so far (exit code 6). With --seed and no --max-time cut, runs repeat exactly. The search runs "
+      "in --model (the method of moments by default); a result the model finds no better than the start is not "
+      "written: the output gets the start's design, and standard error says so. --verify: exit code 0 only when "
+      "NEC-2 finds the result better, 7 when it does not, 5 without nec2c.");
   addDesignArgument(*command, o->design);
   command->add_option("--band", o->band, "The band in MHz, LOW:HIGH, as 144:146")->required()->type_name("LOW:HIGH");
   command->add_option("--points", o->points, "Frequencies across the band, edges included")
@@ -650,6 +686,7 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
   addSegmentsOption(*command, o->segments);
   command->get_option("--segments")->description("Segments on every element of --verify's decks, odd (3 to 201); "
                                                  "by default the rule compare follows");
+  addNec2cTimeoutOption(*command, o->timeoutSeconds);
   addFormatOption(*command, o->output.format);
   addOutputOptions(*command, o->output.target, "the optimized design (.INP)");
   command->get_option("--output")->required();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/model_options.h"
 #include "cli/number_options.h"
@@ -138,6 +139,7 @@ void run(const PatternOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
+  checkDesignFrequencies(d, {o.frequency});
   const auto patternAt = [&](double step) {
     return guardNumeric(d.where, [&] {
       return engine::radiationPattern(*engine::modelFarField(o.model, d.geometry, n, o.frequency), step);
@@ -145,14 +147,16 @@ void run(const PatternOptions& o, Streams& streams) {
   };
   if (picture || o.show) {
     const std::vector<draw::Page> pages{draw::polarPatternPage(
-        {designTitle(d) + "; " + modelDescription(o.model), o.frequency, patternAt(plotStepDeg)})};
+        {designTitle(d), o.frequency, patternAt(plotStepDeg),
+         o.model.model == engine::AnalysisModel::Emf ? "LOBECAD's induced-EMF currents"
+                                                     : "the method of moments' currents"})};
     deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
     // --show alone shows the plots only; a table file beside it is still written.
     if (picture || o.output.target.toStandardOutput()) return;
   }
   const engine::RadiationPattern pattern = patternAt(o.step);
   std::string out;
-  switch (o.output.format) {
+  switch (tableFormat(o.output)) {
     case TableFormat::text: out = textForm(d, o.model, o.frequency, pattern); break;
     case TableFormat::csv: out = csvForm(pattern); break;
     case TableFormat::json: out = jsonForm(d, o.model, o.frequency, pattern); break;
@@ -183,7 +187,8 @@ void addPatternCommand(CLI::App& program, CommandAction& chosen) {
   addFormatOption(*command, options->output.format);
   command->add_option("-o,--output", options->output.target.path,
                       "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(fileNameValidator());
   command->add_flag("--force", options->output.target.force, "Write over an existing output file");
   command->add_flag("--show", options->show,
                     "Draw the polar plots in this terminal (kitty or sixel graphics where it has them, braille "

@@ -1,13 +1,16 @@
 #include "engine/analysis_model.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 #include <numbers>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/analysis_context.h"
 #include "engine/mom_method.h"
@@ -34,12 +37,15 @@ int basisOf(const ModelOptions& options) {
 
 bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
-// The half-length the method analyses: the element's own, lengthened by the
-// end correction at its radius in wavelengths.
+// The element as the method analyses it: lengthened by the end correction,
+// and cut into equal segments if it is the driven one, into segments that
+// shorten towards its ends otherwise.
 MomElement analysedElement(const ElementGeometry& g, int e, int basis, double k) {
   const double wavelength = 2 * std::numbers::pi / k;
-  const double shift = momEndShift(basis, g.radius[e] / wavelength) * wavelength;
-  return momElement(g.halfLength[e] + shift / 2, g.radius[e], g.position[e], basis, k);
+  const bool driven = e == 2;
+  const double shift = momEndShift(basis, g.radius[e] / wavelength, g.halfLength[e] / wavelength, driven) * wavelength;
+  return momElement(g.halfLength[e] + shift / 2, g.radius[e], g.position[e], basis, k,
+                    driven ? MomSpacing::Equal : MomSpacing::TowardsEnds);
 }
 
 // One frequency of the method: the elements as analysed, the blocks of their
@@ -131,9 +137,6 @@ class MomPattern : public PatternGains {
 constexpr long threadedWork = 20000;
 
 }  // namespace
-
-// The plain method: elements analysed at their own length.
-double momEndShift(int /*basis*/, double /*radiusInWavelengths*/) { return 0; }
 
 std::string_view modelName(AnalysisModel model) { return model == AnalysisModel::Emf ? "emf" : "mom"; }
 

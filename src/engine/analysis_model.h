@@ -26,14 +26,17 @@ std::optional<AnalysisModel> modelFromName(std::string_view name);
 // The method of moments' basis functions on each element: odd, 1 to
 // maxMomBasis; defaultMomBasis unless the options ask for another count.
 inline constexpr int maxMomBasis = 15;
-inline constexpr int defaultMomBasis = 5;
+// The smallest count that meets NEC-2 (gain within 0.15 dB, F/B within 1 dB,
+// R and X within 3 ohms, beamwidths within 1 degree) on every recorded design.
+inline constexpr int defaultMomBasis = 7;
 bool validMomBasis(int basis);
 
 // The end correction of the method of moments: how much longer than its own
-// length (in wavelengths) an element of this radius (in wavelengths) is
-// analysed with this many basis functions, so that it resonates where NEC-2
-// finds it.
-double momEndShift(int basis, double radiusInWavelengths);
+// length (in wavelengths) an element of this radius and half-length (in
+// wavelengths) is analysed with this many basis functions, so that alone it
+// would behave as NEC-2 finds it: the driven element by its feed reactance, a
+// parasitic one by the current a wave induces in it.
+double momEndShift(int basis, double radiusInWavelengths, double halfLengthInWavelengths, bool driven);
 
 struct ModelOptions {
   AnalysisModel model = AnalysisModel::Mom;

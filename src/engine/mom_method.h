@@ -1,7 +1,7 @@
 #pragma once
 // A Galerkin method of moments on the parallel elements of a Yagi. Each
-// element carries N piecewise-sinusoidal basis functions on N + 1 equal
-// segments, each a sinusoidal dipole over two segments; the same functions
+// element carries N piecewise-sinusoidal basis functions on N + 1 segments,
+// each a sinusoidal dipole over two neighbouring segments; the same functions
 // test the field (Galerkin), so every entry is a sum of sinusoidal-current
 // reactions in closed form (cosine and sine integrals), with the thin-wire
 // kernel reduced to the element's axis. A centre-fed Yagi's currents are even
@@ -29,22 +29,32 @@ double momWaveNumber(double frequencyMhz);
 // How many unknowns an element of N basis functions has.
 constexpr int momUnknowns(int basis) { return (basis + 1) / 2; }
 
+// How an element is cut into segments. Equal segments suit the driven
+// element, whose delta gap wants fine segments at the centre; a parasitic
+// element converges faster with segments that shorten towards its ends,
+// where its current departs most from a sinusoid: y = h sin(pi u / 2) for
+// equally spaced u in [-1, 1].
+enum class MomSpacing { Equal, TowardsEnds };
+
 struct MomElement {
   int basis = 0;
+  MomSpacing spacing = MomSpacing::Equal;
   double halfLength = 0;  // as analysed
   double radius = 0;
   double position = 0;
-  double segment = 0;
-  double sinKd = 0;
-  double cosKd = 0;
-  // The segment ends y_m = (m - (N + 1) / 2) d, m = 0 .. N + 1, and exp(j k y_m).
+  // The segment ends y_m, m = 0 .. N + 1, mirror images about the centre, and
+  // exp(j k y_m); segment m runs from y_m to y_m+1.
   std::array<double, maxBasisPerElement + 2> y{};
   std::array<Complex, maxBasisPerElement + 2> phase{};
+  std::array<double, maxBasisPerElement + 1> segment{};
+  std::array<double, maxBasisPerElement + 1> sinKd{};
+  std::array<double, maxBasisPerElement + 1> cosKd{};
 };
 
 // A half-length or radius that is not a positive finite number raises error 5;
 // a segment whose k d is a multiple of pi, error 11.
-MomElement momElement(double halfLength, double radius, double position, int basis, double k);
+MomElement momElement(double halfLength, double radius, double position, int basis, double k,
+                      MomSpacing spacing = MomSpacing::Equal);
 
 // The symmetric block of the folded impedance matrix between the unknowns of
 // test element p and source element q, K x K row by row (K unknowns each):
@@ -52,6 +62,16 @@ MomElement momElement(double halfLength, double radius, double position, int bas
 // distance is the radius; two distinct elements at the same position raise
 // error 11.
 void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k, Complex* block);
+
+// The feed impedance of a lone element of this half-length and radius, as
+// the method analyses a driven element (equal segments, no end correction).
+Complex momLoneElementImpedance(double halfLength, double radius, int basis, double k);
+
+// The centre current a lone element of this half-length and radius carries
+// in a plane wave of 1 V/m along it, arriving broadside with phase 0 at the
+// element, as the method analyses a parasitic element (segments shortening
+// towards the ends, no end correction).
+Complex momLoneElementInducedCurrent(double halfLength, double radius, int basis, double k);
 
 // The folded matrix of n elements from its blocks, solved for 1 V on the
 // centre of element 2; the unknowns of element e are (e - 1) K .. e K - 1,
@@ -63,11 +83,15 @@ class MomSystem {
   int unknownsPerElement() const { return k_; }
   Complex* block(int p, int q) { return &blocks_[static_cast<std::size_t>(blockIndex(p, q)) * k_ * k_]; }
   const Complex* block(int p, int q) const { return &blocks_[static_cast<std::size_t>(blockIndex(p, q)) * k_ * k_]; }
-  // Solves; the result is the current of every unknown.
-  std::vector<Complex> solve() const;
+  // Solves for 1 V on the centre of the driven element; the result is the
+  // current of every unknown.
+  std::vector<Complex> solve(int driven = 2) const;
+  // The same for any excitation: the tested incident field of each unknown.
+  std::vector<Complex> solveFor(std::vector<Complex> excitation) const;
 
  private:
   int blockIndex(int p, int q) const;  // p <= q
+  std::vector<Complex> assemble() const;
   int n_;
   int k_;
   std::vector<Complex> blocks_;
@@ -89,13 +113,17 @@ class MomField {
   double hPlaneGain(double c) const;
 
  private:
+  // Each unknown's bases by their halves: a sinusoidal current rising from 0
+  // at ky0 to 1 at ky1 (k times the positions), with its kd's cos and sin.
+  struct Half {
+    double ky0, ky1, cosKd, sinKd;
+  };
   struct Radiator {
     double kx;
-    double kd, cosKd, sinKd;
-    std::vector<double> ky;       // k y of each unknown's basis centre
-    std::vector<double> weight;   // 2 for a pair of bases, 1 for the centre
+    std::vector<std::vector<Half>> halves;  // per unknown
     std::vector<Complex> current;
   };
+  double k_;
   std::vector<Radiator> radiators_;
   double feedConductanceScale_ = 0;  // eta / pi over Re I(feed)
 };

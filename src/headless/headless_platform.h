@@ -11,14 +11,19 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/host_file.h"
 
 namespace lobecad::headless {
 
 class HeadlessKeyboard : public platform::Keyboard {
  public:
-  // Ordinary keys, one per character ("\r" is Enter, "\x1b" Escape).
+  // Ordinary keys, one per character ("\r" is Enter, "\x1b" Escape), each
+  // typed on its own.
   void type(std::string_view text);
   void press(platform::Key key);
+  // Keys that arrive together, as a paste or a key held down deliver them:
+  // every key after the first is already there when the one before is read.
+  void paste(std::string_view text);
   void pressExtended(int scanCode) { press(platform::Key::ext(scanCode)); }
   // The next `polls` non-waiting reads find no key (a wait skips the gap).
   void idle(int polls);
@@ -27,6 +32,7 @@ class HeadlessKeyboard : public platform::Keyboard {
   // Throws platform::KeyScriptExhausted when the script has no key left; so
   // does a poll loop that keeps finding the script empty.
   platform::Key wait() override;
+  bool refusalSounds() override;
 
   // Keys still to come (gaps not counted).
   std::size_t pending() const;
@@ -40,8 +46,11 @@ class HeadlessKeyboard : public platform::Keyboard {
   struct Entry {
     platform::Key key;
     int gap = 0;  // > 0: a gap of that many polls instead of a key
+    bool withPrevious = false;  // arrived together with the key before it
   };
+  platform::Key take();
   std::deque<Entry> script_;
+  platform::KeyBurst burst_;
   int polls_ = 0;
   int consumed_ = 0;
   int emptyPolls_ = 0;
@@ -105,17 +114,7 @@ class CapturingPrinter : public platform::Printer {
 };
 
 // A fresh temporary folder, removed with its contents when destroyed.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDirectory = platform::TemporaryFolder;
 
 class HeadlessPlatform {
  public:

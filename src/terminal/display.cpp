@@ -26,6 +26,8 @@ constexpr auto throttleInterval = std::chrono::milliseconds(30);
 // The canvas is drawn in white on black; what stands out on it in reverse video.
 constexpr std::uint8_t canvasAttribute = 0x0f;
 constexpr std::uint8_t canvasHighlight = 0x70;
+// The 2:1 VSWR circle, in yellow, apart from the grid's circles.
+constexpr std::uint8_t canvasVswrCircle = 0x0e;
 
 // DECSCUSR shapes: 2 steady block, 4 steady underline.
 constexpr int blockShape = 2;
@@ -229,12 +231,13 @@ void Display::placeCursor() {
   }
 }
 
-void Display::drawGraphicsCells(int fromRow) {
+void Display::drawGraphicsCells(int fromRow, bool textOnly) {
   const std::vector<BrailleCell> cells = brailleScreen(graphics_);
   for (int r = fromRow; r <= platform::GraphicsScreen::textRows; ++r)
     for (int c = 1; c <= platform::GraphicsScreen::textCols; ++c) {
       const BrailleCell& cell = cells[static_cast<std::size_t>((r - 1) * platform::GraphicsScreen::textCols + (c - 1))];
-      putChar(r, c, cell.ch, cell.highlight ? canvasHighlight : canvasAttribute);
+      if (textOnly && cell.ch >= 0x2800 && cell.ch <= 0x28ff) continue;
+      putChar(r, c, cell.ch, cell.highlight ? canvasHighlight : cell.vswrCircle ? canvasVswrCircle : canvasAttribute);
     }
 }
 
@@ -257,6 +260,11 @@ void Display::drawGraphics() {
   // Without a cell size the canvas keeps its own pixels, which fit in the
   // screen on any usual font; a kitty terminal stretches them over the cells.
   const bool sized = report_.cellWidth > 0 && report_.cellHeight > 0;
+  // A protocol forced on a terminal that did not say it has it may show
+  // nothing: the canvas's texts go beneath the picture, which covers them
+  // where it is shown.
+  if ((protocol == GraphicsProtocol::kitty && !report_.kitty) || (protocol == GraphicsProtocol::sixel && !report_.sixel))
+    drawGraphicsCells(1, true);
   const int cellWidth = sized ? report_.cellWidth : 8;
   const int cellHeight = sized ? report_.cellHeight : 8;
   if (protocol == GraphicsProtocol::kitty) {

@@ -44,6 +44,8 @@ class Display {
   // The terminal changed its size: everything is drawn again.
   void resized();
   bool tooSmall() const;
+  // Whether the terminal has answered the start-up queries.
+  bool answered() const { return report_.answered; }
 
  private:
   enum class Mode { none, notice, text, graphics };
@@ -51,7 +53,8 @@ class Display {
   void showNotice();
   void drawText();
   void drawGraphics();
-  void drawGraphicsCells(int fromRow);
+  // The canvas in braille from the row given; textOnly: its texts alone.
+  void drawGraphicsCells(int fromRow, bool textOnly = false);
   void placeCursor();
   int pairFor(int fg, int bg);
   void putChar(int row, int col, char32_t ch, std::uint8_t attr);

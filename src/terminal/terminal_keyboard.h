@@ -20,6 +20,7 @@ class TerminalKeyboard : public platform::Keyboard {
 
   std::optional<platform::Key> poll() override;
   platform::Key wait() override;
+  bool refusalSounds() override;
 
   // Lets `seconds` pass while the display stays current; keys that arrive
   // meanwhile are kept for the next read, as the old keyboard buffer kept them.
@@ -31,11 +32,15 @@ class TerminalKeyboard : public platform::Keyboard {
   void readEscape();
   void take(std::optional<platform::Key> key);
   void takeFunctionKey(int code);
+  std::optional<platform::Key> functionKey(int code);
+  // The first key that came, reading what is already there before waiting.
+  platform::Key next();
 
   Display& display_;
   std::deque<platform::Key> pending_;
   std::map<int, platform::Key> modifiedKeys_;  // by the terminal library's code
   int emptyReads_ = 0;
+  platform::KeyBurst burst_;
 };
 
 }  // namespace lobecad::terminal

@@ -59,15 +59,19 @@ TEST_F(ModelOptions, EveryAnalysingSubcommandNamesItsModelInJson) {
   }
 }
 
+std::string defaultHeader() {
+  return "Model: method of moments (mom), " + std::to_string(engine::defaultMomBasis) + " basis functions on each element";
+}
+
 TEST_F(ModelOptions, FiguresAreTheChosenModelsAndTextSaysWhichItIs) {
   const testsupport::ExampleDesign d = testsupport::loadExample("16EL2M.INP");
   struct Case {
     std::vector<std::string> options;
     engine::ModelOptions model;
-    const char* header;
+    std::string header;
   };
   const std::vector<Case> cases{
-      {{}, {engine::AnalysisModel::Mom, 0}, "Model: method of moments (mom), 5 basis functions on each element"},
+      {{}, {engine::AnalysisModel::Mom, 0}, defaultHeader()},
       {{"--basis", "3"}, {engine::AnalysisModel::Mom, 3}, "Model: method of moments (mom), 3 basis functions on each element"},
       {{"--model", "emf"}, {engine::AnalysisModel::Emf, 0}, "Model: induced EMF (emf), the screens' method"},
   };
@@ -100,7 +104,7 @@ TEST_F(ModelOptions, SweepTextIsTheScreensTableOnlyInTheScreensModel) {
   ASSERT_EQ(mom.exitCode, 0) << mom.err;
   EXPECT_EQ(linesOf(emf.out).size(), 5u);
   ASSERT_EQ(linesOf(mom.out).size(), 6u);
-  EXPECT_EQ(linesOf(mom.out)[0], "Model: method of moments (mom), 5 basis functions on each element");
+  EXPECT_EQ(linesOf(mom.out)[0], defaultHeader());
   EXPECT_EQ(linesOf(mom.out)[1], linesOf(emf.out)[0]);  // the same heading
   EXPECT_NE(linesOf(mom.out)[2], linesOf(emf.out)[1]);  // other figures
 }

@@ -141,11 +141,18 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
   engine::ElementGeometry g;
   engine::convertDesign(inMetres, g);
   const testsupport::ExampleDesign e = testsupport::loadExample("3EL20M.INP");
+  // The deck holds the typed values times the exact factors, without the
+  // digits that the engine's single-precision factors add.
+  const auto typed = [&e](int column, int el) { return std::stod(e.design.cell(column, el + 1)); };
   for (int el = 1; el <= 3; ++el) {
-    EXPECT_NEAR(g.halfLength[el], e.geometry.halfLength[el], 1e-14);
-    EXPECT_NEAR(g.position[el], e.geometry.position[el], 1e-14);
-    EXPECT_NEAR(g.radius[el], e.geometry.radius[el], 1e-16);
+    EXPECT_DOUBLE_EQ(g.halfLength[el], typed(1, el) * 0.3048 / 2);
+    if (el > 1) {
+      EXPECT_DOUBLE_EQ(g.position[el], typed(2, el) * 0.3048);
+    }
+    EXPECT_DOUBLE_EQ(g.radius[el], typed(3, el) * 0.0254 / 2);
+    EXPECT_NEAR(g.halfLength[el], e.geometry.halfLength[el], 1e-7);
   }
+  EXPECT_EQ(feet.out.find("0000000"), std::string::npos) << feet.out;
 
   if (nec2cInstalled()) {
     // The deck loads in nec2c as written.
@@ -237,6 +244,26 @@ TEST_F(NecCommands, CompareAcrossABandIsOneNec2cRunOfEveryPoint) {
   EXPECT_NE(fine.out.find("with the extended thin-wire kernel (EK): a segment is shorter than 8 radii."),
             std::string::npos)
       << fine.out;
+}
+
+TEST_F(NecCommands, ABandAnsweredForOtherFrequenciesIsRefused) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  // A real answer for one frequency, which a stand-in nec2c gives to every deck.
+  ASSERT_EQ(runLobecad({"export", example("3EL20M.INP"), "--nec", "-f", "14.175", "-o", "one.nec"}, dir.path()).exitCode,
+            0);
+  const std::string make = "cd '" + dir.path().string() + "' && nec2c -i one.nec -o one.out >/dev/null 2>&1";
+  ASSERT_EQ(::system(make.c_str()), 0);
+  std::filesystem::create_directory(dir.path() / "bin");
+  const auto fake = dir.path() / "bin" / "nec2c";
+  testsupport::writeFileBytes(fake, "#!/bin/sh\n"
+                                    "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                                    "cp '" + (dir.path() / "one.out").string() + "' \"$out\"\n");
+  ::chmod(fake.c_str(), 0755);
+  const ScopedPath fakeOnly((dir.path() / "bin").string() + ":/usr/bin:/bin");
+  const ProgramRun band = runLobecad({"compare", example("3EL20M.INP"), "--band", "14:14.35", "--points", "3"}, dir.path());
+  EXPECT_EQ(band.exitCode, 4);
+  EXPECT_EQ(band.out, "");
+  EXPECT_EQ(band.err, "lobecad: nec2c: nec2c answered for 14.175 MHz where the deck asks for 14 MHz\n");
 }
 
 TEST_F(NecCommands, FailuresAreOneLineAndTheirExitCode) {

@@ -67,7 +67,7 @@ TEST_F(OptimizeCommand, RefusesBadOptionsWithOneLineAndExitCodeOne) {
       {{design, "--band", "50:51", "--goal", "speed=1", "-o", output()}, "unknown goal \"speed\""},
       {{design, "--band", "50:51", "--vary", "lengths:9", "-o", output()}, "not within 1 to 5"},
       {{design, "--band", "50:51", "--swr-max", "0.5", "-o", output()}, "at least 1"},
-      {{design, "--band", "50:51", "--method", "newton", "-o", output()}, "--method: newton not in {subplex,bobyqa}"},
+      {{design, "--band", "50:51", "--method", "newton", "-o", output()}, "--method: \"newton\" is not one of subplex, bobyqa"},
       {{design, "--band", "50:51", "--max-time", "-1", "-o", output()}, "--max-time: must be 0 or more, not -1"},
       {{design, "--band", "50:51", "--min-spacing", "-5", "-o", output()}, "--min-spacing: must be 0 or more"},
       {{design, "--band", "50:51", "--max-boom", "-5", "-o", output()}, "--max-boom: must be 0 or more"},
@@ -241,6 +241,22 @@ TEST_F(OptimizeCommand, VerifyPrintsNec2sTablesAndItsVerdictIsTheExitCode) {
   EXPECT_NE(kept.err.find("lobecad: --verify: the start was kept, so NEC-2 has no better design to confirm\n"),
             std::string::npos)
       << kept.err;
+}
+
+TEST_F(OptimizeCommand, TheLongBeamsResultIsConfirmedByNec2) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  // The 16-element beam whose directors the screens' model lengthens past
+  // NEC-2's cliff; a budget of evaluations, not of time, so that it repeats.
+  const CommandRun r = runOptimize({example("16EL2M.INP"), "--band", "144:146", "--max-time", "0", "--max-evals",
+                                    "3000", "--verify", "--format", "json", "-o", output()});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const auto doc = nlohmann::json::parse(r.out);
+  const auto& v = doc["verify"];
+  EXPECT_GT(v["after"]["band"]["min_gain_dbi"].get<double>(), v["before"]["band"]["min_gain_dbi"].get<double>() + 0.5);
+  EXPECT_LE(v["after"]["band"]["max_vswr"].get<double>(), 1.5);
+  EXPECT_EQ(v["confirmed"], true);
+  // The model and NEC-2 agree on the result to a tenth of a dB.
+  EXPECT_NEAR(doc["after"]["band"]["min_gain_dbi"].get<double>(), v["after"]["band"]["min_gain_dbi"].get<double>(), 0.1);
 }
 
 TEST_F(OptimizeCommand, VerifyWithoutNec2cSaysSoAndTheDesignIsStillWritten) {

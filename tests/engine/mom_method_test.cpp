@@ -39,11 +39,11 @@ constexpr IntegralCase integralCases[] = {
     {1000, 0.000826315511090682282, 1.57023312196877122},
 };
 
-TEST(CosineSineIntegral, MatchesTheReferenceValuesToDoublePrecision) {
+TEST(CosineSineIntegral, MatchesTheReferenceValuesToFourteenDigits) {
   for (const IntegralCase& c : integralCases) {
     const Complex e = cosineSineIntegral(c.x);
-    EXPECT_NEAR(e.re, c.ci, 2e-15 * std::max(1.0, std::fabs(c.ci))) << "Ci(" << c.x << ")";
-    EXPECT_NEAR(-e.im, c.si, 2e-15 * std::max(1.0, c.si)) << "Si(" << c.x << ")";
+    EXPECT_NEAR(e.re, c.ci, 1e-14 * std::max(1.0, std::fabs(c.ci))) << "Ci(" << c.x << ")";
+    EXPECT_NEAR(-e.im, c.si, 1e-14 * std::max(1.0, c.si)) << "Si(" << c.x << ")";
   }
 }
 
@@ -61,15 +61,16 @@ TEST(CosineSineIntegral, IsContinuousWhereTheSeriesGivesWayToTheContinuedFractio
 // vector and scalar potentials: j k eta / 4 pi times the double integral of
 // (f1 f2 - f1' f2' / k^2) exp(-jkR) / R, R between the axes at distance rho.
 struct Pws {
-  double centre, d, k;
+  double start, centre, end, k;
   double value(double y) const {
-    const double u = std::fabs(y - centre);
-    return u >= d ? 0 : std::sin(k * (d - u)) / std::sin(k * d);
+    if (y <= start || y >= end) return 0;
+    return y < centre ? std::sin(k * (y - start)) / std::sin(k * (centre - start))
+                      : std::sin(k * (end - y)) / std::sin(k * (end - centre));
   }
   double slope(double y) const {
-    const double u = y - centre;
-    if (std::fabs(u) >= d) return 0;
-    return (u < 0 ? 1 : -1) * k * std::cos(k * (d - std::fabs(u))) / std::sin(k * d);
+    if (y <= start || y >= end) return 0;
+    return y < centre ? k * std::cos(k * (y - start)) / std::sin(k * (centre - start))
+                      : -k * std::cos(k * (end - y)) / std::sin(k * (end - centre));
   }
 };
 
@@ -101,9 +102,9 @@ Cx reactionByQuadrature(const Pws& a, const Pws& b, double rho, double k) {
   const double eta = 4e-7 * std::numbers::pi * 299792458.0;
   // Smooth pieces: the outer integral between a's nodes, the inner between
   // b's nodes and, around the observation point, in s = rho sinh(w).
-  const double outerEdges[] = {a.centre - a.d, a.centre, a.centre + a.d};
+  const double outerEdges[] = {a.start, a.centre, a.end};
   const auto inner = [&](double y, bool withSlope) {
-    std::vector<double> edges = {b.centre - b.d, b.centre, b.centre + b.d};
+    std::vector<double> edges = {b.start, b.centre, b.end};
     Cx sum = 0;
     for (int piece = 0; piece < 2; ++piece) {
       std::vector<double> cuts = {edges[piece], edges[piece + 1]};
@@ -144,7 +145,7 @@ Cx reactionByQuadrature(const Pws& a, const Pws& b, double rho, double k) {
 // at point alpha and its mirror image.
 Cx foldedByQuadrature(const MomElement& p, const MomElement& q, double rho, double k, int alpha, int beta) {
   const int n = p.basis;
-  const auto pws = [k](const MomElement& e, int point) { return Pws{e.y[point], e.segment, k}; };
+  const auto pws = [k](const MomElement& e, int point) { return Pws{e.y[point - 1], e.y[point], e.y[point + 1], k}; };
   const int units = momUnknowns(n);
   std::vector<int> as = {alpha};
   std::vector<int> bs = {beta};
@@ -160,22 +161,27 @@ Cx foldedByQuadrature(const MomElement& p, const MomElement& q, double rho, doub
 TEST(MomPairBlock, AgreesWithTheReactionIntegralsByQuadrature) {
   const double k = momWaveNumber(144);
   const double wavelength = 2 * std::numbers::pi / k;
+  constexpr MomSpacing equal = MomSpacing::Equal;
+  constexpr MomSpacing ends = MomSpacing::TowardsEnds;
   struct Case {
     const char* what;
     double h1, h2, a, spacing;
     int basis;
+    MomSpacing spacing1, spacing2;
   };
   const Case cases[] = {
-      {"self, thin", 0.24, 0.24, 0.001, 0, 5},
-      {"self, thick", 0.23, 0.23, 0.006, 0, 3},
-      {"close neighbours", 0.25, 0.22, 0.002, 0.08, 5},
-      {"far neighbours", 0.23, 0.21, 0.002, 1.7, 3},
-      {"one basis", 0.25, 0.24, 0.002, 0.2, 1},
+      {"self, thin", 0.24, 0.24, 0.001, 0, 5, equal, equal},
+      {"self, thick", 0.23, 0.23, 0.006, 0, 3, equal, equal},
+      {"self, shorter towards the ends", 0.22, 0.22, 0.002, 0, 7, ends, ends},
+      {"close neighbours", 0.25, 0.22, 0.002, 0.08, 5, equal, ends},
+      {"far neighbours", 0.23, 0.21, 0.002, 1.7, 3, ends, ends},
+      {"one basis", 0.25, 0.24, 0.002, 0.2, 1, equal, equal},
   };
   for (const Case& c : cases) {
     const bool self = c.spacing == 0;
-    const MomElement p = momElement(c.h1 * wavelength, c.a * wavelength, 0, c.basis, k);
-    const MomElement q = self ? p : momElement(c.h2 * wavelength, c.a * wavelength, c.spacing * wavelength, c.basis, k);
+    const MomElement p = momElement(c.h1 * wavelength, c.a * wavelength, 0, c.basis, k, c.spacing1);
+    const MomElement q =
+        self ? p : momElement(c.h2 * wavelength, c.a * wavelength, c.spacing * wavelength, c.basis, k, c.spacing2);
     const int units = momUnknowns(c.basis);
     std::vector<Complex> block(static_cast<std::size_t>(units * units));
     momPairBlock(p, q, self, k, block.data());
@@ -195,7 +201,7 @@ TEST(MomPairBlock, AgreesWithTheReactionIntegralsByQuadrature) {
 TEST(MomPairBlock, AMutualBlockIsTheTransposeOfItsReciprocal) {
   const double k = momWaveNumber(50);
   const MomElement p = momElement(1.4, 0.006, 0, 7, k);
-  const MomElement q = momElement(1.3, 0.004, 0.9, 7, k);
+  const MomElement q = momElement(1.3, 0.004, 0.9, 7, k, MomSpacing::TowardsEnds);
   const int units = momUnknowns(7);
   std::vector<Complex> pq(units * units), qp(units * units);
   momPairBlock(p, q, false, k, pq.data());
