@@ -11,6 +11,7 @@
 
 #include "cli/band_option.h"
 #include "cli/command_error.h"
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/model_options.h"
 #include "cli/number_options.h"
@@ -339,6 +340,7 @@ void run(const ToleranceOptions& o, Streams& streams) {
   settings.tolerances.diameter = parsed("--diameter", o.diameter, BuildDimension::diameter);
   checkTolerances(settings.tolerances, o, loaded);
   settings.frequencies = optimize::bandFrequencies(band.low, band.high, o.points);
+  checkDesignFrequencies(loaded, settings.frequencies, o.model.model == engine::AnalysisModel::Emf);
   settings.z0 = o.z0;
   settings.frontToBackMax = o.frontToBackMax;
   settings.distribution = o.distribution;

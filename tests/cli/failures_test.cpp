@@ -89,6 +89,10 @@ TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
       {"whole wavelength in the induced-EMF model", {"analyse", "IN.INP", "-f", "29.873729", "--model", "emf"}, wholeWave, 3,
        "lobecad: IN.INP: at 29.874 MHz: element 1 (reflector), 10 m long, is a whole wavelength, where the induced-EMF "
        "method divides by zero (--model mom analyses it) (error 11)"},
+      {"whole wavelength in tolerance's induced-EMF model",
+       {"tolerance", "IN.INP", "--band", "29.873729:29.873729", "--runs", "10", "--model", "emf"}, wholeWave, 3, ""},
+      {"element far too long in tolerance", {"tolerance", "IN.INP", "--band", "1e6:1e6", "--runs", "10"}, goodDesign, 3,
+       ""},
       {"whole wavelength where compare runs both models", {"compare", "IN.INP", "-f", "29.873729"}, wholeWave, 3, ""},
       {"line impedance past the double range", {"analyse", "IN.INP", "-f", "14", "--z0", "1e300", "--model", "emf"}, goodDesign, 1,
        "lobecad: --z0: the VSWR of 47.8478+j5.10637 ohms against 1e+300 ohms overflows"},
@@ -163,7 +167,9 @@ TEST_F(Failures, AWholeWaveElementIsAnalysedByTheMethodOfMoments) {
        {std::vector<std::string>{"analyse", "IN.INP", "-f", "29.873729", "--format", "json"},
         std::vector<std::string>{"sweep", "IN.INP", "--start", "29.873729", "--step", "0.1", "--points", "2",
                                  "--format", "csv"},
-        std::vector<std::string>{"pattern", "IN.INP", "-f", "29.873729", "--format", "csv"}}) {
+        std::vector<std::string>{"pattern", "IN.INP", "-f", "29.873729", "--format", "csv"},
+        std::vector<std::string>{"tolerance", "IN.INP", "--band", "29.873729:29.873729", "--runs", "10", "--format",
+                                 "csv"}}) {
     const ProgramRun run = runLobecad(args, dir.path());
     EXPECT_EQ(run.exitCode, 0) << args[0] << ": " << run.err;
     EXPECT_EQ(run.err, "") << args[0];
