@@ -271,7 +271,8 @@ std::string jsonForm(const Report& r) {
 
 std::vector<draw::Page> histogramPages(const Report& r) {
   draw::ToleranceHistogramData data;
-  data.title = r.loaded.fileName.empty() ? "Build tolerance" : r.loaded.fileName + ": build tolerance";
+  data.title = (r.loaded.fileName.empty() ? "Build tolerance" : r.loaded.fileName + ": build tolerance") + ", " +
+               (r.options.model.model == engine::AnalysisModel::Emf ? "induced EMF" : "method of moments");
   data.subtitle = counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " + errorsText(r.settings) + "; " +
                   mhzText(r.band.low) + " to " + mhzText(r.band.high) + " MHz";
   const auto panel = [&](const std::string& label, double BuildFigures::*goal, double design, int k) {
