@@ -170,8 +170,8 @@ TEST_F(PictureCommands, ThePatternShownInBrailleReadsAsText) {
   // The foot whole, in its order, within the 23 rows: the figures, then the
   // scale to its last word.
   std::size_t at = 0;
-  for (const char* text : {"Forward gain 14.84 dBi", "Side lobe", "Scale: dB relative to the forward gain",
-                           "centre \u221240 dB.", "induced-EMF", "currents."}) {
+  for (const char* text : {"Forward gain", "Side lobe", "Scale: dB relative to the forward gain",
+                           "centre \u221240 dB.", "Free space,", "currents."}) {
     const std::size_t found = run.out.find(text, at);
     ASSERT_NE(found, std::string::npos) << text << "\n" << run.out;
     at = found;

@@ -153,7 +153,7 @@ TEST(TerminalRun, PatternShownInBrailleFromTheCommandLineKeepsItsFootWhole) {
   ASSERT_NE(figures, std::string::npos) << pane;
   ASSERT_NE(scale, std::string::npos) << pane;
   EXPECT_LT(figures, scale) << pane;
-  const std::size_t last = pane.find("induced-EMF", scale);
+  const std::size_t last = pane.find("Free space,", scale);
   ASSERT_NE(last, std::string::npos) << pane;
   EXPECT_NE(pane.find("currents.", last), std::string::npos) << pane;
   t.expectTerminalRestored();
