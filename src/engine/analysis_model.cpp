@@ -134,11 +134,12 @@ class MomPattern : public PatternGains {
 
 // Sweep work in reaction terms. Waking the running threads pays from about
 // 12 us of work on one thread (200 terms: two points of two elements with
-// seven basis functions, eight points with one), as measured with
-// bench/mom_bench; starting threads, from about 1.5 ms (50,000 terms: 20
-// points of 10 elements yes, of 3 no), as for the induced-EMF sweep.
+// seven basis functions, eight points with one). Starting them all in a fresh
+// process took 2 to 8 ms on a busy machine: it pays from about 4 ms of work
+// (100,000 terms: 20 points of 20 elements, 5.7 ms instead of 15; of 10
+// elements, 89,100 terms, it broke even).
 constexpr std::int64_t threadedWork = 200;
-constexpr std::int64_t threadStartWork = 50000;
+constexpr std::int64_t threadStartWork = 100000;
 
 // In 64 bits: a sweep of millions of points must not wrap round.
 std::int64_t momSweepWork(int elementCount, int basis, int pointCount) {

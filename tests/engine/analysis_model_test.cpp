@@ -168,7 +168,7 @@ TEST(ModelContext, MomSweepPointsAreFreshAnalyses) {
 }
 
 // Waking threads costs about as much as a dozen microseconds of one thread's
-// work; starting them, as much as a millisecond and a half.
+// work; starting them, as much as a few milliseconds.
 TEST(AnalysisModel, MomSweepThreadsFromItsWork) {
   struct Case {
     int elements, basis, points;
@@ -179,7 +179,8 @@ TEST(AnalysisModel, MomSweepThreadsFromItsWork) {
       {2, 1, 4, false, false},   {3, 1, 2, false, false},     // a few microseconds in all
       {2, 3, 2, false, false},   {2, 1, 8, true, false},      // 216 terms
       {2, 7, 2, true, false},    {3, 7, 20, true, false},     // 9,720 terms: 0.27 ms
-      {10, 7, 20, true, true},   {20, 7, 20, true, true},     // 89,100 and 340,200 terms
+      {10, 7, 20, true, false},  {12, 7, 20, true, true},     // 89,100 and 126,360 terms
+      {20, 7, 20, true, true},
       {20, 7, 2000000, true, true},                           // beyond 32 bits
   };
   for (const Case& c : cases) {
