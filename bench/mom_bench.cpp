@@ -1,15 +1,22 @@
 // The method of moments: one analysis at 3, 10 and 20 elements with the
-// default basis count, 20 elements by basis count, and the optimizer's
-// analyses through the re-analysis context on the 16-element example (one
-// element changed a step, three frequencies; and every element changed).
+// default basis count, 20 elements by basis count, a 20-point
+// analyseModelSweep at 3, 10 and 20 elements on one thread and on all, and the
+// optimizer's analyses through the re-analysis context on the 16-element
+// example (one element changed a step, three frequencies; and every element
+// changed). Beside them nec2c on the same antennas at one frequency and at the
+// same 20, and at the end a table of each figure against nec2c's, from the
+// same run. With --benchmark_repetitions the table takes the medians;
+// --benchmark_enable_random_interleaving=true interleaves the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/analysis_model.h"
 #include "formats/design_file.h"
+#include "nec_beside.h"
 
 namespace {
 
@@ -43,6 +50,42 @@ void momAnalysisByBasis(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(analyseModel(options, g, maxElements, designFrequency));
 }
 BENCHMARK(momAnalysisByBasis)->Arg(1)->Arg(3)->Arg(5)->Arg(7)->Unit(benchmark::kMicrosecond);
+
+constexpr double sweepStart = 144.0;
+constexpr double sweepStep = 0.1;
+constexpr int sweepPoints = 20;
+
+std::vector<double> twentyPoints() {
+  std::vector<double> frequencies;
+  for (int point = 0; point < sweepPoints; ++point) frequencies.push_back(sweepStart + sweepStep * point);
+  return frequencies;
+}
+
+void momSweep(benchmark::State& state, SweepThreads threads) {
+  const int n = static_cast<int>(state.range(0));
+  const ElementGeometry g = yagi(n);
+  const std::vector<double> frequencies = twentyPoints();
+  const ModelOptions options{AnalysisModel::Mom, 0};
+  for (auto _ : state) benchmark::DoNotOptimize(analyseModelSweep(options, g, n, frequencies, threads));
+}
+
+void momSweepSequential(benchmark::State& state) { momSweep(state, SweepThreads::Sequential); }
+BENCHMARK(momSweepSequential)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void momSweepThreaded(benchmark::State& state) { momSweep(state, SweepThreads::All); }
+BENCHMARK(momSweepThreaded)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void nec2cAnalysis(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  bench::runNec2c(state, yagi(n), n, nec::DeckFrequencies{designFrequency, 0, 1});
+}
+BENCHMARK(nec2cAnalysis)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void nec2cSweep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  bench::runNec2c(state, yagi(n), n, nec::DeckFrequencies{sweepStart, sweepStep, sweepPoints});
+}
+BENCHMARK(nec2cSweep)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 ElementGeometry sixteenElements() {
   std::ifstream in(std::string(LOBECAD_SOURCE_DIR) + "/examples/16EL2M.INP", std::ios::binary);
@@ -81,4 +124,16 @@ BENCHMARK(momOptimizerContext)->ArgName("everyElement")->Arg(0)->Arg(1)->Unit(be
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return lobecad::bench::runWithRatios(argc, argv, {
+      {"mom: one analysis, 3 elements", "momAnalysis/3", "nec2cAnalysis/3"},
+      {"mom: one analysis, 10 elements", "momAnalysis/10", "nec2cAnalysis/10"},
+      {"mom: one analysis, 20 elements", "momAnalysis/20", "nec2cAnalysis/20"},
+      {"mom: 20 points, 3 elements, one thread", "momSweepSequential/3", "nec2cSweep/3"},
+      {"mom: 20 points, 10 elements, one thread", "momSweepSequential/10", "nec2cSweep/10"},
+      {"mom: 20 points, 20 elements, one thread", "momSweepSequential/20", "nec2cSweep/20"},
+      {"mom: 20 points, 3 elements, all threads", "momSweepThreaded/3", "nec2cSweep/3"},
+      {"mom: 20 points, 10 elements, all threads", "momSweepThreaded/10", "nec2cSweep/10"},
+      {"mom: 20 points, 20 elements, all threads", "momSweepThreaded/20", "nec2cSweep/20"},
+  });
+}

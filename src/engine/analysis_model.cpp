@@ -132,9 +132,19 @@ class MomPattern : public PatternGains {
   MomField field_;
 };
 
-// Work of one analysis in reaction terms, and the sweep size from which
-// threads pay for their start.
-constexpr long threadedWork = 20000;
+// Sweep work in reaction terms. Waking the running threads pays from about
+// 12 us of work on one thread (200 terms: two points of two elements with
+// seven basis functions, eight points with one). Starting them all in a fresh
+// process took 2 to 8 ms on a busy machine: it pays from about 4 ms of work
+// (100,000 terms: 20 points of 20 elements, 5.7 ms instead of 15; of 10
+// elements, 89,100 terms, it broke even).
+constexpr std::int64_t threadedWork = 200;
+constexpr std::int64_t threadStartWork = 100000;
+
+// In 64 bits: a sweep of millions of points must not wrap round.
+std::int64_t momSweepWork(int elementCount, int basis, int pointCount) {
+  return std::int64_t{elementCount} * (elementCount + 1) / 2 * (basis + 2) * (basis + 2) * pointCount;
+}
 
 }  // namespace
 
@@ -146,6 +156,15 @@ std::optional<AnalysisModel> modelFromName(std::string_view name) {
   if (lower == "emf") return AnalysisModel::Emf;
   if (lower == "mom") return AnalysisModel::Mom;
   return std::nullopt;
+}
+
+bool momSweepPaysForThreads(int elementCount, int basis, int pointCount) {
+  return pointCount >= 2 && momSweepWork(elementCount, basis, pointCount) >= threadedWork;
+}
+
+bool momSweepRepaysThreadStart(int elementCount, int basis, int pointCount) {
+  return momSweepPaysForThreads(elementCount, basis, pointCount) &&
+         momSweepWork(elementCount, basis, pointCount) >= threadStartWork;
 }
 
 bool validMomBasis(int basis) { return basis >= 1 && basis <= maxMomBasis && basis % 2 == 1; }
@@ -190,10 +209,13 @@ std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const Ele
     }
   };
   const int count = static_cast<int>(points.size());
-  const long work = static_cast<long>(elementCount) * (elementCount + 1) / 2 * (basis + 2) * (basis + 2) * count;
-  const bool parallel =
-      threads == SweepThreads::All || (threads == SweepThreads::Automatic && count >= 2 && work >= threadedWork);
-  runOnWorkers(count, parallel ? hardwareThreads() : 1, analysePoint);
+  int threadCount = 1;
+  if (threads == SweepThreads::All) {
+    threadCount = hardwareThreads();
+  } else if (threads == SweepThreads::Automatic && momSweepPaysForThreads(elementCount, basis, count)) {
+    threadCount = momSweepRepaysThreadStart(elementCount, basis, count) ? hardwareThreads() : startedWorkers() + 1;
+  }
+  runOnWorkers(count, threadCount, analysePoint);
   return points;
 }
 

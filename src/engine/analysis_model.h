@@ -58,6 +58,13 @@ std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const Ele
                                           int elementCount, const std::vector<double>& frequencies,
                                           SweepThreads threads = SweepThreads::Automatic);
 
+// The Automatic choice for a sweep in the method of moments, from its work
+// (reaction terms, N(N + 1)/2 (basis + 2)^2 a point): whether the points go to
+// the threads at all, and whether the sweep also repays starting the threads
+// not yet running.
+bool momSweepPaysForThreads(int elementCount, int basis, int pointCount);
+bool momSweepRepaysThreadStart(int elementCount, int basis, int pointCount);
+
 // Incremental re-analysis in the chosen model: a change to a few elements
 // recomputes only what they touch. Not shared between threads.
 class ModelContext {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/runtime_error.h"
@@ -156,13 +157,37 @@ TEST(ModelContext, MomSweepPointsAreFreshAnalyses) {
   const ModelOptions options;
   std::vector<double> frequencies;
   for (int i = 0; i < 9; ++i) frequencies.push_back(13.8 + 0.1 * i);
-  for (SweepThreads threads : {SweepThreads::Sequential, SweepThreads::All}) {
+  for (SweepThreads threads : {SweepThreads::Sequential, SweepThreads::Automatic, SweepThreads::All}) {
     const std::vector<SweepPoint> points = analyseModelSweep(options, g, 12, frequencies, threads);
     ASSERT_EQ(points.size(), frequencies.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
       EXPECT_FALSE(points[i].failure);
       expectSameBits(points[i].analysis, analyseModel(options, g, 12, frequencies[i]), 12);
     }
+  }
+}
+
+// Waking threads costs about as much as a dozen microseconds of one thread's
+// work; starting them, as much as a few milliseconds.
+TEST(AnalysisModel, MomSweepThreadsFromItsWork) {
+  struct Case {
+    int elements, basis, points;
+    bool wakes, starts;
+  };
+  const Case cases[] = {
+      {2, 1, 1, false, false},   {20, 7, 1, false, false},    // one point: nothing to share
+      {2, 1, 4, false, false},   {3, 1, 2, false, false},     // a few microseconds in all
+      {2, 3, 2, false, false},   {2, 1, 8, true, false},      // 216 terms
+      {2, 7, 2, true, false},    {3, 7, 20, true, false},     // 9,720 terms: 0.27 ms
+      {10, 7, 20, true, false},  {12, 7, 20, true, true},     // 89,100 and 126,360 terms
+      {20, 7, 20, true, true},
+      {20, 7, 2000000, true, true},                           // beyond 32 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.elements) + " elements, basis " + std::to_string(c.basis) + ", " +
+                 std::to_string(c.points) + " points");
+    EXPECT_EQ(momSweepPaysForThreads(c.elements, c.basis, c.points), c.wakes);
+    EXPECT_EQ(momSweepRepaysThreadStart(c.elements, c.basis, c.points), c.starts);
   }
 }
 
