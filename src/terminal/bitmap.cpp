@@ -1,6 +1,7 @@
 #include "terminal/bitmap.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lobecad::terminal {
 
@@ -38,6 +39,44 @@ Bitmap scaleCells(const Bitmap& canvas, int cellWidth, int cellHeight, int cellR
       for (int sy = y0; sy < y1 && !on; ++sy)
         for (int sx = x0; sx < x1 && !on; ++sx) on = canvas.at(sx, sy);
       if (on) out.set(x, y);
+    }
+  }
+  return out;
+}
+
+PixelBox canvasBox(int areaWidth, int areaHeight, int cellRows) {
+  using G = platform::GraphicsScreen;
+  cellRows = std::clamp(cellRows, 1, G::textRows);
+  if (areaWidth <= 0 || areaHeight <= 0) return {};
+  // Width over height as shown: 640 pixels of 5 beside 8 x cellRows of 12.
+  const double aspect = (G::width * 5.0) / (8.0 * cellRows * 12.0);
+  PixelBox box;
+  if (static_cast<double>(areaWidth) / areaHeight > aspect) {
+    box.height = areaHeight;
+    box.width = std::clamp(static_cast<int>(std::lround(areaHeight * aspect)), 1, areaWidth);
+  } else {
+    box.width = areaWidth;
+    box.height = std::clamp(static_cast<int>(std::lround(areaWidth / aspect)), 1, areaHeight);
+  }
+  box.x = (areaWidth - box.width) / 2;
+  box.y = (areaHeight - box.height) / 2;
+  return box;
+}
+
+Bitmap fitCanvas(const Bitmap& canvas, int cellWidth, int cellHeight, int cellRows) {
+  cellRows = std::clamp(cellRows, 0, canvas.height / 8);
+  Bitmap out(canvas.width / 8 * cellWidth, cellRows * cellHeight);
+  if (cellRows == 0) return out;
+  const PixelBox box = canvasBox(out.width, out.height, cellRows);
+  const int sourceHeight = cellRows * 8;
+  for (int y = 0; y < box.height; ++y) {
+    auto [y0, y1] = span(y, sourceHeight, box.height);
+    for (int x = 0; x < box.width; ++x) {
+      auto [x0, x1] = span(x, canvas.width, box.width);
+      bool on = false;
+      for (int sy = y0; sy < y1 && !on; ++sy)
+        for (int sx = x0; sx < x1 && !on; ++sx) on = canvas.at(sx, sy);
+      if (on) out.set(box.x + x, box.y + y);
     }
   }
   return out;

@@ -26,4 +26,24 @@ Bitmap canvasBitmap(const platform::GraphicsScreen& canvas);
 // pixel it covers is set, so one-pixel lines survive a reduction.
 Bitmap scaleCells(const Bitmap& canvas, int cellWidth, int cellHeight, int cellRows);
 
+// A rectangle of pixels.
+struct PixelBox {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelBox&) const = default;
+};
+
+// Where the first `cellRows` text rows of the canvas go in an area of
+// areaWidth x areaHeight square pixels: as large as fits, centred, in the
+// proportions the old 4:3 monitor gave them (the whole canvas 4:3, each canvas
+// pixel 5 wide to 12 high), so that the canvas's circles come out round.
+PixelBox canvasBox(int areaWidth, int areaHeight, int cellRows);
+
+// The first `cellRows` text rows of a canvas in an area of 80 x cellRows cells
+// of cellWidth x cellHeight square pixels, scaled into canvasBox of that area
+// as scaleCells scales, the pixels around the box clear.
+Bitmap fitCanvas(const Bitmap& canvas, int cellWidth, int cellHeight, int cellRows);
+
 }  // namespace lobecad::terminal

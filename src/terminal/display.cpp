@@ -254,8 +254,11 @@ void Display::drawGraphics() {
     refresh();
     return;
   }
-  // Without a cell size the canvas keeps its own pixels, which fit in the
-  // screen on any usual font; a kitty terminal stretches them over the cells.
+  // The canvas goes into a box of the old monitor's proportions centred over
+  // the cells, so that its circles are round. Without a cell size a sixel
+  // picture is drawn as if the cells were 8 x 8, which fits in the screen on
+  // any usual font and, its pixels being square, still keeps the proportions;
+  // a kitty picture is then stretched over the cells, whose shape is unknown.
   const bool sized = report_.cellWidth > 0 && report_.cellHeight > 0;
   const int cellWidth = sized ? report_.cellWidth : 8;
   const int cellHeight = sized ? report_.cellHeight : 8;
@@ -263,7 +266,8 @@ void Display::drawGraphics() {
     // The picture leaves the cursor where it is, so it may cover every row.
     refresh();
     const int rows = platform::GraphicsScreen::textRows;
-    Bitmap picture = scaleCells(canvasBitmap(graphics_), cellWidth, cellHeight, rows);
+    Bitmap picture = sized ? fitCanvas(canvasBitmap(graphics_), cellWidth, cellHeight, rows)
+                           : scaleCells(canvasBitmap(graphics_), cellWidth, cellHeight, rows);
     if (*kittyShown_) writeRaw(kittyDelete());
     writeRaw("\x1b" "7\x1b[1;1H" + encodeKitty(picture, {platform::GraphicsScreen::textCols, rows, false}) + "\x1b" "8");
     if (!kittyUndoRegistered_) {
@@ -291,7 +295,7 @@ void Display::drawGraphics() {
                                                             : platform::GraphicsScreen::textRows - 1;
   if (imageRows < platform::GraphicsScreen::textRows) drawGraphicsCells(imageRows + 1);
   refresh();
-  Bitmap picture = scaleCells(canvasBitmap(graphics_), cellWidth, cellHeight, imageRows);
+  Bitmap picture = fitCanvas(canvasBitmap(graphics_), cellWidth, cellHeight, imageRows);
   // Saved and restored around the picture, which moves the cursor.
   writeRaw("\x1b" "7\x1b[1;1H" + encodeSixel(picture) + "\x1b" "8");
 }
