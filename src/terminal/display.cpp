@@ -74,11 +74,33 @@ std::vector<std::string> tooSmallNotice(int cols, int rows) {
   for (const std::string& text : {"LOBECAD needs a terminal of at least 80 x 25; this one is " + size,
                                   "LOBECAD needs 80 x 25, not " + size, std::string("Needs 80x25")}) {
     std::vector<std::string> lines = wrapped(text, cols);
-    if (!lines.empty() && static_cast<int>(lines.size()) <= rows) return lines;
+    if (lines.empty() || static_cast<int>(lines.size()) > rows) continue;
+    // After a blank line where there is room for one, else right below.
+    for (const std::string& leave : {std::string("Make it larger, or press Escape to leave."), std::string("Escape: leave")}) {
+      const std::vector<std::string> more = wrapped(leave, cols);
+      if (more.empty()) continue;
+      const bool blank = static_cast<int>(lines.size() + 1 + more.size()) <= rows;
+      if (!blank && static_cast<int>(lines.size() + more.size()) > rows) continue;
+      if (blank) lines.emplace_back();
+      lines.insert(lines.end(), more.begin(), more.end());
+      break;
+    }
+    return lines;
   }
   std::string cut = "80x25";
   cut.resize(static_cast<std::size_t>(std::clamp(cols, 0, 5)));
   return {cut};
+}
+
+bool leavesTheNotice(const platform::Key& key) {
+  constexpr int ctrlC = 3;
+  return !key.extended && (key.code == platform::keys::escape || key.code == ctrlC);
+}
+
+std::string tooSmallFarewell(int cols, int rows) {
+  return "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+         " and LOBECAD needs at least 80 x 25: a larger window, \"resize -s 25 80\" in xterm, or tmux without its "
+         "status line (\"tmux set status off\") gives it the room";
 }
 
 Display::Display(const TextScreen& screen, const platform::GraphicsScreen& graphics, const TerminalReport& report,

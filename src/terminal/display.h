@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/graphics_screen.h"
+#include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "terminal/graphics_protocol.h"
 #include "terminal/terminal_probe.h"
@@ -25,7 +26,13 @@ namespace lobecad::terminal {
 // The notice for a terminal of cols x rows, wrapped at blanks into lines of at
 // most cols characters and at most rows lines; where even that does not fit,
 // a shorter text, cut at the edge as a last resort.
+// Below it, where there is room, how to leave.
 std::vector<std::string> tooSmallNotice(int cols, int rows);
+
+// The keys that leave the program from the notice: Escape and Ctrl-C.
+bool leavesTheNotice(const platform::Key& key);
+// What the program says once it has left from the notice, the terminal back.
+std::string tooSmallFarewell(int cols, int rows);
 
 class Display {
  public:

@@ -58,7 +58,18 @@ void TerminalKeyboard::takeFunctionKey(int code) {
 }
 
 void TerminalKeyboard::take(std::optional<platform::Key> key) {
-  if (key && !display_.tooSmall()) pending_.push_back(*key);
+  if (!key) return;
+  if (!display_.tooSmall()) {
+    pending_.push_back(*key);
+  } else if (leavesTheNotice(*key)) {
+    leaveAsked_ = true;
+  }
+}
+
+void TerminalKeyboard::leaveWhenAsked() {
+  if (!leaveAsked_) return;
+  leaveAsked_ = false;
+  throw platform::SessionEnded{0, tooSmallFarewell(COLS, LINES)};
 }
 
 void TerminalKeyboard::readEscape() {
@@ -114,6 +125,7 @@ std::optional<platform::Key> TerminalKeyboard::poll() {
   display_.update(true);
   if (pending_.empty()) readInput(0);
   actOnPendingSignal();
+  leaveWhenAsked();
   if (pending_.empty()) return std::nullopt;
   platform::Key key = pending_.front();
   pending_.pop_front();
@@ -130,6 +142,7 @@ platform::Key TerminalKeyboard::wait() {
     }
     display_.update();
     readInput(wakeMs);
+    leaveWhenAsked();
   }
 }
 
@@ -142,6 +155,7 @@ void TerminalKeyboard::pass(double seconds) {
     auto left = duration_cast<milliseconds>(end - steady_clock::now()).count();
     if (left <= 0) return;
     readInput(static_cast<int>(std::min<long long>(left, wakeMs)));
+    leaveWhenAsked();
   }
 }
 
