@@ -99,8 +99,8 @@ bool leavesTheNotice(const platform::Key& key) {
 
 std::string tooSmallFarewell(int cols, int rows) {
   return "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
-         " and LOBECAD needs at least 80 x 25: a larger window, \"resize -s 25 80\" in xterm, or tmux without its "
-         "status line (\"tmux set status off\") gives it the room";
+         " and LOBECAD needs at least 80 x 25: make the window larger, or start \"xterm -geometry 80x25\"; inside "
+         "tmux, \"tmux set status off\" gives it the status line's row";
 }
 
 Display::Display(const TextScreen& screen, const platform::GraphicsScreen& graphics, const TerminalReport& report,
