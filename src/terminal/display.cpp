@@ -76,7 +76,8 @@ std::vector<std::string> tooSmallNotice(int cols, int rows) {
     std::vector<std::string> lines = wrapped(text, cols);
     if (lines.empty() || static_cast<int>(lines.size()) > rows) continue;
     // After a blank line where there is room for one, else right below.
-    for (const std::string& leave : {std::string("Make it larger, or press Escape to leave."), std::string("Escape: leave")}) {
+    for (const std::string& leave :
+         {std::string("Make it larger, or press Escape to leave."), std::string("Escape: leave")}) {
       const std::vector<std::string> more = wrapped(leave, cols);
       if (more.empty()) continue;
       const bool blank = static_cast<int>(lines.size() + 1 + more.size()) <= rows;

@@ -55,8 +55,8 @@ WindowSize sizeToAskFor(WindowSize now, const char* term, const char* tmux, cons
   if (now.rows >= TextScreen::rows && now.cols >= TextScreen::cols) return {};
   if (term == nullptr || underMultiplexer(term, tmux, sty)) return {};
   const std::string_view type(term);
-  if (std::none_of(std::begin(xtermKinds), std::end(xtermKinds), [&](std::string_view kind) { return type.starts_with(kind); }))
-    return {};
+  const auto isKind = [&](std::string_view kind) { return type.starts_with(kind); };
+  if (std::none_of(std::begin(xtermKinds), std::end(xtermKinds), isKind)) return {};
   return {std::max(now.rows, TextScreen::rows), std::max(now.cols, TextScreen::cols)};
 }
 
@@ -70,7 +70,8 @@ std::string growWindow(int fd) {
     // A window the user has sized since keeps the size the user gave it.
     if (currentSize(fd) == wanted) writeAll(fd, giveBack);
   });
-  for (auto waited = std::chrono::milliseconds(0); waited < followTime && currentSize(fd) != wanted; waited += followStep)
+  for (auto waited = std::chrono::milliseconds(0); waited < followTime && currentSize(fd) != wanted;
+       waited += followStep)
     std::this_thread::sleep_for(followStep);
   return giveBack;
 }

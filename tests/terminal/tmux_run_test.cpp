@@ -184,7 +184,8 @@ TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   for (int y = 20; y <= 180; y += 4) EXPECT_TRUE(whiteNear(320, 2 * y) && whiteNear(320, 2 * y + 1)) << y;
   EXPECT_FALSE(whiteNear(320, 2 * 22));
   // The chart's outer circle, 384 x 160 canvas pixels, is as wide as high.
-  for (auto [x, y] : {std::pair{128, 100}, {512, 100}, {320, 20}, {320, 180}}) EXPECT_TRUE(whiteNear(x, 2 * y)) << x << "," << y;
+  for (auto [x, y] : {std::pair{128, 100}, {512, 100}, {320, 20}, {320, 180}})
+    EXPECT_TRUE(whiteNear(x, 2 * y)) << x << "," << y;
   EXPECT_NEAR(column(512) - column(128), 2 * (180 - 20), 2);
   for (int y = 0; y < 400; ++y)
     for (int x : {0, 52, 587, 639}) ASSERT_FALSE(white(x, y)) << "beside the box: " << x << "," << y;
