@@ -57,6 +57,7 @@ install: program
 
 # A Debian package (.deb) in $(BUILD), installing under /usr.
 package: program
+	@scripts/install-deps.sh package
 	@cd $(BUILD) && cpack -G DEB $(if $(VERBOSE),--verbose,>/dev/null) && echo "Package: $(BUILD)/$$(ls -t *.deb | head -1)"
 
 # Installs what the tests need, without asking (the tests are for developers

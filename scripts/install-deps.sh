@@ -3,6 +3,7 @@
 #   install-deps.sh          what the program itself needs (make run)
 #   install-deps.sh test     also what the tests and benchmarks need (make test)
 #   install-deps.sh fuzz     also clang for the libFuzzer build (make fuzz)
+#   install-deps.sh package  also what the Debian package is made with (make package)
 # As root it installs them with apt-get, after asking on the terminal, unless
 # YES is set (make run YES=1), CI is set, or standard input is no terminal.
 set -euo pipefail
@@ -15,6 +16,7 @@ packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-d
 case "${1:-}" in
   test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux nec2c python3 poppler-utils libxml2-dev hyperfine lintian) ;;
   fuzz) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;
+  package) packages+=(dpkg-dev) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
