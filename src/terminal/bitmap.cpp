@@ -82,4 +82,34 @@ Bitmap fitCanvas(const Bitmap& canvas, int cellWidth, int cellHeight, int cellRo
   return out;
 }
 
+std::vector<int> columnsUnderBox(const std::vector<bool>& filled, const PixelBox& box, int cellWidth) {
+  const int cols = static_cast<int>(filled.size());
+  std::vector<int> to(filled.size(), -1);
+  if (cellWidth <= 0 || box.width <= 0) return to;
+  int next = 0;  // the first column free
+  for (int c = 0; c < cols;) {
+    if (!filled[static_cast<std::size_t>(c)]) {
+      ++c;
+      continue;
+    }
+    // A run goes on over gaps of up to two blanks: words of one text.
+    int end = c;
+    for (;;) {
+      while (end < cols && filled[static_cast<std::size_t>(end)]) ++end;
+      int gap = end;
+      while (gap < cols && gap - end < 3 && !filled[static_cast<std::size_t>(gap)]) ++gap;
+      if (gap >= cols || gap - end >= 3) break;
+      end = gap;
+    }
+    // The run's left edge as the picture shows it, to the nearest cell.
+    const double x = box.x + static_cast<double>(c) * box.width / cols;
+    int start = std::max(next, static_cast<int>(std::lround(x / cellWidth)));
+    start = std::max(next, std::min(start, cols - (end - c)));
+    for (int k = c; k < end && start + (k - c) < cols; ++k) to[static_cast<std::size_t>(k)] = start + (k - c);
+    next = start + (end - c) + 1;
+    c = end;
+  }
+  return to;
+}
+
 }  // namespace lobecad::terminal

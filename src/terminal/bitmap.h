@@ -46,4 +46,12 @@ PixelBox canvasBox(int areaWidth, int areaHeight, int cellRows);
 // as scaleCells scales, the pixels around the box clear.
 Bitmap fitCanvas(const Bitmap& canvas, int cellWidth, int cellHeight, int cellRows);
 
+// A text row of the canvas shown as cells below a picture drawn by fitCanvas
+// (the canvas's last row on a terminal of exactly 25 rows): for each of its 80
+// cells, the terminal column (0-based) it goes to, or -1 for a blank one left
+// out. Each run of text (cells that are not blank, with gaps of at most two
+// blanks) starts under the picture's column for it, one blank after the run
+// before it at the earliest, and stays whole where the row has room.
+std::vector<int> columnsUnderBox(const std::vector<bool>& filled, const PixelBox& box, int cellWidth);
+
 }  // namespace lobecad::terminal

@@ -261,6 +261,23 @@ void Display::drawGraphicsCells(int fromRow) {
     }
 }
 
+void Display::drawCellsUnderPicture(int fromRow, const PixelBox& box, int cellWidth) {
+  using G = platform::GraphicsScreen;
+  const std::vector<BrailleCell> cells = brailleScreen(graphics_);
+  for (int r = fromRow; r <= G::textRows; ++r) {
+    const auto first = cells.begin() + (r - 1) * G::textCols;
+    const std::vector<BrailleCell> row(first, first + G::textCols);
+    std::vector<bool> filled;
+    for (const BrailleCell& cell : row) filled.push_back(cell.ch != U' ');
+    const std::vector<int> to = columnsUnderBox(filled, box, cellWidth);
+    std::vector<BrailleCell> shown(row.size());
+    for (std::size_t c = 0; c < row.size(); ++c)
+      if (to[c] >= 0) shown[static_cast<std::size_t>(to[c])] = row[c];
+    for (std::size_t c = 0; c < shown.size(); ++c)
+      putChar(r, static_cast<int>(c) + 1, shown[c].ch, shown[c].highlight ? canvasHighlight : canvasAttribute);
+  }
+}
+
 void Display::drawGraphics() {
   if (fullRedraw_) {
     clearok(curscr, TRUE);
@@ -316,9 +333,10 @@ void Display::drawGraphics() {
   // text.
   int imageRows = LINES > platform::GraphicsScreen::textRows ? platform::GraphicsScreen::textRows
                                                             : platform::GraphicsScreen::textRows - 1;
-  if (imageRows < platform::GraphicsScreen::textRows) drawGraphicsCells(imageRows + 1);
-  refresh();
   Bitmap picture = fitCanvas(canvasBitmap(graphics_), cellWidth, cellHeight, imageRows);
+  if (imageRows < platform::GraphicsScreen::textRows)
+    drawCellsUnderPicture(imageRows + 1, canvasBox(picture.width, picture.height, imageRows), cellWidth);
+  refresh();
   // Saved and restored around the picture, which moves the cursor.
   writeRaw("\x1b" "7\x1b[1;1H" + encodeSixel(picture) + "\x1b" "8");
 }

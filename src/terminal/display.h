@@ -18,6 +18,7 @@
 #include "platform/graphics_screen.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
+#include "terminal/bitmap.h"
 #include "terminal/graphics_protocol.h"
 #include "terminal/terminal_probe.h"
 
@@ -59,6 +60,9 @@ class Display {
   void drawText();
   void drawGraphics();
   void drawGraphicsCells(int fromRow);
+  // The canvas's rows from fromRow on as cells, each run of text under the
+  // place the picture in `box` would show it.
+  void drawCellsUnderPicture(int fromRow, const PixelBox& box, int cellWidth);
   void placeCursor();
   int pairFor(int fg, int bg);
   void putChar(int row, int col, char32_t ch, std::uint8_t attr);

@@ -99,5 +99,45 @@ TEST(CanvasBox, NothingOutsideTheBoxAndLinesSurviveInside) {
   }
 }
 
+// The canvas's last row shown as text below a sixel picture: its runs of text
+// stand under the picture's columns for them, as the picture would have
+// shown them, in order and whole.
+TEST(CanvasBox, TextBelowThePictureStandsUnderItsPlaceInThePicture) {
+  auto row = [](std::initializer_list<std::pair<int, int>> runs) {  // (first column, length), 0-based
+    std::vector<bool> filled(80, false);
+    for (auto [first, length] : runs)
+      for (int c = first; c < first + length; ++c) filled[static_cast<std::size_t>(c)] = true;
+    return filled;
+  };
+  // Cells of 11 x 22 on 24 rows: a box of 733 x 528 from pixel 73 of 880.
+  const PixelBox box = canvasBox(880, 24 * 22, 24);
+  ASSERT_EQ(box, (PixelBox{73, 0, 733, 528}));
+  // The chart's last row: "NORMALIZED TO  52.0" at column 31 (0-based 30), one
+  // text with its blanks, and the date in the last ten columns but one.
+  const std::vector<int> to = columnsUnderBox(row({{30, 10}, {41, 2}, {45, 5}, {69, 10}}), box, 11);
+  // Under 73 + 30 x 733 / 80 = 347.9 pixels: column 32; and so on.
+  EXPECT_EQ(to[30], 32);
+  EXPECT_EQ(to[40], 42);  // the blanks within a text stay
+  EXPECT_EQ(to[41], 43);
+  EXPECT_EQ(to[45], 47);
+  EXPECT_EQ(to[69], 64);
+  EXPECT_EQ(to[78], 73);
+  for (int c : {0, 29, 50, 68, 79}) EXPECT_EQ(to[static_cast<std::size_t>(c)], -1) << c;
+
+  // Texts that the narrower picture would crowd together keep their order, a
+  // blank between them, and stay whole; one that would pass the last column
+  // ends at it.
+  const PixelBox narrow{200, 0, 200, 100};  // a quarter of 800 pixels
+  const std::vector<int> crowded = columnsUnderBox(row({{0, 30}, {33, 10}, {75, 5}}), narrow, 10);
+  EXPECT_EQ(crowded[0], 20);
+  EXPECT_EQ(crowded[29], 49);
+  EXPECT_EQ(crowded[33], 51);  // under 28, but after the text before it
+  EXPECT_EQ(crowded[42], 60);
+  EXPECT_EQ(crowded[75], 62);
+  const std::vector<int> wide = columnsUnderBox(row({{70, 10}}), PixelBox{100, 0, 800, 100}, 10);
+  EXPECT_EQ(wide[70], 70);
+  EXPECT_EQ(wide[79], 79);
+}
+
 }  // namespace
 }  // namespace lobecad::terminal
