@@ -92,12 +92,13 @@ state::FlowPoint runChartOptions(state::Session& s) {
   switch (ui::PM5(s.io, menu, st.colors, st.colors)) {
     case 1:
       return state::FlowPoint::SweepRepeat;
-    case 2:
-      return state::FlowPoint::HardCopy;
-    default:  // "  Main menu  ", Escape, and Ctrl-Z, which offers nothing else here
+    case 0:  // Escape
+    case 3:
       st.sweep.resultRow = 0;
       redrawFrame(s, " Main Menu");
       return state::FlowPoint::MainMenu;
+    default:  // "  Hard copy  ", and Ctrl-Z, which is neither of the others
+      return state::FlowPoint::HardCopy;
   }
 }
 

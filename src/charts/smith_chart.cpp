@@ -105,7 +105,7 @@ void offerVswrCircle(platform::Platform& io) {
     if (key.extended) continue;
     if (key.code == 'C' || key.code == 'c') {
       io.graphics.printText(24, 1, std::string(30, ' '));
-      io.graphics.setInk(platform::Ink::circle);
+      io.graphics.setInk(platform::Ink::vswrCircle);
       drawArc(io.graphics, centreX, centreY, 67, 1, 760, 10);
       io.keyboard.wait();
       return;

@@ -51,7 +51,7 @@ std::optional<std::string> reducedFileName(const std::string& entry) {
 namespace {
 
 // A design file of that base name in the directory: in the listing, or on the
-// disk for one the 80-entry listing could not hold.
+// disk, for a name the listing does not show.
 bool designFileExists(const state::Session& s, const std::string& base, const std::string& path) {
   for (const std::string& entry : s.state.files.fileList) {
     if (entry.empty()) break;

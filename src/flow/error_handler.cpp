@@ -5,6 +5,7 @@
 #include "core/rounding.h"
 #include "files/directory_dialogs.h"
 #include "files/title_bar.h"
+#include "formats/design_file.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::flow {
@@ -19,7 +20,7 @@ std::string numberWithBlanks(int n) { return (n < 0 ? "" : " ") + std::to_string
 // for two seconds; then the screen is cleared in the configured colours.
 void showFailure(Session& s, const core::RuntimeError& error) {
   auto& screen = s.io.screen;
-  const std::string message = errorMessage(error.code());
+  const std::string message = errorMessage(error);
   const int col = 40 - static_cast<int>(core::roundHalfEven(static_cast<double>(message.size()) / 2));
   screen.locate(22, col);
   screen.setColors(7, 0);
@@ -72,6 +73,12 @@ const char* errorMessage(int code) {
     case core::errc::badDesignFile: return " Bad element count in design file ";
     default: return " Something is screwed up! ";
   }
+}
+
+const char* errorMessage(const core::RuntimeError& error) {
+  if (error.code() == core::errc::badDesignFile && error.site() == formats::siteUnitCode)
+    return " Bad unit code in design file ";
+  return errorMessage(error.code());
 }
 
 FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {

@@ -8,6 +8,8 @@ namespace lobecad::flow {
 
 // The message for an error code (53 has its own path and is not shown this way).
 const char* errorMessage(int code);
+// The message for a failure: its code's, unless its site has one of its own.
+const char* errorMessage(const core::RuntimeError& error);
 
 // Shows the failure and returns the point to resume at. A failure inside the
 // handler itself is shown with its own message and resumes at the restart point.

@@ -20,7 +20,7 @@ FlowPoint runAfterLoad(Session& s) {
   auto& st = s.state;
   for (int row = 2; row <= 24; ++row) ui::CL1(s.io.screen, row);
   st.entry.loadedFromFile = true;
-  // Any other code keeps the unit system and labels as they were.
+  // The file's unit code was checked as it was read.
   formats::applyUnitCode(st.design);
   // A loaded design keeps its own diameters: the diameter question is skipped.
   return FlowPoint::TableEditor;

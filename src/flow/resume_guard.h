@@ -26,6 +26,7 @@ class CountingKeyboard : public platform::Keyboard {
   explicit CountingKeyboard(platform::Keyboard& inner) : inner_(inner) {}
   std::optional<platform::Key> poll() override;
   platform::Key wait() override;
+  bool refusalSounds() override { return inner_.refusalSounds(); }
   long taken() const { return taken_; }
 
  private:

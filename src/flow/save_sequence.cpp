@@ -8,6 +8,11 @@
 
 namespace lobecad::flow {
 
+namespace {
+// Centred, the widest notice that stays between the side bars (columns 2 to 78).
+constexpr std::size_t maxNoticeWidth = 77;
+}  // namespace
+
 FlowPoint runSaveSequence(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
@@ -20,11 +25,14 @@ FlowPoint runSaveSequence(Session& s) {
     ui::BL2(screen, st.colors, st.files.fileName);
     return FlowPoint::MainMenu;
   }
-  const std::string notice = "  File Saved as " + st.files.fullPath + "  ";
-  // A deep directory gives a notice wider than the screen: it then starts in
-  // column 1 and runs on into row 24 instead of failing after a good save.
+  // A deep directory keeps the notice within the frame: the path loses its
+  // front, the file name stays.
+  const std::string before = "  File Saved as ";
+  const std::string after = "  ";
+  const std::size_t room = maxNoticeWidth - before.size() - after.size();
+  const std::string notice = before + files::cutOnTheLeft(st.files.fullPath, room) + after;
   const int centred = 40 - static_cast<int>(core::roundHalfEven(static_cast<double>(notice.size()) / 2));
-  screen.locate(23, centred < 1 ? 1 : centred);
+  screen.locate(23, centred);
   ui::reverseColors(screen, st.colors);
   screen.print(notice);
   ui::WAITSEC(s.io, 1);

@@ -39,6 +39,13 @@ Record readRecord(ItemReader& reader) {
                              "element count \"" + countText.substr(0, 20) + "\" is not 2 to 20");
   record.count = static_cast<int>(count);
   record.unitCode = nextItem(reader);
+  // A code of no unit system would leave the table in the units of the design
+  // before, and its figures meaningless.
+  engine::AntennaDesign probe;
+  probe.unitCode = record.unitCode;
+  if (!applyUnitCode(probe))
+    throw core::RuntimeError(core::errc::badDesignFile, siteUnitCode,
+                             "unknown unit code \"" + record.unitCode.substr(0, 8) + "\" (E, M, I or C)");
   for (int column = 1; column <= 3; ++column)
     for (int row = 2; row <= record.count + 1; ++row) record.cells[column][row] = nextItem(reader);
   nextItem(reader);  // "BEAMDAT FILE", not compared

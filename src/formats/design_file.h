@@ -15,9 +15,11 @@ std::string writeDesignFile(const engine::AntennaDesign& design, const core::Cal
 
 // Reads a file's bytes into the design (count, unit code and the cells of rows
 // 2 to N + 1); when the file holds more than one record the last one wins. A
-// short file is error 62, a count outside 2 to 20 error 59 (badDesignFile);
-// either way the design is left exactly as it was.
+// short file is error 62, a count outside 2 to 20 or a unit code other than
+// E, M, I and C error 59 (badDesignFile, the latter at siteUnitCode); either
+// way the design is left exactly as it was.
 void readDesignFile(std::string_view bytes, engine::AntennaDesign& design);
+inline constexpr int siteUnitCode = 404;
 
 // Sets the unit system and its labels from the design's unit code ("E", "M",
 // "I", "C"); false, and nothing changed, for any other code.

@@ -18,6 +18,11 @@ void HeadlessKeyboard::type(std::string_view text) {
 
 void HeadlessKeyboard::press(platform::Key key) { script_.push_back(Entry{key, 0}); }
 
+void HeadlessKeyboard::paste(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    script_.push_back(Entry{platform::Key::plain(static_cast<unsigned char>(text[i])), 0, i > 0});
+}
+
 void HeadlessKeyboard::idle(int polls) {
   if (polls > 0) script_.push_back(Entry{{}, polls});
 }
@@ -25,6 +30,7 @@ void HeadlessKeyboard::idle(int polls) {
 std::optional<platform::Key> HeadlessKeyboard::poll() {
   ++polls_;
   if (script_.empty()) {
+    burst_.keyRead(false);
     if (++emptyPolls_ >= maxEmptyPolls)
       throw platform::KeyScriptExhausted{"poll loop after " + std::to_string(consumed_) +
                                          " scripted keys: the script has no key left"};
@@ -34,12 +40,22 @@ std::optional<platform::Key> HeadlessKeyboard::poll() {
   Entry& front = script_.front();
   if (front.gap > 0) {
     if (--front.gap == 0) script_.pop_front();
+    burst_.keyRead(false);
     return std::nullopt;
   }
-  const platform::Key key = front.key;
+  return take();
+}
+
+platform::Key HeadlessKeyboard::take() {
+  const Entry front = script_.front();
   script_.pop_front();
   ++consumed_;
-  return key;
+  burst_.keyRead(front.withPrevious);
+  return front.key;
+}
+
+bool HeadlessKeyboard::refusalSounds() {
+  return burst_.refusalSounds(!script_.empty() && script_.front().gap == 0 && script_.front().withPrevious);
 }
 
 platform::Key HeadlessKeyboard::wait() {
@@ -48,11 +64,8 @@ platform::Key HeadlessKeyboard::wait() {
   if (script_.empty())
     throw platform::KeyScriptExhausted{"wait for a key after " + std::to_string(consumed_) +
                                        " scripted keys: the script has no key left"};
-  const platform::Key key = script_.front().key;
-  script_.pop_front();
-  ++consumed_;
   emptyPolls_ = 0;
-  return key;
+  return take();
 }
 
 std::size_t HeadlessKeyboard::pending() const {

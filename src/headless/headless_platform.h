@@ -16,9 +16,13 @@ namespace lobecad::headless {
 
 class HeadlessKeyboard : public platform::Keyboard {
  public:
-  // Ordinary keys, one per character ("\r" is Enter, "\x1b" Escape).
+  // Ordinary keys, one per character ("\r" is Enter, "\x1b" Escape), each
+  // typed on its own.
   void type(std::string_view text);
   void press(platform::Key key);
+  // Keys that arrive together, as a paste or a key held down deliver them:
+  // every key after the first is already there when the one before is read.
+  void paste(std::string_view text);
   void pressExtended(int scanCode) { press(platform::Key::ext(scanCode)); }
   // The next `polls` non-waiting reads find no key (a wait skips the gap).
   void idle(int polls);
@@ -27,6 +31,7 @@ class HeadlessKeyboard : public platform::Keyboard {
   // Throws platform::KeyScriptExhausted when the script has no key left; so
   // does a poll loop that keeps finding the script empty.
   platform::Key wait() override;
+  bool refusalSounds() override;
 
   // Keys still to come (gaps not counted).
   std::size_t pending() const;
@@ -40,8 +45,11 @@ class HeadlessKeyboard : public platform::Keyboard {
   struct Entry {
     platform::Key key;
     int gap = 0;  // > 0: a gap of that many polls instead of a key
+    bool withPrevious = false;  // arrived together with the key before it
   };
+  platform::Key take();
   std::deque<Entry> script_;
+  platform::KeyBurst burst_;
   int polls_ = 0;
   int consumed_ = 0;
   int emptyPolls_ = 0;

@@ -29,8 +29,6 @@ constexpr int siteTooLarge = 237;
 constexpr int siteRead = 238;
 constexpr int siteNoName = 246;
 
-constexpr std::size_t maxListed = 80;
-
 // The directory entry of `dir` that `name` means: the exact name when it
 // exists, otherwise the first (by name) whose code-page form differs from it
 // only in letter case.
@@ -130,9 +128,7 @@ std::vector<std::string> FileSystem::listDesignFiles(std::string_view directory)
     names.insert(entry + ".INP");
   }
   if (ec) raiseErrno(ec.value(), FileOperation::list, siteList, dir);
-  std::vector<std::string> list(names.begin(), names.end());
-  if (list.size() > maxListed) list.resize(maxListed);
-  return list;
+  return std::vector<std::string>(names.begin(), names.end());
 }
 
 std::string FileSystem::readFile(std::string_view path, std::size_t limitBytes) const {

@@ -30,7 +30,7 @@ class FileSystem {
 
   // The design files of a directory: names ending in .INP in any case whose
   // base name has 1 to 8 characters without blanks, as 12-character entries
-  // (base name padded to 8, then ".INP"), upper-cased, sorted, at most 80.
+  // (base name padded to 8, then ".INP"), upper-cased, sorted, all of them.
   // An empty result is not an error here.
   std::vector<std::string> listDesignFiles(std::string_view directory) const;
 

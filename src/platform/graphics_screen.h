@@ -12,7 +12,8 @@ namespace lobecad::platform {
 // What a set pixel belongs to. The canvas keeps it beside the pixel, so that a
 // terminal without graphics can show each thing in its own way: labels as
 // characters, the sweep in its own colour.
-enum class Ink : std::uint8_t { none, grid, circle, curve, startMark, endMark, glyph, text };
+// circle is the chart's outer circle; vswrCircle the 2:1 VSWR circle.
+enum class Ink : std::uint8_t { none, grid, circle, curve, startMark, endMark, glyph, text, vswrCircle };
 
 // A character drawn from the 8 x 8 glyphs with the top-left corner of its cell
 // at pixel (x, y), which need not be a text cell's corner.

@@ -52,6 +52,26 @@ struct SessionEnded {
   std::string why;
 };
 
+// Refused keys of one burst (a paste, keys that came in one read) sound one
+// error beep between them, so that a long burst costs one beep's time and not
+// one per key. A read that finds a key already there continues the burst; one
+// that has to wait for it starts a new one.
+class KeyBurst {
+ public:
+  void keyRead(bool alreadyThere) {
+    if (!alreadyThere) beeped_ = false;
+  }
+  // Whether a refusal sounds; moreWaiting: keys of the burst are still unread.
+  bool refusalSounds(bool moreWaiting) {
+    if (beeped_) return false;
+    beeped_ = moreWaiting;
+    return true;
+  }
+
+ private:
+  bool beeped_ = false;
+};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -59,6 +79,8 @@ class Keyboard {
   virtual std::optional<Key> poll() = 0;
   // Blocks until a key arrives.
   virtual Key wait() = 0;
+  // Whether the error beep for what was just read sounds (see KeyBurst).
+  virtual bool refusalSounds() { return true; }
 };
 
 }  // namespace lobecad::platform

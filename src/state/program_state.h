@@ -119,7 +119,7 @@ struct FileState {
   std::string fileName;          // TEST.INP, empty when there is none
   std::string fullPath;          // C:\WORK\TEST.INP
   std::string currentDirectory;  // C:\WORK
-  std::vector<std::string> fileList;  // 12-character entries, at most 80
+  std::vector<std::string> fileList;  // 12-character entries, every design file listed
   std::string answer;            // the shared answer text; "\x1b" when given up
   // The design as last loaded or saved; nothing before the first. A design
   // that differs from it is rescued when the session is ended from outside.

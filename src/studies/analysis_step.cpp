@@ -1,8 +1,10 @@
 #include "studies/analysis_step.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "core/number_text.h"
@@ -16,12 +18,22 @@ void drawOptimizerHeader(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   ui::reverseColors(screen, st.colors);
-  screen.locate(1, static_cast<int>(st.optimizer.title.size()) + 3);
+  const int start = static_cast<int>(st.optimizer.title.size()) + 3;
+  std::string figure = core::formatPicture("####.###", st.frequencySet.maximizingFrequency);
+  // "VSWR at" stands in column 67, a blank clear of the frequency: a long title
+  // (a director from 18 on) takes the picture's leading blanks first, and then
+  // moves "VSWR at" to the right.
+  int over = start + 3 + static_cast<int>(figure.size()) + 4 - 66;
+  while (over > 0 && figure.size() > 1 && figure[0] == ' ' && figure[1] == ' ') {
+    figure.erase(0, 1);
+    --over;
+  }
+  screen.locate(1, start);
   ui::printInFrame(screen, " at");
-  ui::printInFrame(screen, core::formatPicture("####.###", st.frequencySet.maximizingFrequency));
+  ui::printInFrame(screen, figure);
   ui::printInFrame(screen, " mHz");
-  screen.locate(1, 67);
-  screen.print("VSWR at");
+  screen.locate(1, std::min(67 + std::max(over, 0), 73));
+  ui::printInFrame(screen, "VSWR at");
   ui::normalColors(screen, st.colors);
   st.frequency.referenceFrequency = st.frequencySet.maximizingFrequency;
 }

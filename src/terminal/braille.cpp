@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <string>
 
 #include "platform/code_page.h"
 
@@ -63,6 +64,39 @@ bool markCell(const GraphicsScreen& canvas, Ink mark, int& row, int& col) {
   return maxX >= 0 && cellOf((minX + maxX) / 2, (minY + maxY) / 2, row, col);
 }
 
+// What holds a cell of the braille screen.
+enum class Held : std::uint8_t { free, text, mark, curve, dots };
+
+// A glyph label as the chart drew it: glyphs 8 pixels apart on one line, in
+// the cells that hold their middles.
+struct Label {
+  std::u32string text;
+  int row = 0;
+  int col = 0;
+};
+
+std::vector<Label> labelsOf(const GraphicsScreen& canvas) {
+  std::vector<Label> labels;
+  const std::vector<platform::GlyphText>& glyphs = canvas.glyphTexts();
+  for (std::size_t i = 0; i < glyphs.size();) {
+    std::size_t j = i + 1;
+    while (j < glyphs.size() && glyphs[j].y == glyphs[i].y && glyphs[j].x == glyphs[j - 1].x + 8) ++j;
+    Label label;
+    int r = 0, c = 0;
+    for (std::size_t k = i; k < j; ++k) label.text += platform::cp437ToUnicode(glyphs[k].code);
+    // Blanks at its ends hold no place.
+    std::size_t first = label.text.find_first_not_of(U' ');
+    if (first != std::u32string::npos && cellOf(glyphs[i + first].x + 4, glyphs[i + first].y + 4, r, c)) {
+      label.text = label.text.substr(first, label.text.find_last_not_of(U' ') - first + 1);
+      label.row = r;
+      label.col = c;
+      labels.push_back(label);
+    }
+    i = j;
+  }
+  return labels;
+}
+
 }  // namespace
 
 char32_t brailleCell(const Bitmap& canvas, int row, int col) {
@@ -71,39 +105,71 @@ char32_t brailleCell(const Bitmap& canvas, int row, int col) {
 
 std::vector<BrailleCell> brailleScreen(const GraphicsScreen& canvas) {
   std::vector<BrailleCell> cells(static_cast<std::size_t>(rows * cols));
-  std::vector<bool> taken(cells.size(), false);
-  auto put = [&](int row, int col, char32_t ch, bool highlight) {
+  std::vector<Held> held(cells.size(), Held::free);
+  auto put = [&](int row, int col, BrailleCell cell, Held what) {
     std::size_t i = cellIndex(row, col);
-    if (taken[i]) return;
-    cells[i] = {ch, highlight};
-    taken[i] = true;
+    if (held[i] != Held::free) return false;
+    cells[i] = cell;
+    held[i] = what;
+    return true;
+  };
+  auto heldAt = [&](int row, int col) {
+    return row < 1 || row > rows || col < 1 || col > cols ? Held::free : held[cellIndex(row, col)];
   };
 
-  // First come first served: text, marks, labels, then the dots.
+  // First come first served: text, marks, the curve, labels, then the grid.
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= cols; ++c) {
       std::uint8_t text = canvas.textAt(r, c);
-      if (text != 0 && text != ' ') put(r, c, platform::cp437ToUnicode(text), false);
+      if (text != 0 && text != ' ') put(r, c, {platform::cp437ToUnicode(text), false}, Held::text);
     }
+  // A sweep that stays within a cell has both marks there: the later one
+  // goes beside the earlier.
   for (auto [mark, letter] : {std::pair{Ink::startMark, U'O'}, {Ink::endMark, U'X'}}) {
-    int r = 0, c = 0;
-    if (markCell(canvas, mark, r, c)) put(r, c, letter, true);
+    int r0 = 0, c0 = 0;
+    if (!markCell(canvas, mark, r0, c0)) continue;
+    for (auto [dr, dc] : {std::pair{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}}) {
+      const int r = r0 + dr, c = c0 + dc;
+      if (r >= 1 && r <= rows && c >= 1 && c <= cols && put(r, c, {letter, true}, Held::mark)) break;
+    }
   }
-  // A glyph stands in the cell that holds its middle.
-  for (const platform::GlyphText& g : canvas.glyphTexts()) {
-    int r = 0, c = 0;
-    if (g.code != ' ' && cellOf(g.x + 4, g.y + 4, r, c)) put(r, c, platform::cp437ToUnicode(g.code), false);
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= cols; ++c) {
+      char32_t curve =
+          brailleDots((c - 1) * 8, (r - 1) * 8, 4, 2, [&](int x, int y) { return isCurve(canvas.inkAt(x, y)); });
+      if (curve != U'\u2800') put(r, c, {curve, true}, Held::curve);
+    }
+  // A label is its glyphs side by side on one line; it stands whole where its
+  // middle row and columns are, or as near as its cells are free and no mark
+  // touches it, so that neither the curve nor a mark breaks it.
+  for (const Label& label : labelsOf(canvas)) {
+    const int count = static_cast<int>(label.text.size());
+    const auto fits = [&](int r, int c0) {
+      if (r < 1 || r > rows || c0 < 1 || c0 + count - 1 > cols) return false;
+      for (int c = c0; c < c0 + count; ++c)
+        if (heldAt(r, c) != Held::free) return false;
+      return heldAt(r, c0 - 1) != Held::mark && heldAt(r, c0 + count) != Held::mark;
+    };
+    bool placed = false;
+    for (int dr : {0, -1, 1})
+      for (int dc : {0, 1, -1, 2, -2}) {
+        if (placed || !fits(label.row + dr, label.col + dc)) continue;
+        for (int k = 0; k < count; ++k)
+          put(label.row + dr, label.col + dc + k, {label.text[static_cast<std::size_t>(k)], false}, Held::text);
+        placed = true;
+      }
   }
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= cols; ++c) {
       int left = (c - 1) * 8, top = (r - 1) * 8;
-      char32_t curve = brailleDots(left, top, 4, 2, [&](int x, int y) { return isCurve(canvas.inkAt(x, y)); });
-      if (curve != U'\u2800') {
-        put(r, c, curve, true);
+      char32_t circle =
+          brailleDots(left, top, 4, 2, [&](int x, int y) { return canvas.inkAt(x, y) == Ink::vswrCircle; });
+      if (circle != U'\u2800') {
+        put(r, c, {circle, false, true}, Held::dots);
         continue;
       }
       char32_t grid = brailleDots(left, top, 4, 2, [&](int x, int y) { return isGrid(canvas.inkAt(x, y)); });
-      if (grid != U'\u2800') put(r, c, grid, false);
+      if (grid != U'\u2800') put(r, c, {grid, false}, Held::dots);
     }
   return cells;
 }

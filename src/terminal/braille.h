@@ -17,14 +17,18 @@ char32_t brailleCell(const Bitmap& canvas, int row, int col);
 struct BrailleCell {
   char32_t ch = U' ';
   bool highlight = false;  // shown in reverse video
+  bool vswrCircle = false;  // the 2:1 VSWR circle, in a colour of its own
   bool operator==(const BrailleCell&) const = default;
 };
 
 // The whole canvas as 25 x 80 cells, row by row, drawn so that it reads as
-// text: a text cell shows its character; a glyph label shows its characters in
-// the cells where they stand; the start and end marks are O and X in their
-// cells (their dots are not shown); the sweep curve is braille in the highlight; the grid and the circles
-// are braille in the normal colour. An empty cell is a blank.
+// text: a text cell shows its character; the start and end marks are O and X
+// in their cells (their dots are not shown; a mark whose cell the other took
+// stands beside it); the sweep curve is braille in the highlight; a glyph
+// label shows its characters whole, in cells that neither the curve nor a mark
+// holds (moved a column or two, or a row, when it must; left out when no place
+// is free); the 2:1 VSWR circle is braille of its own colour, the grid and the
+// outer circle braille in the normal colour. An empty cell is a blank.
 std::vector<BrailleCell> brailleScreen(const platform::GraphicsScreen& canvas);
 
 // A picture to be read in braille as text: its strokes as two layers of dots

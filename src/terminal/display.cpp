@@ -26,6 +26,8 @@ constexpr auto throttleInterval = std::chrono::milliseconds(30);
 // The canvas is drawn in white on black; what stands out on it in reverse video.
 constexpr std::uint8_t canvasAttribute = 0x0f;
 constexpr std::uint8_t canvasHighlight = 0x70;
+// The 2:1 VSWR circle, in yellow, apart from the grid's circles.
+constexpr std::uint8_t canvasVswrCircle = 0x0e;
 
 // DECSCUSR shapes: 2 steady block, 4 steady underline.
 constexpr int blockShape = 2;
@@ -252,12 +254,13 @@ void Display::placeCursor() {
   }
 }
 
-void Display::drawGraphicsCells(int fromRow) {
+void Display::drawGraphicsCells(int fromRow, bool textOnly) {
   const std::vector<BrailleCell> cells = brailleScreen(graphics_);
   for (int r = fromRow; r <= platform::GraphicsScreen::textRows; ++r)
     for (int c = 1; c <= platform::GraphicsScreen::textCols; ++c) {
       const BrailleCell& cell = cells[static_cast<std::size_t>((r - 1) * platform::GraphicsScreen::textCols + (c - 1))];
-      putChar(r, c, cell.ch, cell.highlight ? canvasHighlight : canvasAttribute);
+      if (textOnly && cell.ch >= 0x2800 && cell.ch <= 0x28ff) continue;
+      putChar(r, c, cell.ch, cell.highlight ? canvasHighlight : cell.vswrCircle ? canvasVswrCircle : canvasAttribute);
     }
 }
 
@@ -273,8 +276,11 @@ void Display::drawCellsUnderPicture(int fromRow, const PixelBox& box, int cellWi
     std::vector<BrailleCell> shown(row.size());
     for (std::size_t c = 0; c < row.size(); ++c)
       if (to[c] >= 0) shown[static_cast<std::size_t>(to[c])] = row[c];
-    for (std::size_t c = 0; c < shown.size(); ++c)
-      putChar(r, static_cast<int>(c) + 1, shown[c].ch, shown[c].highlight ? canvasHighlight : canvasAttribute);
+    for (std::size_t c = 0; c < shown.size(); ++c) {
+      const BrailleCell& cell = shown[c];
+      putChar(r, static_cast<int>(c) + 1, cell.ch,
+              cell.highlight ? canvasHighlight : cell.vswrCircle ? canvasVswrCircle : canvasAttribute);
+    }
   }
 }
 
@@ -294,6 +300,11 @@ void Display::drawGraphics() {
     refresh();
     return;
   }
+  // A protocol forced on a terminal that did not say it has it may show
+  // nothing: the canvas's texts go beneath the picture, which covers them
+  // where it is shown.
+  if ((protocol == GraphicsProtocol::kitty && !report_.kitty) || (protocol == GraphicsProtocol::sixel && !report_.sixel))
+    drawGraphicsCells(1, true);
   // The canvas goes into a box of the old monitor's proportions centred over
   // the cells, so that its circles are round. Without a cell size a sixel
   // picture is drawn as if the cells were 8 x 8, which fits in the screen on

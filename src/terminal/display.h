@@ -52,6 +52,8 @@ class Display {
   // The terminal changed its size: everything is drawn again.
   void resized();
   bool tooSmall() const;
+  // Whether the terminal has answered the start-up queries.
+  bool answered() const { return report_.answered; }
 
  private:
   enum class Mode { none, notice, text, graphics };
@@ -59,7 +61,8 @@ class Display {
   void showNotice();
   void drawText();
   void drawGraphics();
-  void drawGraphicsCells(int fromRow);
+  // The canvas in braille from the row given; textOnly: its texts alone.
+  void drawGraphicsCells(int fromRow, bool textOnly = false);
   // The canvas's rows from fromRow on as cells, each run of text under the
   // place the picture in `box` would show it.
   void drawCellsUnderPicture(int fromRow, const PixelBox& box, int cellWidth);

@@ -48,13 +48,17 @@ TerminalKeyboard::TerminalKeyboard(Display& display) : display_(display) {
     }
 }
 
+std::optional<platform::Key> TerminalKeyboard::functionKey(int code) {
+  auto modified = modifiedKeys_.find(code);
+  return modified != modifiedKeys_.end() ? std::optional(modified->second) : keyFromFunctionCode(code);
+}
+
 void TerminalKeyboard::takeFunctionKey(int code) {
   if (code == KEY_RESIZE) {
     display_.resized();
     return;
   }
-  auto modified = modifiedKeys_.find(code);
-  take(modified != modifiedKeys_.end() ? std::optional(modified->second) : keyFromFunctionCode(code));
+  take(functionKey(code));
 }
 
 void TerminalKeyboard::take(std::optional<platform::Key> key) {
@@ -92,8 +96,14 @@ void TerminalKeyboard::readEscape() {
   std::string replies;
   for (char32_t c : burst) replies += c < 0x80 ? static_cast<char>(c) : '?';
   display_.noteReplies(replies);
-  for (const platform::Key& key : keysFromEscapeBurst(burst)) take(key);
-  if (r == KEY_CODE_YES) takeFunctionKey(static_cast<int>(ch));
+  std::optional<platform::Key> follower;
+  if (r == KEY_CODE_YES) {
+    if (ch == KEY_RESIZE)
+      display_.resized();
+    else
+      follower = functionKey(static_cast<int>(ch));
+  }
+  for (const platform::Key& key : keysFromEscapeBurst(burst, follower)) take(key);
 }
 
 void TerminalKeyboard::readInput(int timeoutMs) {
@@ -126,24 +136,42 @@ std::optional<platform::Key> TerminalKeyboard::poll() {
   if (pending_.empty()) readInput(0);
   actOnPendingSignal();
   leaveWhenAsked();
-  if (pending_.empty()) return std::nullopt;
+  if (pending_.empty()) {
+    burst_.keyRead(false);
+    return std::nullopt;
+  }
+  return next();
+}
+
+platform::Key TerminalKeyboard::next() {
   platform::Key key = pending_.front();
   pending_.pop_front();
   return key;
 }
 
 platform::Key TerminalKeyboard::wait() {
+  actOnPendingSignal();
+  // A key that is already there continues the burst it came with; the screen
+  // is brought up to date once the burst is over.
+  if (pending_.empty()) readInput(0);
+  leaveWhenAsked();
+  if (!pending_.empty()) {
+    burst_.keyRead(true);
+    return next();
+  }
+  burst_.keyRead(false);
   for (;;) {
     actOnPendingSignal();
-    if (!pending_.empty()) {
-      platform::Key key = pending_.front();
-      pending_.pop_front();
-      return key;
-    }
+    if (!pending_.empty()) return next();
     display_.update();
     readInput(wakeMs);
     leaveWhenAsked();
   }
+}
+
+bool TerminalKeyboard::refusalSounds() {
+  if (pending_.empty()) readInput(0);
+  return burst_.refusalSounds(!pending_.empty());
 }
 
 void TerminalKeyboard::pass(double seconds) {

@@ -21,6 +21,7 @@ class TerminalKeyboard : public platform::Keyboard {
 
   std::optional<platform::Key> poll() override;
   platform::Key wait() override;
+  bool refusalSounds() override;
 
   // Lets `seconds` pass while the display stays current; keys that arrive
   // meanwhile are kept for the next read, as the old keyboard buffer kept them.
@@ -32,6 +33,9 @@ class TerminalKeyboard : public platform::Keyboard {
   void readEscape();
   void take(std::optional<platform::Key> key);
   void takeFunctionKey(int code);
+  std::optional<platform::Key> functionKey(int code);
+  // The first key that came, reading what is already there before waiting.
+  platform::Key next();
   // Ends the session when a key on the notice asked for it.
   void leaveWhenAsked();
 
@@ -39,6 +43,7 @@ class TerminalKeyboard : public platform::Keyboard {
   std::deque<platform::Key> pending_;
   std::map<int, platform::Key> modifiedKeys_;  // by the terminal library's code
   int emptyReads_ = 0;
+  platform::KeyBurst burst_;
   bool leaveAsked_ = false;
 };
 

@@ -47,11 +47,30 @@ void chooseLocale() {
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// How long the end of a run waits for the terminal's late answer to the
+// start-up queries, so that it does not land on the shell's line.
+constexpr int lateReplyWaitMs = 300;
+
+// A terminal type the screens cannot work on is refused before anything is
+// sent to the terminal, so that no answer to a query outlives the program.
+void checkTerminalType() {
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') throw std::runtime_error("no terminal type is set (TERM is empty)");
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK)
+    throw std::runtime_error(std::string("the terminal type \"") + type + "\" is not known here");
+  const bool placesCursor = !capability("cup").empty() && tigetflag("hc") <= 0;
+  del_curterm(cur_term);
+  if (!placesCursor)
+    throw std::runtime_error(std::string("the terminal \"") + type + "\" cannot place the cursor (no cursor addressing)");
+}
+
 }  // namespace
 
 TerminalPlatform::Takeover::Takeover() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) throw std::runtime_error("LOBECAD needs a terminal");
   chooseLocale();
+  checkTerminalType();
 
   saveTerminalModes(STDIN_FILENO);
   termios modes{};
@@ -77,6 +96,7 @@ TerminalPlatform::Takeover::Takeover() {
   // Unlike initscr, newterm reports an unknown terminal type instead of
   // ending the process.
   if (newterm(nullptr, stdout, stdin) == nullptr) {
+    drainReplies(STDIN_FILENO, lateReplyWaitMs);  // the queries went out already
     const char* type = std::getenv("TERM");
     throw std::runtime_error(std::string("the terminal type \"") + (type ? type : "") + "\" is not known here");
   }
@@ -123,6 +143,7 @@ TerminalPlatform::TerminalPlatform()
 
 void TerminalPlatform::restore() {
   display_.update();
+  if (!display_.answered()) drainReplies(STDIN_FILENO, lateReplyWaitMs);
   restoreTerminal();
 }
 

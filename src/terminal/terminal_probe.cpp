@@ -161,6 +161,25 @@ void sendTerminalQueries(int fd, int outFd, bool askKitty) {
   writeAll(outFd, terminalQueries(askKitty));
 }
 
+void drainReplies(int fd, int timeoutMs) {
+  std::string replies;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (p.revents & POLLIN) == 0) return;
+    char buf[256];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    replies.append(buf, static_cast<std::size_t>(n));
+    if (parseTerminalReplies(replies).answered) return;
+  }
+}
+
 TerminalReport probeTerminal(int fd, int outFd, int timeoutMs, bool askKitty) {
   TerminalReport report;
   termios saved{};

@@ -40,6 +40,11 @@ void sendTerminalQueries(int inFd, int outFd, bool askKitty);
 // when the terminal does not report it.
 TerminalReport probeTerminal(int inFd, int outFd, int timeoutMs, bool askKitty);
 
+// Reads and drops what comes in on inFd until the reply to the device
+// attributes query has ended or timeoutMs has passed: a program that ends
+// before its terminal answered leaves no reply on the shell's line.
+void drainReplies(int inFd, int timeoutMs);
+
 // The cell size from the window size in pixels, or {0, 0}.
 void cellSizeFromWindow(int fd, int& cellWidth, int& cellHeight);
 

@@ -88,6 +88,7 @@ void MAKEWIND(TextScreen& screen, int top, int left, int bottom, int right, int 
 }
 
 void BD(Platform& io) {
+  if (!io.keyboard.refusalSounds()) return;
   static constexpr std::array<platform::Tone, 3> beep{{{1000, 1}, {1500, 2}, {500, 1}}};
   io.sound.play(beep);
 }

@@ -24,7 +24,7 @@ void CL1(TextScreen& screen, int row);
 void waitAnyKey(Platform& io, ScreenColors colors);
 // MAKEWIND: a framed window blanked inside the interior rectangle given.
 void MAKEWIND(TextScreen& screen, int top, int left, int bottom, int right, int frameStyle, ScreenColors colors);
-// BD: the error beep.
+// BD: the error beep; once for a burst of keys that came at once.
 void BD(Platform& io);
 // WAITSEC: returns after the given number of seconds.
 void WAITSEC(Platform& io, double seconds);

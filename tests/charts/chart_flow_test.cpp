@@ -155,6 +155,8 @@ TEST_F(ChartFlowTest, TheOptionsMenusThreeExits) {
       {{Key::ext(platform::keys::down), Key::plain('\r')}, FlowPoint::HardCopy, false},
       {{Key::ext(platform::keys::down), Key::ext(platform::keys::down), Key::plain('\r')}, FlowPoint::MainMenu, true},
       {{Key::plain('\x1b')}, FlowPoint::MainMenu, true},
+      // Ctrl-Z is neither Escape nor one of the other two: the hard copy.
+      {{Key::plain('\x1a')}, FlowPoint::HardCopy, false},
   };
   for (const Case& c : cases) {
     state.sweep.resultRow = 21;

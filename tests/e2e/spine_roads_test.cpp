@@ -1,5 +1,6 @@
 // Start-up, a new design through the table to the main menu, restart, quit,
 // save and load, as a user walks them.
+#include <cstdio>
 #include <string>
 
 #include "road_fixture.h"
@@ -86,6 +87,43 @@ TEST_F(RoadTest, ShortDesignFileIsReportedAndThePickerFollows) {
   const bool shown = clock.shown(22, " Something is screwed up!  62 ");
   EXPECT_TRUE(shown);
   // Nothing was taken from the file, so the load step offers the files again.
+  EXPECT_TRUE(state.files.fileName.empty());
+  EXPECT_EQ(state.design.elementCount, 0);
+  EXPECT_NE(hp.screen.rowText(1).find("Select from"), std::string::npos);
+}
+
+TEST_F(RoadTest, AHundredAndFourFilesAreAllListedAndTheLastIsReached) {
+  for (int i = 1; i <= 104; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.INP", i);
+    writeFile(name, threeElementFile);
+  }
+  type("U");
+  hp.keyboard.pressExtended(platform::keys::end);
+  type("\r");
+  EXPECT_FALSE(runRoad());
+  EXPECT_EQ(state.files.fileName, "F104.INP");
+  EXPECT_EQ(state.design.elementCount, 3);
+}
+
+TEST_F(RoadTest, ThePickerSaysHowManyFilesThereAre) {
+  for (int i = 1; i <= 104; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.INP", i);
+    writeFile(name, threeElementFile);
+  }
+  type("U");
+  EXPECT_FALSE(runRoad());
+  EXPECT_NE(hp.row(1).find("Select from  104 files"), std::string::npos) << hp.row(1);
+}
+
+TEST_F(RoadTest, DesignFileWithAnUnknownUnitCodeIsRefused) {
+  std::string bytes = threeElementFile;
+  bytes.replace(bytes.find("\r\nE\r\n"), 5, "\r\nX\r\n");
+  writeFile("UNITX.INP", bytes);
+  type("U\r");
+  EXPECT_FALSE(runRoad());
+  EXPECT_TRUE(clock.shown(22, " Bad unit code in design file  59  404 ")) << hp.screenText();
   EXPECT_TRUE(state.files.fileName.empty());
   EXPECT_EQ(state.design.elementCount, 0);
   EXPECT_NE(hp.screen.rowText(1).find("Select from"), std::string::npos);

@@ -161,15 +161,15 @@ TEST(SaveDialog, TheCurrentNameInAnotherDirectoryIsAnotherFileAndAsks) {
   EXPECT_EQ(testsupport::fileBytes(f.folder("OTHER") / "TEST.INP"), "someone else's");
 }
 
-TEST(SaveDialog, AFileBeyondTheEightyListedIsProtectedToo) {
+TEST(SaveDialog, TheLastOfAHundredAndFourFilesIsProtectedToo) {
   SaveSession f;
-  for (int i = 1; i <= 81; ++i) testsupport::writeFileBytes(f.folder("WORK") / ("F" + std::to_string(100 + i) + ".INP"), "kept");
-  f.keys().type("\rf181\rn");
+  for (int i = 1; i <= 104; ++i) testsupport::writeFileBytes(f.folder("WORK") / ("F" + std::to_string(100 + i) + ".INP"), "kept");
+  f.keys().type("\rf204\rn");
   f.keys().type(std::string(esc) + esc);
   f.save();
-  EXPECT_EQ(f.state.files.fileList.size(), 80u);
+  EXPECT_EQ(f.state.files.fileList.size(), 104u);
   EXPECT_EQ(f.beeps(), 1);
-  EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "F181.INP"), "kept");
+  EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "F204.INP"), "kept");
 }
 
 TEST(SaveDialog, ANameHeldByAFolderFailsAndLeavesTheFolder) {

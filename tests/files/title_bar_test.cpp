@@ -37,6 +37,31 @@ TEST(TitleBar, DirectoryTooLongForTheBarKeepsItsLastPartAndTheBars) {
   EXPECT_EQ(row[79], bar);
   EXPECT_EQ(row[78], ' ');
   EXPECT_EQ(row.substr(78 - 14, 14), "\\PROJECTS\\YAGI");
+  EXPECT_EQ(row.substr(2, 12), " Load Files ");
+}
+
+TEST(TitleBar, ALongDirectoryIsCutOnItsLeftAndLeavesTheTitleAndTheLabel) {
+  struct Case {
+    std::string title;
+    std::string directory;
+    std::string right;  // what ends in column 78
+  };
+  const std::string tail18 = "C:\\HOME\\HAM\\YAGIS";  // 18 characters: it all fits
+  const Case cases[] = {
+      {" Welcome to LOBECAD", tail18, "Current Directory : " + tail18},
+      {" Welcome to LOBECAD", "C:\\" + std::string(60, 'D'), "Current Directory : ..." + std::string(33, 'D')},
+      {"Select from  104 files", "C:\\" + std::string(70, 'B') + "\\LAST", "Current Directory : ..." + std::string(25, 'B') + "\\LAST"},
+      {" Set VSWR Frequencies", "C:\\" + std::string(200, 'C'), "Current Directory : ..." + std::string(31, 'C')},
+  };
+  for (const Case& c : cases) {
+    platform::TextScreen screen;
+    TL4(screen, c.title, c.directory, ui::ScreenColors{14, 1});
+    const std::string row = screen.rowText(1);
+    EXPECT_EQ(row.substr(2, c.title.size() + 1), c.title + " ") << row;
+    EXPECT_EQ(row.substr(78 - c.right.size(), c.right.size()), c.right) << row;
+    EXPECT_EQ(row[78], ' ');
+    EXPECT_EQ(row[79], bar);
+  }
 }
 
 }  // namespace

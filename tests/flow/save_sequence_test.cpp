@@ -49,15 +49,17 @@ TEST_F(SaveSequenceTest, NoticeIsCentredOnRowTwentyThreeThenTheMenuFollows) {
   EXPECT_EQ(text(25, 60, 14), "File: TEST.INP");
 }
 
-TEST_F(SaveSequenceTest, NoticeWiderThanTheScreenStartsInColumnOne) {
+TEST_F(SaveSequenceTest, ADeepPathIsCutOnItsLeftAndTheNoticeStaysInTheFrame) {
   const std::string deep(60, 'D');
   enterDirectory(deep);
   type("\rTEST\r");
   EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
   const platform::TextScreen* shot = shotWithNotice();
   ASSERT_NE(shot, nullptr);
-  EXPECT_EQ(text(*shot, 23, 1, 19), "  File Saved as C:\\");
-  EXPECT_NE(shot->rowText(24).find("TEST.INP"), std::string::npos);
+  EXPECT_EQ(text(*shot, 23, 1, 1), "\xB3");
+  EXPECT_EQ(text(*shot, 23, 2, 77), "  File Saved as ..." + std::string(47, 'D') + "\\TEST.INP  ");
+  EXPECT_EQ(text(*shot, 23, 80, 1), "\xB3");
+  EXPECT_EQ(shot->rowText(24).find("TEST.INP"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / deep / "TEST.INP"));
 }
 

@@ -94,16 +94,6 @@ TEST(DesignFile, CountIsRoundedHalfToEven) {
   }
 }
 
-TEST(DesignFile, UnknownUnitCodeIsKeptAsReadAndLeavesTheUnitSystem) {
-  engine::AntennaDesign d;
-  d.unitSystem = engine::UnitSystem::FeetInches;
-  d.lengthUnitLabel = "ft.";
-  readDesignFile(lines({" 2", "X", "1", "2", "0", "3", "4", "5", "BEAMDAT FILE", "01-01-1990"}), d);
-  EXPECT_EQ(d.unitCode, "X");
-  EXPECT_EQ(d.unitSystem, engine::UnitSystem::FeetInches);
-  EXPECT_EQ(d.lengthUnitLabel, "ft.");
-}
-
 TEST(DesignFile, ASecondRecordInTheFileWins) {
   const std::string first = writeDesignFile(numberedDesign(5), savedAt);
   const auto second = designOf("E", {{"17.5", "17"}, {"0", "5"}, {".875", ".5"}});
@@ -146,6 +136,10 @@ std::string withCount(const std::string& count) {
   return lines(ls);
 }
 
+std::string withUnitCode(const std::string& code) {
+  return lines({" 2", code, "1", "2", "0", "3", "4", "5", "BEAMDAT FILE", "01-01-1990"});
+}
+
 std::string binaryBytes() {
   std::string b;
   for (int i = 0; i < 4096; ++i) b += static_cast<char>((i * 37 + 11) % 256);
@@ -169,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"SecondRecordShort", fourElements + " 2\r\nM\r\n1\r\n", core::errc::inputPastEnd},
                     BadFile{"SecondRecordBadCount", fourElements + " 40\r\n", core::errc::badDesignFile},
                     BadFile{"Binary", binaryBytes(), core::errc::badDesignFile},
+                    // A unit code of no unit system would leave the table's figures meaningless.
+                    BadFile{"UnitCodeX", withUnitCode("X"), core::errc::badDesignFile},
+                    BadFile{"UnitCodeLowerCase", withUnitCode("e"), core::errc::badDesignFile},
+                    BadFile{"UnitCodeEmpty", withUnitCode(""), core::errc::badDesignFile},
+                    BadFile{"UnitCodeWithMore", withUnitCode("EM"), core::errc::badDesignFile},
+                    BadFile{"SecondRecordBadUnitCode", fourElements + withUnitCode("Q"), core::errc::badDesignFile},
                     BadFile{"MegabyteOfDigits", std::string(1 << 20, '9') + "\r\n", core::errc::badDesignFile},
                     BadFile{"MegabyteOfText", std::string(1 << 20, 'x'), core::errc::badDesignFile}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });

@@ -164,16 +164,16 @@ TEST_F(FileSystemTest, DesignFileListing) {
   EXPECT_EQ(errorOf([&] { at(root()).listDesignFiles("C:\\NONE"); }), core::errc::pathNotFound);
 }
 
-TEST_F(FileSystemTest, ListingHoldsAtMost80NamesTheFirstByName) {
-  for (int i = 85; i >= 1; --i) {
+TEST_F(FileSystemTest, ListingHoldsEveryNameSortedByName) {
+  for (int i = 104; i >= 1; --i) {
     char name[16];
     std::snprintf(name, sizeof name, "F%03d.INP", i);
     put(root() / "many" / name, "1");
   }
   const std::vector<std::string> list = at(root()).listDesignFiles("\\MANY");
-  ASSERT_EQ(list.size(), 80u);
+  ASSERT_EQ(list.size(), 104u);
   EXPECT_EQ(list.front(), "F001    .INP");
-  EXPECT_EQ(list.back(), "F080    .INP");
+  EXPECT_EQ(list.back(), "F104    .INP");
 }
 
 TEST_F(FileSystemTest, AtomicWriteCreatesAndReplacesWithoutLeftovers) {

@@ -9,6 +9,7 @@
 #include "core/single_constant.h"
 #include "core/text_number.h"
 #include "engine/analysis.h"
+#include "studies/analysis_step.h"
 #include "studies/maximize_menus.h"
 #include "study_fixture.h"
 
@@ -28,6 +29,33 @@ TEST(MaximizeMenus, ElementOptionsAndTitles) {
   EXPECT_EQ(optimizerTitle("  Director # 1    ", " element", " Forward Gain"),
             "Maximizing Director # 1 element for Forward Gain");
   EXPECT_EQ(optimizerTitle("  Driver          ", " spacing", " F/B"), "Maximizing Driver spacing for F/B");
+}
+
+class OptimizerHeader : public testing::StudyTest {};
+
+TEST_F(OptimizerHeader, TheFrequencyAndVswrAtStayApartForEveryTitle) {
+  struct Case {
+    std::string title;
+    double frequency;
+    std::string row;  // columns 3 to 79, the title drawn before
+  };
+  const std::string director1 = "Maximizing Director # 1 element for Forward Gain";
+  const std::string director18 = "Maximizing Director # 18 element for Forward Gain";
+  const Case cases[] = {
+      {director1, 14.2, director1 + " at  14.200 mHz VSWR at      "},
+      {director18, 14.2, director18 + " at 14.200 mHz VSWR at      "},
+      {director18, 144.2, director18 + " at 144.200 mHz VSWR at     "},
+      {director18, 1296, director18 + " at1296.000 mHz VSWR at     "},
+  };
+  for (const Case& c : cases) {
+    st.optimizer.title = c.title;
+    st.frequencySet.maximizingFrequency = c.frequency;
+    hp.screen.clear();
+    hp.screen.locate(1, 3);
+    hp.screen.print(c.title);
+    drawOptimizerHeader(s);
+    EXPECT_EQ(cols(1, 3, 79), c.row);
+  }
 }
 
 struct SearchPath {

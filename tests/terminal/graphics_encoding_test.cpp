@@ -229,7 +229,7 @@ TEST(ImageText, AKittyTerminalGetsThePictureOverWholeCellsAndTheCursorBelow) {
 }
 
 // A region of the braille screen as text, and below each text row its colours:
-// '.' normal, '#' highlight.
+// '.' normal, '#' highlight, '*' the 2:1 VSWR circle's colour.
 std::string brailleRegion(const platform::GraphicsScreen& g, int rows, int cols) {
   std::vector<BrailleCell> cells = brailleScreen(g);
   std::u32string out;
@@ -238,7 +238,7 @@ std::string brailleRegion(const platform::GraphicsScreen& g, int rows, int cols)
     for (int c = 1; c <= cols; ++c) {
       const BrailleCell& cell = cells[static_cast<std::size_t>((r - 1) * 80 + (c - 1))];
       out += cell.ch;
-      colours += cell.highlight ? U'#' : U'.';
+      colours += cell.highlight ? U'#' : cell.vswrCircle ? U'*' : U'.';
     }
     out += U'\n' + colours + U'\n';
   }
@@ -294,6 +294,65 @@ TEST(BrailleScreen, LabelsAsCharactersTheCurveHighlightedItsEndsAsOAndX) {
             "...........#\n"
             "           X\n"
             "...........#\n");
+}
+
+TEST(BrailleScreen, TheVswrCircleHasAColourOfItsOwn) {
+  using platform::Ink;
+  platform::GraphicsScreen g;
+  g.setInk(Ink::circle);
+  g.line(0, 2, 15, 2);   // the outer circle: like the grid
+  g.setInk(Ink::vswrCircle);
+  g.line(0, 10, 15, 10);
+  g.setInk(Ink::grid);
+  g.line(16, 10, 31, 10);
+  EXPECT_EQ(brailleRegion(g, 2, 4),
+            "⠒⠒  \n"
+            "....\n"
+            "⠒⠒⠒⠒\n"
+            "**..\n");
+}
+
+TEST(BrailleScreen, ALabelNeverBreaksTheCurveNorTakesAMarkAmongItsCharacters) {
+  using platform::Ink;
+  platform::GraphicsScreen g;
+  // The curve runs along row 2 where "1.0" would stand; it moves to a row
+  // beside it, whole.
+  g.setInk(Ink::curve);
+  g.line(0, 12, 79, 12);
+  glyphLabel(g, "1.0", 16, 8);
+  // "2.0" in row 5 has the start mark where its point would be: with no room
+  // a cell clear of the mark in that row, it moves to the row above, whole.
+  g.setInk(Ink::startMark);
+  g.circle(28, 36, 2);
+  glyphLabel(g, "2.0", 16, 32);
+  EXPECT_EQ(brailleRegion(g, 5, 10),
+            "  1.0     \n"
+            "..........\n"
+            "⠤⠤⠤⠤⠤⠤⠤⠤⠤⠤\n"
+            "##########\n"
+            "          \n"
+            "..........\n"
+            "  2.0     \n"
+            "..........\n"
+            "   O      \n"
+            "...#......\n");
+}
+
+TEST(BrailleScreen, MarksInOneCellStandSideBySide) {
+  using platform::Ink;
+  platform::GraphicsScreen g;
+  // A low VSWR: the whole sweep within one cell, both marks in it.
+  g.setInk(Ink::curve);
+  g.line(41, 13, 45, 14);
+  g.setInk(Ink::startMark);
+  g.circle(41, 13, 2);
+  g.setInk(Ink::endMark);
+  g.line(43, 12, 45, 14);
+  EXPECT_EQ(brailleRegion(g, 2, 8),
+            "        \n"
+            "........\n"
+            "     OX \n"
+            ".....##.\n");
 }
 
 TEST(BrailleScreen, TextCellsComeFirstAndBlankOnesLetLaterPixelsShow) {

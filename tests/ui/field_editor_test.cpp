@@ -40,6 +40,26 @@ TEST_F(FieldEditor, PreviousValueIsShownReversedAndNavigationKeysReturnTheirCode
   EXPECT_EQ(beeps(), 0);
 }
 
+TEST_F(FieldEditor, APasteLongerThanTheHeaderFieldBeepsOnceAndKeepsWhatFits) {
+  std::string pasted;
+  for (int i = 0; i < 80; ++i) pasted += static_cast<char>('a' + i % 26);
+  hp.keyboard.paste(pasted);
+  hp.keyboard.type("\r");
+  std::string upper = pasted.substr(0, 60);
+  for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+  EXPECT_EQ(edit(60, sets.textChars, "", 0, 5, 15), upper);
+  EXPECT_EQ(beeps(), 1);
+}
+
+TEST_F(FieldEditor, AltKeysBeepAndLeaveTheTypedText) {
+  // Alt-A, Alt-Enter, Alt-Escape and Alt-Up as the terminal reads them.
+  hp.keyboard.type("1");
+  for (int alt : {30, 28, 1, 152}) hp.keyboard.pressExtended(alt);
+  hp.keyboard.type("2\r");
+  EXPECT_EQ(edit(9, sets.numericChars, "14.15", 3), "12");
+  EXPECT_EQ(beeps(), 4);
+}
+
 TEST_F(FieldEditor, EveryNavigationKeyReturnsItsScanCode) {
   for (int scan : {keys::del, keys::up, keys::down, keys::left, keys::right, keys::home, keys::pageUp,
                    keys::pageDown, keys::end}) {
