@@ -21,8 +21,12 @@ for target in "$build"/fuzz_*; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus" "$build/findings/$name"
   [ -d "$root/tests/fuzz/$name" ] && cp -n "$root/tests/fuzz/$name"/* "$corpus"/ 2>/dev/null || true
+  # A target's own dictionary (tests/fuzz/NAME.dict) and flags (NAME.flags).
+  extra=()
+  [ -f "$root/tests/fuzz/$name.dict" ] && extra+=(-dict="$root/tests/fuzz/$name.dict")
+  [ -f "$root/tests/fuzz/$name.flags" ] && read -r -a flags < "$root/tests/fuzz/$name.flags" && extra+=("${flags[@]}")
   echo "== $name for $what"
-  if ! "$target" "$corpus" "${budget[@]}" -timeout=20 -rss_limit_mb=4096 \
+  if ! "$target" "$corpus" "${budget[@]}" "${extra[@]}" -timeout=20 -rss_limit_mb=4096 \
       -artifact_prefix="$build/findings/$name/" -print_final_stats=1 2>"$build/$name.log"; then
     echo "!! $name found a problem; see $build/$name.log and $build/findings/$name/"
     tail -n 40 "$build/$name.log"

@@ -13,20 +13,68 @@ const char* numericMessage(int errorCode) {
   }
 }
 
+// The length of the well-formed UTF-8 sequence at the start of text, 0 when
+// there is none; the code point goes to codePoint.
+std::size_t utf8Sequence(std::string_view text, char32_t& codePoint) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+    codePoint = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    codePoint = lead & 0x0f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    codePoint = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (byte(i) & 0x3f);
+  }
+  const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+  const bool surrogate = codePoint >= 0xd800 && codePoint <= 0xdfff;
+  if (overlong || surrogate || codePoint > 0x10ffff) return 0;
+  return length;
+}
+
 }  // namespace
 
 std::string printableText(std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
   std::string shown;
   shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      shown += "\\x";
-      shown += hex[byte >> 4];
-      shown += hex[byte & 0xf];
+  const auto escape = [&](unsigned char byte) {
+    shown += "\\x";
+    shown += hex[byte >> 4];
+    shown += hex[byte & 0xf];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte < 0x20 || byte == 0x7f) {
+        escape(byte);
+      } else {
+        shown += text[i];
+      }
+      ++i;
+      continue;
+    }
+    char32_t codePoint = 0;
+    const std::size_t length = utf8Sequence(text.substr(i), codePoint);
+    if (length == 0) {
+      escape(byte);
+      ++i;
+    } else if (codePoint <= 0x9f) {
+      for (std::size_t k = 0; k < length; ++k) escape(static_cast<unsigned char>(text[i + k]));
+      i += length;
     } else {
-      shown += c;
+      shown.append(text.substr(i, length));
+      i += length;
     }
   }
   return shown;

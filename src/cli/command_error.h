@@ -8,6 +8,13 @@
 
 namespace lobecad::cli {
 
+// The text with its control characters written as \xNN, NUL and the C1
+// controls (U+0080 to U+009F, as UTF-8 or as single bytes) included, and any
+// byte that is not part of UTF-8 the same way: a file name or a design file's
+// bytes quoted in a message or a table must not reach the terminal as escape
+// sequences, nor break the line.
+std::string printableText(std::string_view text);
+
 enum class ExitCode : int {
   done = 0,
   usage = 1,          // a bad option or argument
@@ -21,8 +28,9 @@ enum class ExitCode : int {
 class CommandError : public std::runtime_error {
  public:
   // errorCode: the program's run-time error code, 0 when there is none.
+  // The message is kept printable: a NUL quoted from a file must not end it.
   CommandError(ExitCode exitCode, std::string where, const std::string& message, int errorCode = 0)
-      : std::runtime_error(message), exitCode_(exitCode), where_(std::move(where)), errorCode_(errorCode) {}
+      : std::runtime_error(printableText(message)), exitCode_(exitCode), where_(std::move(where)), errorCode_(errorCode) {}
   ExitCode exitCode() const noexcept { return exitCode_; }
   const std::string& where() const noexcept { return where_; }
   int errorCode() const noexcept { return errorCode_; }
@@ -33,10 +41,6 @@ class CommandError : public std::runtime_error {
   int errorCode_;
 };
 
-// The text with its control characters written as \xNN: a file name or a
-// design file's bytes quoted in a message must not reach the terminal as
-// escape sequences, nor break the message's one line.
-std::string printableText(std::string_view text);
 
 // "lobecad: WHERE: message (error N)", printable, without the line end.
 std::string errorLine(const CommandError& error);

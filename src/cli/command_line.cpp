@@ -1,13 +1,17 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <csignal>
 #include <exception>
 #include <string>
 
 #include "cli/command_error.h"
+#include "cli/output_file.h"
 #include "cli/subcommands.h"
 #include "cli/table_output.h"
 #include "core/runtime_error.h"
+#include "platform/host_file.h"
 
 namespace lobecad::cli {
 
@@ -25,9 +29,8 @@ std::string usageWhere(const CLI::App& program) {
   return "usage";
 }
 
-}  // namespace
-
-int runCommandLine(int argc, const char* const* argv, Streams streams) {
+// Parses, then runs the chosen subcommand unless only the parse is wanted.
+int commandLine(int argc, const char* const* argv, Streams streams, bool run) {
   CLI::App program{"LOBECAD: design and analysis of Yagi-Uda beam antennas.", "lobecad"};
   program.set_version_flag("--version", std::string("lobecad ") + programVersion());
   program.footer(exitCodesText);
@@ -55,9 +58,12 @@ int runCommandLine(int argc, const char* const* argv, Streams streams) {
     return static_cast<int>(ExitCode::usage);
   }
 
+  if (!run) return static_cast<int>(ExitCode::done);
   try {
     if (chosen) chosen(streams);
+    errno = 0;
     streams.out.flush();
+    if (!streams.out) failOnStandardOutput(errno);
     return static_cast<int>(ExitCode::done);
   } catch (const CommandError& e) {
     streams.out.flush();
@@ -71,6 +77,20 @@ int runCommandLine(int argc, const char* const* argv, Streams streams) {
     streams.err << printableText(std::string("lobecad: ") + e.what()) << "\n";
     return static_cast<int>(ExitCode::system);
   }
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, Streams streams) {
+  // Past a file-size limit a write fails with "no space" rather than killing
+  // the program, and a stop leaves no temporary file behind.
+  std::signal(SIGXFSZ, SIG_IGN);
+  platform::removeTemporariesOnSignals();
+  return commandLine(argc, argv, streams, true);
+}
+
+int parseCommandLine(int argc, const char* const* argv, Streams streams) {
+  return commandLine(argc, argv, streams, false);
 }
 
 }  // namespace lobecad::cli

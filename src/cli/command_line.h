@@ -14,4 +14,9 @@ struct Streams {
 // failure is one line on the error stream.
 int runCommandLine(int argc, const char* const* argv, Streams streams);
 
+// The arguments parsed and checked as runCommandLine does, and nothing run:
+// the exit code of the parse (0 when the subcommand would run), help and
+// usage errors written as runCommandLine writes them.
+int parseCommandLine(int argc, const char* const* argv, Streams streams);
+
 }  // namespace lobecad::cli

@@ -28,6 +28,7 @@ struct CompareOptions {
   double frequency = 0;
   double z0 = 50;
   int segments = 0;
+  int timeoutSeconds = nec::Nec2cProgram{}.timeoutSeconds;
   OutputOptions output;
 };
 
@@ -93,7 +94,7 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
   const nec::Deck deck = designDeck(d, {o.frequency, 0, 1}, o.segments, 0.5);
   c.drivenSegments = deck.segments[2];
   try {
-    const std::vector<nec::NecFrequencyResult> results = nec::readNecOutput(nec::runNec2c(deck.text));
+    const std::vector<nec::NecFrequencyResult> results = nec::readNecOutput(runNec2cShowingProgress(deck.text, o.timeoutSeconds));
     const nec::NecFrequencyResult& r = results.front();
     if (results.size() != 1 || std::abs(r.frequencyMhz - o.frequency) > 1e-4 * o.frequency) {
       throw nec::NecError(nec::NecFailure::unreadableRun,
@@ -199,6 +200,7 @@ void addCompareCommand(CLI::App& program, CommandAction& chosen) {
   addDesignArgument(*command, options->design);
   addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
   addSegmentsOption(*command, options->segments);
+  addNec2cTimeoutOption(*command, options->timeoutSeconds);
   addLineImpedanceOption(*command, options->z0);
   addFormatOption(*command, options->output.format);
   addOutputOptions(*command, options->output.target, "the table");

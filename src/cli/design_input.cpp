@@ -1,9 +1,5 @@
 #include "cli/design_input.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -14,6 +10,7 @@
 #include "core/runtime_error.h"
 #include "formats/design_file.h"
 #include "platform/file_system.h"
+#include "platform/host_file.h"
 
 namespace lobecad::cli {
 
@@ -39,42 +36,34 @@ std::string osMessage(int code) {
 }
 
 std::string readPath(const std::string& path, const std::string& what) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    const int e = errno;
-    int code = platform::fileErrorCode(e, platform::FileOperation::read);
-    // A missing folder on the way is its own message, as in the screens.
-    if (e == ENOENT) {
-      const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-      std::error_code ignored;
-      if (!parent.empty() && !std::filesystem::is_directory(parent, ignored)) code = core::errc::pathNotFound;
-    }
-    refuse(path, osMessage(code), code);
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    refuse(path, "is a folder, not " + what, core::errc::badFileName);
-  }
-  std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int code = platform::fileErrorCode(errno, platform::FileOperation::read);
-      ::close(fd);
-      refuse(path, osMessage(code), code);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > sizeLimit) {
-      ::close(fd);
-      refuse(path, "too large for " + what, core::errc::badDesignFile);
+  // What the user handed over as a stream (/dev/stdin, a shell's <(...)) is
+  // read as it comes; any other pipe, socket or device is refused, not waited on.
+  const auto streams = platform::namedDescriptor(path) ? platform::NonRegular::read : platform::NonRegular::refuse;
+  try {
+    return platform::readWholeFile(path, sizeLimit, streams);
+  } catch (const platform::HostFileError& e) {
+    switch (e.step()) {
+      case platform::HostStep::isDirectory: refuse(path, "is a folder, not " + what, core::errc::badFileName);
+      case platform::HostStep::notRegular:
+        refuse(path, "is not a regular file (a pipe, device or socket); - reads standard input",
+               core::errc::pathFileAccess);
+      case platform::HostStep::tooLarge: refuse(path, "too large for " + what, core::errc::badDesignFile);
+      case platform::HostStep::open: {
+        int code = platform::fileErrorCode(e.errnoValue(), platform::FileOperation::read);
+        // A missing folder on the way is its own message, as in the screens.
+        if (e.errnoValue() == ENOENT) {
+          const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+          std::error_code ignored;
+          if (!parent.empty() && !std::filesystem::is_directory(parent, ignored)) code = core::errc::pathNotFound;
+        }
+        refuse(path, osMessage(code), code);
+      }
+      default: {
+        const int code = platform::fileErrorCode(e.errnoValue(), platform::FileOperation::read);
+        refuse(path, osMessage(code), code);
+      }
     }
   }
-  ::close(fd);
-  return bytes;
 }
 
 std::string readStream(std::istream& in, const std::string& where, const std::string& what) {

@@ -1,8 +1,10 @@
 #include "cli/nec_options.h"
 
 #include "cli/command_error.h"
+#include "cli/progress_line.h"
 #include "cli/study_options.h"
 #include "cli/table_output.h"
+#include "core/picture.h"
 
 namespace lobecad::cli {
 
@@ -45,6 +47,26 @@ nec::Deck designDeck(const LoadedDesign& d, const nec::DeckFrequencies& frequenc
   request.segments = segments;
   request.patternStepDeg = patternStepDeg;
   return nec::writeDeck(d.geometry, d.design.elementCount, request);
+}
+
+void addNec2cTimeoutOption(CLI::App& command, int& seconds) {
+  command.add_option("--timeout", seconds, "How long nec2c may run before it is stopped, in seconds")
+      ->check(CLI::Range(1, 86400))
+      ->type_name("SECONDS")
+      ->default_str(std::to_string(nec::Nec2cProgram{}.timeoutSeconds));
+}
+
+std::string runNec2cShowingProgress(const std::string& deck, int timeoutSeconds) {
+  ProgressLine line;
+  nec::Nec2cProgram program;
+  program.timeoutSeconds = timeoutSeconds;
+  if (line.shown()) {
+    program.waiting = [&line, timeoutSeconds](double seconds) {
+      line.update("nec2c running," + core::formatPicture("#####.#", seconds) + " s of " +
+                  std::to_string(timeoutSeconds) + " s allowed (--timeout)");
+    };
+  }
+  return nec::runNec2c(deck, program);
 }
 
 void raiseNecFailure(const std::string& where, const nec::NecError& error) {

@@ -7,6 +7,7 @@
 #include "cli/design_input.h"
 #include "nec/nec_deck.h"
 #include "nec/nec_error.h"
+#include "nec/nec_run.h"
 
 namespace lobecad::cli {
 
@@ -22,6 +23,12 @@ std::string segmentsRule(int segments);
 // planes.
 nec::Deck designDeck(const LoadedDesign& design, const nec::DeckFrequencies& frequencies, int segments,
                      double patternStepDeg = 1);
+
+// --timeout SECONDS: how long nec2c may run (1 to 86400, 300 by default).
+void addNec2cTimeoutOption(CLI::App& command, int& seconds);
+
+// nec2c on the deck, with a progress line on a terminal while it runs.
+std::string runNec2cShowingProgress(const std::string& deck, int timeoutSeconds);
 
 // A refused deck is exit code 2 at `where`, a missing nec2c exit code 5, a
 // failed or unreadable run exit code 4.

@@ -192,7 +192,7 @@ std::string textForm(const Report& r) {
     page.print("No dimension changed.");
     page.endLine();
   } else {
-    page.print("DIMENSION (" + r.loaded.design.lengthUnitLabel + ")");
+    page.print("DIMENSION (" + printableText(r.loaded.design.lengthUnitLabel) + ")");
     page.tab(20);
     page.print("BEFORE");
     page.tab(34);
@@ -207,9 +207,9 @@ std::string textForm(const Report& r) {
       name[0] = static_cast<char>(name[0] - 'a' + 'A');
       page.print(name);
       page.tab(20);
-      page.print(c.before);
+      page.print(printableText(c.before));
       page.tab(34);
-      page.print(c.after);
+      page.print(printableText(c.after));
       page.tab(46);
       page.print(pictured("####.##", (after - before) / before * 100) + " %");
       page.endLine();
@@ -314,10 +314,29 @@ std::string jsonForm(const Report& r) {
   return jsonText(document);
 }
 
+// Short enough for an 80-column terminal with "lobecad: " before it: the
+// best design's worst figures over the band; the final table has the rest.
 std::string progressText(const optimize::Progress& p) {
-  return std::to_string(p.evaluations) + " evaluations, best" + pictured("####.###", p.objective) + ": gain" +
-         pictured("###.##", p.best.minGainDbi) + " dBi, F/B" + pictured("###.##", p.best.minFrontToBackDb) +
-         " dB, VSWR" + vswrText(p.best.maxVswr) + ", " + pictured("###.#", p.seconds) + " s";
+  const auto trimmed = [](std::string t) { return t.erase(0, t.find_first_not_of(' ')); };
+  return std::to_string(p.evaluations) + " evals, gain " + trimmed(pictured("###.##", p.best.minGainDbi)) +
+         " dBi, F/B " + trimmed(pictured("###.##", p.best.minFrontToBackDb)) + " dB, VSWR " +
+         trimmed(vswrText(p.best.maxVswr)) + ", " + trimmed(pictured("####.#", p.seconds)) + " s";
+}
+
+// The design is the work of the whole run: when its file cannot be written
+// (the folder gone, the disk full, another run first at the name), the table
+// and the file's text go to standard error with the reason, to be saved by hand.
+void writeOrRescue(const OutputTarget& target, const std::string& designText, const std::string& table,
+                   Streams& streams) {
+  try {
+    writeOutput(target, designText, streams.out);
+  } catch (const CommandError& e) {
+    streams.err << table << "lobecad: " << printableText(target.path)
+                << ": the optimized design could not be written; its file follows, to save by hand:\n"
+                << designText;
+    if (!designText.empty() && designText.back() != '\n') streams.err << "\n";
+    throw;
+  }
 }
 
 void run(const OptimizeOptions& o, Streams& streams) {
@@ -408,18 +427,21 @@ void run(const OptimizeOptions& o, Streams& streams) {
     if (core::textToNumber(before) != core::textToNumber(after)) r.changes.push_back({v, before, after});
   }
 
-  writeOutput(o.output.target, formats::writeDesignFile(best, core::localCalendarTime(std::time(nullptr))), streams.out);
+  const std::string designText = formats::writeDesignFile(best, core::localCalendarTime(std::time(nullptr)));
   std::string table;
   switch (o.output.format) {
     case TableFormat::text: table = textForm(r); break;
     case TableFormat::csv: table = csvForm(r); break;
     case TableFormat::json: table = jsonForm(r); break;
   }
+  writeOrRescue(o.output.target, designText, table, streams);
   streams.out << table;
   if (outcome.reason == optimize::StopReason::interrupted) {
     streams.out.flush();
-    throw CommandError(ExitCode::stopped, where, "stopped by the user; the best design so far is in " +
-                                                     o.output.target.path);
+    const std::string by = InterruptScope::stoppedBy();
+    throw CommandError(ExitCode::stopped, where,
+                       (by.empty() || by == "Ctrl-C" ? std::string("stopped by the user") : "stopped by " + by) +
+                           "; the best design so far is in " + o.output.target.path);
   }
 }
 
@@ -439,7 +461,7 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
   command->footer(
       "The figure maximized is gain weight x the band's lowest gain (dBi) + fb weight x its lowest F/B (dB, "
       "counted up to --fb-max) - swr weight x 10 x how far its highest VSWR is above --swr-max. Elements keep "
-      "their order along the boom and stay --min-spacing apart. Ctrl-C stops and writes the best design so far "
+      "their order along the boom and stay --min-spacing apart. Ctrl-C, SIGTERM or SIGHUP stops and writes the best design so far "
       "(exit code 6). With --seed and no --max-time cut, runs repeat exactly.");
   addDesignArgument(*command, o->design);
   command->add_option("--band", o->band, "The band in MHz, LOW:HIGH, as 144:146")->required()->type_name("LOW:HIGH");

@@ -173,7 +173,8 @@ void addPatternCommand(CLI::App& program, CommandAction& chosen) {
   addFormatOption(*command, options->output.format);
   command->add_option("-o,--output", options->output.target.path,
                       "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(fileNameValidator());
   command->add_flag("--force", options->output.target.force, "Write over an existing output file");
   command->add_flag("--show", options->show,
                     "Draw the polar plots in this terminal (kitty or sixel graphics where it has them, braille "

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cli/command_error.h"
+#include "cli/table_output.h"
 #include "draw/picture_layers.h"
 #include "terminal/image_display.h"
 
@@ -75,7 +76,8 @@ std::string graphicsTextOf(const draw::Page& page, const terminal::ImageRoom& ro
 
 void addPictureOptions(CLI::App& command, PictureOptions& options, bool withShow) {
   command.add_option("-o,--output", options.target.path, "Write the picture to FILE.svg, FILE.png or FILE.pdf")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(fileNameValidator());
   command.add_flag("--force", options.target.force, "Write over an existing output file");
   if (withShow)
     command.add_flag("--show", options.show,

@@ -1,5 +1,6 @@
 #include "cli/progress_line.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,13 +13,25 @@ ProgressLine::~ProgressLine() {
   if (drawn_) std::fputs("\r\x1b[K", stderr);
 }
 
+std::string fittedProgress(const std::string& text, int columns) {
+  std::string line = "lobecad: " + text;
+  // A line as wide as the terminal wraps on some terminals once the cursor
+  // stands past its end, so one column stays free.
+  const std::size_t room = columns > 1 ? static_cast<std::size_t>(columns - 1) : 1;
+  if (line.size() > room) line.resize(room);
+  return line;
+}
+
 void ProgressLine::update(const std::string& text) {
   if (!shown_) return;
   const auto now = std::chrono::steady_clock::now();
   if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
   last_ = now;
   drawn_ = true;
-  std::fprintf(stderr, "\r\x1b[Klobecad: %s", text.c_str());
+  // Asked anew each time: the window may have been resized meanwhile.
+  struct winsize size {};
+  const int columns = ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+  std::fprintf(stderr, "\r\x1b[K%s", fittedProgress(text, columns).c_str());
   std::fflush(stderr);
 }
 

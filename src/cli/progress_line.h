@@ -7,6 +7,9 @@
 
 namespace lobecad::cli {
 
+// "lobecad: " and the text, cut to fit in `columns` without wrapping.
+std::string fittedProgress(const std::string& text, int columns);
+
 class ProgressLine {
  public:
   // wanted: whether the work is long enough to show one at all.
@@ -16,7 +19,8 @@ class ProgressLine {
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   bool shown() const { return shown_; }
-  // "lobecad: " and the text, unless the last line went out less than 0.1 s ago.
+  // "lobecad: " and the text, cut to the terminal's width, unless the last
+  // line went out less than 0.1 s ago.
   void update(const std::string& text);
 
  private:

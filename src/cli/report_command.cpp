@@ -74,7 +74,7 @@ void run(const ReportOptions& o, Streams& streams) {
       throw CommandError(ExitCode::system, o.target.path, e.what());
     }
   } else {
-    for (const std::string& line : lines) bytes += line + "\n";
+    for (const std::string& line : lines) bytes += printableText(line) + "\n";
   }
   writeOutput(o.target, bytes, streams.out);
   raiseIfStopped(study, o.sweep);
@@ -111,7 +111,8 @@ void addReportCommand(CLI::App& program, CommandAction& chosen) {
       ->type_name("TEXT");
   command->add_option("-o,--output", options->target.path, "Write the report to FILE (text), or to FILE.pdf with the "
                                                            "Smith chart and the plot on their own pages")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(fileNameValidator());
   command->add_flag("--force", options->target.force, "Write over an existing output file");
   command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
 }

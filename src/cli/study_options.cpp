@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/command_error.h"
 #include "cli/number_options.h"
 #include "core/number_text.h"
 #include "core/picture.h"
@@ -48,8 +49,10 @@ std::string plainNumber(double value) {
 }
 
 std::string designTitle(const LoadedDesign& d) {
-  return d.where + ": " + std::to_string(d.design.elementCount) + " element Yagi, lengths in " +
-         d.design.lengthUnitLabel + ", diameters in " + d.design.diameterUnitLabel;
+  // The file's name and the design's words are shown, never sent to the terminal as they are.
+  return printableText(d.where) + ": " + std::to_string(d.design.elementCount) + " element Yagi, lengths in " +
+         printableText(d.design.lengthUnitLabel) + ", diameters in " +
+         printableText(d.design.diameterUnitLabel);
 }
 
 Json designJson(const LoadedDesign& d) {

@@ -16,9 +16,16 @@ void addFormatOption(CLI::App& command, TableFormat& format) {
       ->default_str("text");
 }
 
+CLI::Validator fileNameValidator() {
+  return CLI::Validator(
+      [](std::string& name) { return name.empty() ? std::string("an empty file name (- is standard output)") : ""; },
+      "");
+}
+
 void addOutputOptions(CLI::App& command, OutputTarget& target, const std::string& what) {
   command.add_option("-o,--output", target.path, "Write " + what + " to FILE (written whole or not at all)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(fileNameValidator());
   command.add_flag("--force", target.force, "Write over an existing output file");
 }
 
@@ -68,9 +75,10 @@ Json jsonDocument(std::string_view command) {
 Json impedanceJson(double resistance, double reactance) { return Json{{"r", resistance}, {"x", reactance}}; }
 
 // A file name need not be UTF-8; its stray bytes become U+FFFD rather than
-// failing the whole document.
+// failing the whole document. All but ASCII is written as \uXXXX, so that no
+// control character reaches a terminal as it is, the C1 ones included.
 std::string jsonText(const Json& document) {
-  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return document.dump(2, ' ', true, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace lobecad::cli

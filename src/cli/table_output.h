@@ -24,6 +24,8 @@ struct OutputOptions {
 
 // --format text|csv|json.
 void addFormatOption(CLI::App& command, TableFormat& format);
+// Refuses -o "": an empty name is no file (- is standard output).
+CLI::Validator fileNameValidator();
 // -o FILE and --force; `what` names the result in the help text.
 void addOutputOptions(CLI::App& command, OutputTarget& target, const std::string& what);
 

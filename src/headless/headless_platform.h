@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/host_file.h"
 
 namespace lobecad::headless {
 
@@ -113,17 +114,7 @@ class CapturingPrinter : public platform::Printer {
 };
 
 // A fresh temporary folder, removed with its contents when destroyed.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDirectory = platform::TemporaryFolder;
 
 class HeadlessPlatform {
  public:

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "core/number_text.h"
@@ -137,7 +138,11 @@ engine::SampledPattern necPattern(const NecFrequencyResult& result, int patternP
       planes[p].push_back({angle, point.gainDbi});
     }
   }
-  return engine::SampledPattern(std::move(planes[0]), std::move(planes[1]));
+  try {
+    return engine::SampledPattern(std::move(planes[0]), std::move(planes[1]));
+  } catch (const std::invalid_argument&) {
+    unreadable("nec2c printed a radiation pattern with fewer than two different angles");
+  }
 }
 
 }  // namespace lobecad::nec

@@ -11,12 +11,12 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <thread>
 #include <vector>
 
 #include "nec/nec_error.h"
+#include "platform/host_file.h"
 
 extern char** environ;
 
@@ -29,46 +29,36 @@ namespace fs = std::filesystem;
 constexpr const char* deckName = "yagi.nec";
 constexpr const char* outputName = "yagi.out";
 constexpr const char* logName = "nec2c.log";
-// Far more than any deck of twenty wires makes nec2c print.
-constexpr std::uintmax_t outputLimit = 64u << 20;
 
 [[noreturn]] void fail(NecFailure failure, const std::string& message) { throw NecError(failure, message); }
 
-// A folder only this run uses, removed whatever happens.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "lobecad-nec-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      fail(NecFailure::nec2cFailed, std::string("cannot make a temporary folder for nec2c: ") + std::strerror(errno));
-    }
-    path_ = pattern;
+// nec2c's output: empty when there is none; past the limit, a failure of its own.
+std::string readOutput(const fs::path& path) {
+  try {
+    return platform::readWholeFile(path, nec2cOutputLimit);
+  } catch (const platform::HostFileError& e) {
+    if (e.step() == platform::HostStep::tooLarge)
+      fail(NecFailure::unreadableRun, "nec2c's output is larger than " + std::to_string(nec2cOutputLimit >> 20) +
+                                          " MiB, past the size limit");
+    return {};
   }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string readFile(const fs::path& path) {
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (error || size > outputLimit) return {};
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  out.close();
-  if (!out) fail(NecFailure::nec2cFailed, "cannot write the deck for nec2c in " + path.parent_path().string());
+// The run's own folder; a TMPDIR that is missing or shut is said plainly.
+platform::TemporaryFolder makeFolder() {
+  try {
+    return platform::TemporaryFolder("lobecad-nec");
+  } catch (const platform::HostFileError& e) {
+    fail(NecFailure::nec2cFailed, e.what());
+  }
+}
+
+std::string readLog(const fs::path& path) {
+  try {
+    return platform::readWholeFile(path, 1 << 20);
+  } catch (const platform::HostFileError&) {
+    return {};
+  }
 }
 
 // The last line that says something, for the message of a failed run.
@@ -106,6 +96,30 @@ class StopSignals {
   struct sigaction previous_[3] {};
 };
 
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    posix_spawnattr_init(&attributes_);
+    // A group of its own, so that a stop ends whatever nec2c (or a wrapper
+    // script in its place) started; and the file-size limit ends it rather
+    // than leaving a cut output, whatever this process ignores.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+};
+
 class SpawnActions {
  public:
   SpawnActions() { posix_spawn_file_actions_init(&actions_); }
@@ -118,27 +132,36 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_{};
 };
 
+// Whatever is left of nec2c's group, the leader reaped or not.
+void endGroup(pid_t group) { ::kill(-group, SIGKILL); }
+
 // The exit status, or a failure for a signal, a timeout or a stop request.
 int waitFor(pid_t child, const Nec2cProgram& program) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(program.timeoutSeconds);
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(program.timeoutSeconds);
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(child, &status, WNOHANG);
     if (done == child) {
-      // Ctrl-C reaches nec2c too, which may end first.
+      endGroup(child);
+      // Ctrl-C may have reached nec2c too, which may end first.
       if (stopSignal != 0) return -1;
+      if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
+        fail(NecFailure::unreadableRun, "nec2c's output went past the file-size limit (ulimit -f)");
       if (WIFSIGNALED(status)) fail(NecFailure::nec2cFailed, "nec2c was ended by signal " + std::to_string(WTERMSIG(status)));
       return WEXITSTATUS(status);
     }
     if (done < 0 && errno != EINTR) fail(NecFailure::nec2cFailed, std::string("lost nec2c: ") + std::strerror(errno));
-    const bool late = std::chrono::steady_clock::now() > deadline;
+    const auto now = std::chrono::steady_clock::now();
+    const bool late = now > deadline;
     if (late || stopSignal != 0) {
-      ::kill(child, SIGKILL);
+      endGroup(child);
       while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
       if (late) fail(NecFailure::nec2cFailed, "nec2c did not finish within " + std::to_string(program.timeoutSeconds) + " s");
       return -1;
     }
+    if (program.waiting) program.waiting(std::chrono::duration<double>(now - start).count());
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
@@ -149,8 +172,12 @@ std::string runNec2c(const std::string& deck, const Nec2cProgram& program) {
   int stoppedBy = 0;
   std::string output;
   {
-    TemporaryFolder folder;
-    writeFile(folder.path() / deckName, deck);
+    const platform::TemporaryFolder folder = makeFolder();
+    try {
+      platform::writeFileAtomically(folder.path() / deckName, deck, platform::Replace::yes);
+    } catch (const platform::HostFileError& e) {
+      fail(NecFailure::nec2cFailed, std::string("cannot write the deck for nec2c: ") + e.what());
+    }
 
     SpawnActions actions;
     const std::string log = (folder.path() / logName).string();
@@ -166,15 +193,17 @@ std::string runNec2c(const std::string& deck, const Nec2cProgram& program) {
     stopSignal = 0;
     const StopSignals stops;
     pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, program.name.c_str(), actions.get(), nullptr, argv.data(), environ);
+    const SpawnAttributes attributes;
+    const int spawned =
+        ::posix_spawnp(&child, program.name.c_str(), actions.get(), attributes.get(), argv.data(), environ);
     if (spawned == ENOENT) fail(NecFailure::missingNec2c, nec2cInstallHint);
     if (spawned != 0) fail(NecFailure::nec2cFailed, "cannot start " + program.name + ": " + std::strerror(spawned));
     const int status = waitFor(child, program);
     stoppedBy = stopSignal;
     if (stoppedBy == 0) {
-      output = readFile(folder.path() / outputName);
+      output = readOutput(folder.path() / outputName);
       if (status != 0) {
-        std::string why = lastLine(readFile(log));
+        std::string why = lastLine(readLog(log));
         if (why.empty()) why = lastLine(output);
         fail(NecFailure::nec2cFailed,
              "nec2c failed (exit status " + std::to_string(status) + ")" + (why.empty() ? "" : ": " + why));

@@ -11,6 +11,7 @@
 #include "core/runtime_error.h"
 #include "platform/atomic_save.h"
 #include "platform/code_page.h"
+#include "platform/host_file.h"
 #include "platform/old_path.h"
 
 namespace lobecad::platform {
@@ -133,33 +134,18 @@ std::vector<std::string> FileSystem::listDesignFiles(std::string_view directory)
 
 std::string FileSystem::readFile(std::string_view path, std::size_t limitBytes) const {
   const fs::path file = hostPath(path);
-  // Without blocking: opening a named pipe waits for a writer that may never come.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) raiseErrno(errno, FileOperation::read, siteOpenRead, file);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) raiseErrno(errno, FileOperation::read, siteRead, file);
-  if (!S_ISREG(st.st_mode))
-    throw RuntimeError(core::errc::pathFileAccess, siteOpenRead, file.string() + ": not a regular file");
-  if (static_cast<std::size_t>(st.st_size) > limitBytes)
-    throw RuntimeError(core::errc::deviceIoError, siteTooLarge, file.string() + ": too large");
-  std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      raiseErrno(errno, FileOperation::read, siteRead, file);
+  try {
+    return readWholeFile(file, limitBytes);
+  } catch (const HostFileError& e) {
+    switch (e.step()) {
+      case HostStep::open: raiseErrno(e.errnoValue(), FileOperation::read, siteOpenRead, file);
+      case HostStep::isDirectory:
+      case HostStep::notRegular:
+        throw RuntimeError(core::errc::pathFileAccess, siteOpenRead, file.string() + ": not a regular file");
+      case HostStep::tooLarge: throw RuntimeError(core::errc::deviceIoError, siteTooLarge, file.string() + ": too large");
+      default: raiseErrno(e.errnoValue(), FileOperation::read, siteRead, file);
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > limitBytes)
-      throw RuntimeError(core::errc::deviceIoError, siteTooLarge, file.string() + ": too large");
   }
-  return bytes;
 }
 
 void FileSystem::writeFileAtomically(std::string_view path, std::string_view bytes) {

@@ -97,6 +97,11 @@ TEST(NecOutput, RefusesOutputItCannotRead) {
   const std::string full = necOutput;
   const NecFrequencyResult onePattern = readNecOutput(full.substr(0, full.find("  DATA CARD")))[0];
   EXPECT_TRUE(failsWith([&] { necPattern(onePattern, 3); }, NecFailure::unreadableRun, "1 radiation patterns"));
+  // As many rows as asked for, but all at one angle: a plain message, not the engine's.
+  NecFrequencyResult oneAngle = readNecOutput(necOutput)[0];
+  for (NecPatternPoint& point : oneAngle.patterns[0]) point.phiDeg = 90;
+  EXPECT_TRUE(failsWith([&] { necPattern(oneAngle, 3); }, NecFailure::unreadableRun,
+                        "nec2c printed a radiation pattern with fewer than two different angles"));
 }
 
 TEST(Nec2cRun, FailuresOfTheProgram) {
