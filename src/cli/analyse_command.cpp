@@ -4,6 +4,7 @@
 #include <memory>
 #include <numbers>
 
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/number_options.h"
 #include "cli/study_options.h"
@@ -117,11 +118,12 @@ void run(const AnalyseOptions& o, Streams& streams) {
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
   const std::string where = d.where + ": at " + mhzText(o.frequency) + " MHz";
+  checkDesignFrequencies(d, {o.frequency});
   const engine::Analysis analysis =
       guardNumeric(where, [&] { return engine::analyseDesign(d.geometry, n, o.frequency); });
   const engine::AnalysisResult row = guardNumeric(where, [&] { return engine::resultRow(analysis, o.frequency); });
   const engine::LineMatch match =
-      guardNumeric(where, [&] { return engine::matchAgainstLine(row.feedResistance, row.feedReactance, o.z0); });
+      lineMatch(row.feedResistance, row.feedReactance, o.z0);
   std::vector<ElementCurrent> currents;
   for (int e = 1; e <= n; ++e) {
     ElementCurrent c;
@@ -132,7 +134,7 @@ void run(const AnalyseOptions& o, Streams& streams) {
     currents.push_back(c);
   }
   std::string out;
-  switch (o.output.format) {
+  switch (tableFormat(o.output)) {
     case TableFormat::text: out = textForm(d, row, match, o.z0, currents); break;
     case TableFormat::csv: out = csvForm(row, match, o.z0, currents); break;
     case TableFormat::json: out = jsonForm(d, row, match, o.z0, currents); break;

@@ -13,6 +13,21 @@ const char* numericMessage(int errorCode) {
   }
 }
 
+// What the place of a failure says about the design, in its terms; the
+// engine's places are numbered 100 to 199.
+const char* numericCause(int errorCode, int site) {
+  if (errorCode == 6) return "a dimension or the frequency is far beyond what the method computes";
+  if (site >= 103 && site <= 105) return "an element is a whole number of wavelengths long";
+  if (site >= 110 && site <= 116) return "two elements stand at the same place or too close together";
+  if (site >= 120 && site <= 125) return "the elements' currents have no solution at this frequency";
+  if (site == 130) return "the driven element carries no current";
+  if (site >= 131 && site <= 136) return "the elements give no radiated power that can be computed";
+  if (site == 140) return "the feed impedance is too large to show";
+  if (site == 150) return "the feed impedance cannot be measured against the line impedance";
+  if (site >= 160 && site <= 162) return "the pattern gives no radiated power that can be computed";
+  return nullptr;
+}
+
 // The length of the well-formed UTF-8 sequence at the start of text, 0 when
 // there is none; the code point goes to codePoint.
 std::size_t utf8Sequence(std::string_view text, char32_t& codePoint) {
@@ -89,8 +104,9 @@ std::string errorLine(const CommandError& error) {
 }
 
 void raiseNumericFailure(const std::string& where, int errorCode, int site) {
-  throw CommandError(ExitCode::numeric, where, std::string(numericMessage(errorCode)) + " at site " + std::to_string(site),
-                     errorCode);
+  std::string message = numericMessage(errorCode);
+  if (const char* cause = numericCause(errorCode, site)) message += std::string(": ") + cause;
+  throw CommandError(ExitCode::numeric, where, message, errorCode);
 }
 
 }  // namespace lobecad::cli

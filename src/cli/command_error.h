@@ -46,7 +46,8 @@ class CommandError : public std::runtime_error {
 std::string errorLine(const CommandError& error);
 
 // The failure of a computation as the command line reports it: a run-time
-// error of the engine becomes exit code 3 with its code and site.
+// error of the engine becomes exit code 3 with its code and, where the place
+// of the failure tells it, the cause in the design's terms.
 [[noreturn]] void raiseNumericFailure(const std::string& where, int errorCode, int site);
 
 }  // namespace lobecad::cli

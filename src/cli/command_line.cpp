@@ -1,15 +1,18 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <exception>
 #include <string>
 
 #include "cli/command_error.h"
+#include "cli/run_settings.h"
 #include "cli/output_file.h"
 #include "cli/subcommands.h"
 #include "cli/table_output.h"
+#include "cli/usage_messages.h"
 #include "core/runtime_error.h"
 #include "platform/host_file.h"
 
@@ -37,8 +40,10 @@ int commandLine(int argc, const char* const* argv, Streams streams, bool run) {
   program.require_subcommand(1);
   program.fallthrough(false);
 
+  runSettings() = RunSettings{false, false, &streams.err, {}};
   CommandAction chosen;
   for (const AddCommand add : allCommands()) add(program, chosen);
+  addCommonOptions(program);
 
   try {
     program.parse(argc, argv);
@@ -51,9 +56,9 @@ int commandLine(int argc, const char* const* argv, Streams streams, bool run) {
   } catch (const CLI::ParseError& e) {
     const std::string where = usageWhere(program);
     const std::string helpOf = where == "usage" ? "lobecad --help" : "lobecad " + where + " --help";
-    std::string message = e.what();
-    if (where == "usage" && argc > 1 && argv[1][0] != '-')
-      message = std::string("unknown subcommand \"") + argv[1] + "\"";
+    const CLI::App* command = program.get_subcommands().empty() ? nullptr : program.get_subcommands().front();
+    const std::string message =
+        usageMessage(e, program, command, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     streams.err << printableText("lobecad: " + where + ": " + message + "; see " + helpOf) << "\n";
     return static_cast<int>(ExitCode::usage);
   }

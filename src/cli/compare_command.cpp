@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/command_error.h"
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/nec_options.h"
 #include "cli/pattern_text.h"
@@ -82,11 +83,12 @@ struct Comparison {
 Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
   Comparison c;
   const int n = d.design.elementCount;
+  checkDesignFrequencies(d, {o.frequency});
   guardNumeric(d.where, [&] {
     const engine::Analysis a = engine::analyseDesign(d.geometry, n, o.frequency);
     c.lobecad.resistance = a.feedResistance;
     c.lobecad.reactance = a.feedReactance;
-    c.lobecad.vswr = engine::matchAgainstLine(a.feedResistance, a.feedReactance, o.z0).vswr;
+    c.lobecad.vswr = lineMatch(a.feedResistance, a.feedReactance, o.z0).vswr;
     c.lobecad.pattern = engine::patternFigures(engine::FarField(d.geometry, n, o.frequency, a));
     return 0;
   });
@@ -103,10 +105,15 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     c.nec.resistance = r.feedResistance;
     c.nec.reactance = r.feedReactance;
     c.nec.pattern = engine::patternFigures(nec::necPattern(r, deck.patternPoints));
+    // nec2c prints its gains in hundredths; the ratios taken from them keep
+    // that, without the last digits of the subtraction (31.4, not 31.400000000000002).
+    c.nec.pattern.frontToBackDb = withoutNoise(c.nec.pattern.frontToBackDb);
+    c.nec.pattern.frontToRearDb = withoutNoise(c.nec.pattern.frontToRearDb);
+    c.nec.pattern.sideLobeDb = withoutNoise(c.nec.pattern.sideLobeDb);
   } catch (const nec::NecError& e) {
     raiseNecFailure(d.where, e);
   }
-  c.nec.vswr = guardNumeric("nec2c", [&] { return engine::matchAgainstLine(c.nec.resistance, c.nec.reactance, o.z0).vswr; });
+  c.nec.vswr = guardNumeric("nec2c", [&] { return lineMatch(c.nec.resistance, c.nec.reactance, o.z0).vswr; });
   return c;
 }
 
@@ -177,11 +184,12 @@ std::string jsonForm(const LoadedDesign& d, const CompareOptions& o, const Compa
 }
 
 void run(const CompareOptions& o, Streams& streams) {
+  tableFormat(o.output);  // a clash found before nec2c runs
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const Comparison c = compare(d, o);
   std::string out;
-  switch (o.output.format) {
+  switch (tableFormat(o.output)) {
     case TableFormat::text: out = textForm(d, o, c); break;
     case TableFormat::csv: out = csvForm(o, c); break;
     case TableFormat::json: out = jsonForm(d, o, c); break;

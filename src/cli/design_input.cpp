@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "cli/command_error.h"
+#include "cli/design_checks.h"
 #include "core/runtime_error.h"
 #include "formats/design_file.h"
 #include "platform/file_system.h"
@@ -76,14 +77,6 @@ std::string readStream(std::istream& in, const std::string& where, const std::st
   return bytes;
 }
 
-const char* columnName(int column) {
-  switch (column) {
-    case 1: return "length";
-    case 2: return "spacing";
-    default: return "diameter";
-  }
-}
-
 std::string upperName(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -112,12 +105,9 @@ LoadedDesign loadDesign(const std::string& path, std::istream& standardInput) {
   if (!formats::applyUnitCode(loaded.design))
     refuse(loaded.where, "unknown unit code \"" + loaded.design.unitCode.substr(0, 8) + "\" (E, M, I or C)",
            core::errc::badDesignFile);
-  if (const auto zero = formats::firstZeroCell(loaded.design)) {
-    refuse(loaded.where,
-           "element " + std::to_string(zero->row - 1) + " has a " + columnName(zero->column) + " of zero",
-           core::errc::badDesignFile);
-  }
+  checkDesignCells(loaded, bytes);
   engine::convertDesign(loaded.design, loaded.geometry);
+  checkDesignGeometry(loaded);
   return loaded;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/nec_options.h"
 
 #include "cli/command_error.h"
+#include "cli/design_checks.h"
 #include "cli/progress_line.h"
 #include "cli/study_options.h"
 #include "cli/table_output.h"
@@ -46,7 +47,7 @@ nec::Deck designDeck(const LoadedDesign& d, const nec::DeckFrequencies& frequenc
   request.frequencies = frequencies;
   request.segments = segments;
   request.patternStepDeg = patternStepDeg;
-  return nec::writeDeck(d.geometry, d.design.elementCount, request);
+  return nec::writeDeck(exactGeometry(d.design), d.design.elementCount, request);
 }
 
 void addNec2cTimeoutOption(CLI::App& command, int& seconds) {

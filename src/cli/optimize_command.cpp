@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "cli/command_error.h"
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/number_options.h"
 #include "cli/progress_line.h"
@@ -159,7 +160,7 @@ std::string textForm(const Report& r) {
   page.tab(47);
   page.print("AFTER");
   page.endLine();
-  page.print("FREQ (mHz)");
+  page.print("FREQ (MHz)");
   page.tab(14);
   page.print("GAIN (dBi)  F/B (dB)   VSWR");
   page.tab(47);
@@ -192,7 +193,7 @@ std::string textForm(const Report& r) {
     page.print("No dimension changed.");
     page.endLine();
   } else {
-    page.print("DIMENSION (" + printableText(r.loaded.design.lengthUnitLabel) + ")");
+    page.print("DIMENSION (" + printableText(unitText(r.loaded.design.lengthUnitLabel)) + ")");
     page.tab(20);
     page.print("BEFORE");
     page.tab(34);
@@ -304,7 +305,7 @@ std::string jsonForm(const Report& r) {
                            {"after", core::textToNumber(c.after)},
                            {"before_text", c.before},
                            {"after_text", c.after},
-                           {"unit", r.loaded.design.lengthUnitLabel}});
+                           {"unit", unitText(r.loaded.design.lengthUnitLabel)}});
   }
   document["changes"] = changes;
   document["design_kept"] = r.kept;
@@ -355,6 +356,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
 
   optimize::Settings settings;
   settings.frequencies = optimize::bandFrequencies(band.low, band.high, o.points);
+  for (double& f : settings.frequencies) f = withoutNoise(f);
   settings.goals.z0 = o.z0;
   // A little inside the target, so that the design keeps it once its
   // dimensions are written with the table's four decimals.
@@ -373,6 +375,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   settings.maxSeconds = o.maxSeconds;
   settings.maxEvaluations = o.maxEvaluations;
 
+  checkDesignFrequencies(loaded, settings.frequencies);
   optimize::Outcome outcome;
   {
     const InterruptScope interrupt;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/number_options.h"
 #include "cli/pattern_text.h"
@@ -129,6 +130,7 @@ void run(const PatternOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
+  checkDesignFrequencies(d, {o.frequency});
   const auto patternAt = [&](double step) {
     return guardNumeric(d.where, [&] {
       const engine::Analysis analysis = engine::analyseDesign(d.geometry, n, o.frequency);
@@ -143,7 +145,7 @@ void run(const PatternOptions& o, Streams& streams) {
   }
   const engine::RadiationPattern pattern = patternAt(o.step);
   std::string out;
-  switch (o.output.format) {
+  switch (tableFormat(o.output)) {
     case TableFormat::text: out = textForm(d, o.frequency, pattern); break;
     case TableFormat::csv: out = csvForm(pattern); break;
     case TableFormat::json: out = jsonForm(d, o.frequency, pattern); break;

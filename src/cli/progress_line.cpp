@@ -5,9 +5,11 @@
 
 #include <cstdio>
 
+#include "cli/run_settings.h"
+
 namespace lobecad::cli {
 
-ProgressLine::ProgressLine(bool wanted) : shown_(wanted && ::isatty(STDERR_FILENO)) {}
+ProgressLine::ProgressLine(bool wanted) : shown_(wanted && !runSettings().quiet && ::isatty(STDERR_FILENO)) {}
 
 ProgressLine::~ProgressLine() {
   if (drawn_) std::fputs("\r\x1b[K", stderr);

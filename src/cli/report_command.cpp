@@ -10,6 +10,7 @@
 #include "cli/command_error.h"
 #include "cli/sweep_study.h"
 #include "draw/frequency_plot.h"
+#include "draw/paper.h"
 #include "draw/smith_chart.h"
 #include "draw/text_pages.h"
 #include "formats/report_text.h"
@@ -25,6 +26,7 @@ struct ReportOptions {
   SweepOptions sweep;
   std::string header;
   OutputTarget target;
+  draw::Paper paper = draw::Paper::a4;
 };
 
 // The report's date: now, or the moment SOURCE_DATE_EPOCH names, so that a
@@ -69,7 +71,7 @@ void run(const ReportOptions& o, Streams& streams) {
     pages.push_back(draw::smithChartPage(smithChartData(d, study, o.sweep)));
     pages.push_back(draw::frequencyPlotPage(frequencyPlotData(d, study)));
     try {
-      bytes = draw::renderPicture(draw::PictureFormat::pdf, pages);
+      bytes = draw::renderPicture(draw::PictureFormat::pdf, draw::onPaper(pages, o.paper));
     } catch (const std::runtime_error& e) {
       throw CommandError(ExitCode::system, o.target.path, e.what());
     }
@@ -114,6 +116,14 @@ void addReportCommand(CLI::App& program, CommandAction& chosen) {
       ->type_name("FILE")
       ->check(fileNameValidator());
   command->add_flag("--force", options->target.force, "Write over an existing output file");
+  command
+      ->add_option_function<std::string>(
+          "--paper",
+          [options](const std::string& name) { options->paper = name == "letter" ? draw::Paper::letter : draw::Paper::a4; },
+          "The PDF's paper, every page the same: a4 or letter")
+      ->check(CLI::IsMember({"a4", "letter"}).description(""))
+      ->type_name("a4|letter")
+      ->default_str("a4");
   command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
 }
 

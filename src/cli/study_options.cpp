@@ -1,7 +1,10 @@
 #include "cli/study_options.h"
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
+#include "cli/design_checks.h"
 #include "cli/command_error.h"
 #include "cli/number_options.h"
 #include "core/number_text.h"
@@ -29,6 +32,13 @@ CLI::Option* addFrequencyOption(CLI::App& command, const std::string& names, dou
 CLI::Option* addLineImpedanceOption(CLI::App& command, double& z0) {
   return addNumberOption(command, "--z0", z0, "The line impedance for VSWR and return loss, in ohms")
       ->check(positive("the line impedance"))
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            // Below the normal doubles every VSWR is rounding.
+            return numberValue(text) >= std::numeric_limits<double>::min() ? std::string()
+                                                                           : "\"" + text + "\" is too small a line impedance";
+          },
+          ""))
       ->type_name("OHMS")
       ->default_str("50");
 }
@@ -37,9 +47,14 @@ std::string mhzText(double frequency) {
   // Beyond the picture, the number's own short text: no frequency prints as
   // three hundred digits or as a misleading 0.000.
   const double magnitude = std::fabs(frequency);
-  std::string text = magnitude != 0 && (magnitude < 0.0005 || magnitude >= 1e9)
-                         ? core::numberToText(frequency)
-                         : core::formatPicture("###.###", frequency);
+  if (magnitude >= 1000 && magnitude < 1e9) {
+    // Past the picture's three places, as wide as it needs (1296.000).
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", frequency);
+    return buffer;
+  }
+  if (magnitude != 0 && (magnitude < 0.0005 || magnitude >= 1e9)) return core::exactNumber(frequency);
+  std::string text = core::formatPicture("###.###", frequency);
   return text.erase(0, text.find_first_not_of(' '));
 }
 
@@ -51,8 +66,8 @@ std::string plainNumber(double value) {
 std::string designTitle(const LoadedDesign& d) {
   // The file's name and the design's words are shown, never sent to the terminal as they are.
   return printableText(d.where) + ": " + std::to_string(d.design.elementCount) + " element Yagi, lengths in " +
-         printableText(d.design.lengthUnitLabel) + ", diameters in " +
-         printableText(d.design.diameterUnitLabel);
+         printableText(unitText(d.design.lengthUnitLabel)) + ", diameters in " +
+         printableText(unitText(d.design.diameterUnitLabel));
 }
 
 Json designJson(const LoadedDesign& d) {
@@ -60,8 +75,8 @@ Json designJson(const LoadedDesign& d) {
   design["file"] = d.where;
   design["element_count"] = d.design.elementCount;
   design["unit_code"] = d.design.unitCode;
-  design["length_unit"] = d.design.lengthUnitLabel;
-  design["diameter_unit"] = d.design.diameterUnitLabel;
+  design["length_unit"] = unitText(d.design.lengthUnitLabel);
+  design["diameter_unit"] = unitText(d.design.diameterUnitLabel);
   return design;
 }
 

@@ -8,7 +8,7 @@
 namespace lobecad::cli {
 
 void studyHeading(TextColumns& page, const std::string& vswrHeading) {
-  page.at(1, "FREQ (mHz)");
+  page.at(1, "FREQ (MHz)");
   page.at(14, "GAIN (dBi)");
   page.at(29, "F/B (dB)");
   page.at(44, "IMPEDANCE (ohms)");

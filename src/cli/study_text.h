@@ -10,7 +10,7 @@
 
 namespace lobecad::cli {
 
-// "FREQ (mHz)  GAIN (dBi)  F/B (dB)  IMPEDANCE (ohms)", and `vswrHeading` above
+// "FREQ (MHz)  GAIN (dBi)  F/B (dB)  IMPEDANCE (ohms)", and `vswrHeading` above
 // the VSWR column when there is one.
 void studyHeading(TextColumns& page, const std::string& vswrHeading);
 // Frequency "###.###", gain and F/B "###.##", the impedance text, and the VSWR

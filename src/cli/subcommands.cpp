@@ -3,8 +3,10 @@
 #include "cli/analyse_command.h"
 #include "cli/chart_command.h"
 #include "cli/compare_command.h"
+#include "cli/completion_command.h"
 #include "cli/export_command.h"
 #include "cli/import_command.h"
+#include "cli/new_command.h"
 #include "cli/optimize_command.h"
 #include "cli/pattern_command.h"
 #include "cli/plot_command.h"
@@ -16,6 +18,7 @@ namespace lobecad::cli {
 // The order of the design note's list of subcommands.
 const std::vector<AddCommand>& allCommands() {
   static const std::vector<AddCommand> commands{
+      addNewCommand,
       addAnalyseCommand,
       addSweepCommand,
       addChartCommand,
@@ -26,6 +29,7 @@ const std::vector<AddCommand>& allCommands() {
       addImportCommand,
       addCompareCommand,
       addOptimizeCommand,
+      addCompletionCommand,
   };
   return commands;
 }

@@ -21,12 +21,16 @@ struct SweepCommandOptions {
 std::string textForm(const SweepStudy& study) {
   TextColumns page;
   const bool centred = study.reference.has_value();
-  studyHeading(page, centred ? "VSWR" : "VSWR(" + plainNumber(study.z0) + ")");
+  // With a centre the column is the screen's, against the normalized
+  // resistance, not against a line.
+  studyHeading(page, centred ? "VSWR(norm)" : "VSWR(" + plainNumber(study.z0) + ")");
   for (std::size_t k = 0; k < study.rows.size(); ++k)
     studyRow(page, study.rows[k], centred ? study.rows[k].vswr : study.line[k].vswr);
   if (centred) {
     // The screen prints this line from its column 3, the text's column 2.
-    page.at(2, engine::normalizedResistanceLine(*study.reference, 3));
+    std::string line = engine::normalizedResistanceLine(*study.reference, 3);
+    if (const std::size_t unit = line.find("mHz"); unit != std::string::npos) line.replace(unit, 3, "MHz");
+    page.at(2, line);
     page.endLine();
   }
   return page.text();
@@ -50,11 +54,12 @@ std::string csvForm(const SweepStudy& study) {
 }
 
 void run(const SweepCommandOptions& o, Streams& streams) {
+  tableFormat(o.output);  // a clash found before the sweep runs
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const SweepStudy study = runSweepStudy(d, o.sweep);
   std::string out;
-  switch (o.output.format) {
+  switch (tableFormat(o.output)) {
     case TableFormat::text: out = textForm(study); break;
     case TableFormat::csv: out = csvForm(study); break;
     case TableFormat::json: {

@@ -1,13 +1,16 @@
 #include "cli/sweep_study.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "cli/command_error.h"
+#include "cli/design_checks.h"
 #include "cli/number_options.h"
 #include "cli/progress_line.h"
 #include "cli/study_options.h"
 #include "cli/user_interrupt.h"
+#include "core/number_text.h"
 #include "engine/analysis.h"
 #include "engine/sweep_analysis.h"
 #include "engine/sweep_frequencies.h"
@@ -31,7 +34,7 @@ void addSweepOptions(CLI::App& command, SweepOptions& o) {
       ->check(CLI::Range(1, maxSweepPoints))
       ->type_name("N")
       ->default_str(std::to_string(defaultSweepPoints));
-  addFrequencyOption(command, "--centre", o.centre,
+  addFrequencyOption(command, "--centre,--center", o.centre,
                      "A swept frequency as the centre: adds the sweep screen's VSWR against the normalized "
                      "resistance there");
   addLineImpedanceOption(command, o.z0)->each([&o](const std::string&) { o.z0Given = true; });
@@ -45,6 +48,10 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   std::vector<double> rowFrequencies;
   for (double f : frequencies) rowFrequencies.push_back(engine::frequencyAsText(f));
   for (std::size_t k = 0; k < rowFrequencies.size(); ++k) {
+    if (!std::isfinite(frequencies[k]))
+      throw CommandError(ExitCode::usage, "--step",
+                         "point " + std::to_string(k + 1) + " overflows: " + core::exactNumber(o.start) + " + " +
+                             std::to_string(k) + " x " + core::exactNumber(o.step) + " MHz is past every number");
     if (!(rowFrequencies[k] > 0))
       throw CommandError(ExitCode::usage, "--step",
                          "point " + std::to_string(k + 1) + " falls to " + mhzText(rowFrequencies[k]) +
@@ -62,6 +69,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
     study.referenceIndex = centre.index;
   }
 
+  checkDesignFrequencies(d, frequencies);
   const InterruptScope interruptScope;
   ProgressLine progress(o.points >= 200);
   const int n = d.design.elementCount;
@@ -101,7 +109,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   for (const engine::AnalysisResult& row : study.rows) {
     const std::string where = d.where + ": VSWR at " + mhzText(row.frequency) + " MHz";
     study.line.push_back(
-        guardNumeric(where, [&] { return engine::matchAgainstLine(row.feedResistance, row.feedReactance, o.z0); }));
+        guardNumeric(where, [&] { return lineMatch(row.feedResistance, row.feedReactance, o.z0); }));
   }
   return study;
 }

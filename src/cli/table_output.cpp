@@ -1,6 +1,13 @@
 #include "cli/table_output.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <map>
+#include <optional>
+
+#include "cli/command_error.h"
+#include "cli/run_settings.h"
 
 namespace lobecad::cli {
 
@@ -9,11 +16,50 @@ void addFormatOption(CLI::App& command, TableFormat& format) {
       {"text", TableFormat::text}, {"csv", TableFormat::csv}, {"json", TableFormat::json}};
   command
       .add_option_function<std::string>(
-          "--format", [&format](const std::string& name) { format = names.at(name); },
-          "Table form: text (aligned, as the screens show it), csv or json")
+          "--format",
+          [&format](const std::string& name) {
+            format = names.at(name);
+            runSettings().formatsGiven.insert(&format);
+          },
+          "Table form: text (aligned, as the screens show it), csv or json; without it the -o file's "
+          "extension (.txt, .csv, .json) chooses")
       ->check(CLI::IsMember({"text", "csv", "json"}).description(""))
       ->type_name("text|csv|json")
       ->default_str("text");
+}
+
+namespace {
+
+const char* formatName(TableFormat format) {
+  switch (format) {
+    case TableFormat::csv: return "csv";
+    case TableFormat::json: return "json";
+    case TableFormat::text: break;
+  }
+  return "text";
+}
+
+std::optional<TableFormat> extensionFormat(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".csv") return TableFormat::csv;
+  if (extension == ".json") return TableFormat::json;
+  if (extension == ".txt" || extension == ".text") return TableFormat::text;
+  return std::nullopt;
+}
+
+}  // namespace
+
+TableFormat tableFormat(const OutputOptions& output) {
+  const std::optional<TableFormat> byName =
+      output.target.toStandardOutput() ? std::nullopt : extensionFormat(output.target.path);
+  if (!runSettings().formatsGiven.contains(&output.format)) return byName.value_or(TableFormat::text);
+  if (byName && *byName != output.format)
+    throw CommandError(ExitCode::usage, "--format",
+                       std::string(formatName(output.format)) + " does not match the output file " + output.target.path +
+                           ", which its extension makes " + formatName(*byName));
+  return output.format;
 }
 
 CLI::Validator fileNameValidator() {

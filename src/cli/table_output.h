@@ -29,6 +29,11 @@ CLI::Validator fileNameValidator();
 // -o FILE and --force; `what` names the result in the help text.
 void addOutputOptions(CLI::App& command, OutputTarget& target, const std::string& what);
 
+// The form a table is written in: --format when given, otherwise the output
+// file's extension (.csv, .json, .txt), otherwise text. A --format that says
+// otherwise than the extension is a usage error.
+TableFormat tableFormat(const OutputOptions& output);
+
 using core::exactNumber;
 
 // CSV: one header row, then the rows; texts quoted when they need it.

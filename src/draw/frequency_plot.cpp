@@ -23,6 +23,9 @@ constexpr double bottom = pageHeight - 62;
 constexpr double gap = 22;
 // A VSWR panel showing more than this would flatten the part that matters.
 constexpr double vswrCeiling = 10;
+// A dB panel spans at least this much, so that a change of a few hundredths
+// does not fill the panel and look like a cliff.
+constexpr double minimumDbSpan = 4;
 
 struct Panel {
   double y0, y1;  // top and bottom, points
@@ -32,11 +35,12 @@ struct Panel {
   double y(double v) const { return y1 - (v - low) / (high - low) * (y1 - y0); }
 };
 
-Panel makePanel(double y0, double y1, double low, double high, bool fromOne) {
+Panel makePanel(double y0, double y1, double low, double high, bool fromOne, double minimumSpan = 1) {
   Panel p{y0, y1, low, high, {}, 1};
-  if (!(p.high - p.low > 1e-9)) {
-    p.low -= 0.5;
-    p.high += 0.5;
+  if (!(p.high - p.low >= minimumSpan)) {
+    const double middle = (p.low + p.high) / 2;
+    p.low = middle - minimumSpan / 2;
+    p.high = middle + minimumSpan / 2;
   }
   const double pad = (p.high - p.low) * 0.08;
   p.low -= pad;
@@ -117,6 +121,20 @@ void drawPanel(cairo_t* cr, const Panel& panel, const std::vector<double>& xTick
     }
   }
   cairo_stroke(cr);
+  // Values past the top of the axis (a VSWR above the ceiling, an infinite
+  // one) are marked where they leave it, and said so.
+  bool offScale = false;
+  for (const PlotPoint& p : points) {
+    const double v = value(p);
+    if (std::isfinite(v) && v <= panel.high) continue;
+    offScale = true;
+    const double px = x(p.frequencyMhz);
+    cairo_move_to(cr, px, panel.y0 + 1);
+    cairo_line_to(cr, px - 4, panel.y0 + 8);
+    cairo_line_to(cr, px + 4, panel.y0 + 8);
+    cairo_close_path(cr);
+  }
+  cairo_fill(cr);
   if (points.size() <= 60) {
     for (const PlotPoint& p : points) {
       const double v = value(p);
@@ -127,6 +145,11 @@ void drawPanel(cairo_t* cr, const Panel& panel, const std::vector<double>& xTick
     cairo_fill(cr);
   }
   cairo_restore(cr);
+  if (offScale) {
+    setColour(cr, ink, 0.8);
+    useFont(cr, 9);
+    drawText(cr, right, panel.y0 - 4, "\u25B2 off scale, above " + tickText(panel.high, panel.step), Anchor::right);
+  }
 }
 
 }  // namespace
@@ -164,8 +187,8 @@ Page frequencyPlotPage(const FrequencyPlotData& data) {
                              xTicks.end());
 
                 const double h = (bottom - top - 2 * gap) / 3;
-                const Panel gain = makePanel(top, top + h, gLow, gHigh, false);
-                const Panel fb = makePanel(top + h + gap, top + 2 * h + gap, fLow, fHigh, false);
+                const Panel gain = makePanel(top, top + h, gLow, gHigh, false, minimumDbSpan);
+                const Panel fb = makePanel(top + h + gap, top + 2 * h + gap, fLow, fHigh, false, minimumDbSpan);
                 const Panel vswr = makePanel(top + 2 * (h + gap), bottom, 1, std::max(vHigh, 1.5), true);
                 drawPanel(cr, gain, xTicks, xLow, xHigh, "Gain (dBi)", trace, data.points,
                           [](const PlotPoint& p) { return p.gainDbi; }, data.markedIndex);

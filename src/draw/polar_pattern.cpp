@@ -39,7 +39,106 @@ void pointAt(double cx, double angleDeg, double r, double& x, double& y) {
   y = plotY - r * std::cos(a);
 }
 
-void grid(cairo_t* cr, double cx, const char* sideLabel) {
+struct Box {
+  double x0, y0, x1, y1;
+  bool holds(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+  bool meets(const Box& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
+};
+
+std::string ringText(double db) {
+  std::string text = tickText(db, 1) + " dB";
+  if (db < 0) text.replace(0, 1, "\u2212");
+  return text;
+}
+
+// The ring values' boxes when they stand on the spoke at angleDeg, each just
+// right of its ring's crossing.
+std::vector<Box> ringLabelBoxes(cairo_t* cr, double cx, double angleDeg) {
+  std::vector<Box> boxes;
+  for (double db : rings) {
+    double x = 0, y = 0;
+    pointAt(cx, angleDeg, plotRadius * polarRadius(db), x, y);
+    boxes.push_back({x + 3, y - 5.5, x + 3 + textWidth(cr, ringText(db)), y + 5.5});
+  }
+  return boxes;
+}
+
+// How near the curve comes to the boxes: the least distance in points, 0 when
+// it runs through one.
+double clearance(const std::vector<Box>& boxes, double cx, const std::vector<engine::PatternSample>& samples) {
+  double least = 1e9;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const engine::PatternSample& a = samples[i];
+    const engine::PatternSample& b = samples[(i + 1) % samples.size()];
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    pointAt(cx, a.angleDeg, plotRadius * polarRadius(a.relativeDb), ax, ay);
+    pointAt(cx, b.angleDeg, plotRadius * polarRadius(b.relativeDb), bx, by);
+    // The segment in steps of about a point.
+    const int steps = 1 + static_cast<int>(std::hypot(bx - ax, by - ay));
+    for (int k = 0; k <= steps; ++k) {
+      const double x = ax + (bx - ax) * k / steps, y = ay + (by - ay) * k / steps;
+      for (const Box& box : boxes) {
+        const double dx = std::max({box.x0 - x, 0.0, x - box.x1});
+        const double dy = std::max({box.y0 - y, 0.0, y - box.y1});
+        least = std::min(least, std::hypot(dx, dy));
+      }
+    }
+  }
+  return least;
+}
+
+// The spoke for the ring values: in the rear half, where the pattern is least
+// in the way; the one that keeps the values farthest from the curve, the
+// nearest to 165 degrees among those clear by a few points.
+// The degree labels round the rim, as grid() writes them.
+std::vector<Box> rimLabelBoxes(cairo_t* cr, double cx) {
+  useFont(cr, 9.5);
+  std::vector<Box> boxes;
+  for (int a = 0; a < 360; a += 30) {
+    double x = 0, y = 0;
+    pointAt(cx, a, plotRadius + 13, x, y);
+    const double half = textWidth(cr, std::to_string(a) + "\u00B0") / 2;
+    boxes.push_back({x - half - 1, y - 6, x + half + 1, y + 6});
+  }
+  return boxes;
+}
+
+// The values' boxes apart from each other and from the rim's labels.
+bool apart(const std::vector<Box>& boxes, const std::vector<Box>& rim) {
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (std::size_t j = i + 1; j < boxes.size(); ++j)
+      if (boxes[i].meets(boxes[j])) return false;
+    for (const Box& r : rim)
+      if (boxes[i].meets(r)) return false;
+  }
+  return true;
+}
+
+double ringLabelAngle(cairo_t* cr, double cx, const std::vector<engine::PatternSample>& samples) {
+  const std::vector<Box> rim = rimLabelBoxes(cr, cx);
+  useFont(cr, 8.5);
+  double best = 165, bestClearance = -1;
+  for (int step = 0; step <= 18; ++step) {
+    for (int side : {1, -1}) {
+      const double angle = 165 + side * 5 * step;
+      const std::vector<Box> boxes = ringLabelBoxes(cr, cx, angle);
+      if (!apart(boxes, rim)) {
+        if (step == 0) break;
+        continue;
+      }
+      const double c = samples.empty() ? 1e9 : clearance(boxes, cx, samples);
+      if (c >= 3) return angle;
+      if (c > bestClearance) {
+        best = angle;
+        bestClearance = c;
+      }
+      if (step == 0) break;
+    }
+  }
+  return best;
+}
+
+void grid(cairo_t* cr, double cx, const std::vector<engine::PatternSample>& samples) {
   // Spokes every 30 degrees, labelled round the rim.
   cairo_set_line_width(cr, 0.5);
   setColour(cr, gridMinor);
@@ -74,22 +173,25 @@ void grid(cairo_t* cr, double cx, const char* sideLabel) {
     cairo_stroke(cr);
     cairo_restore(cr);
   }
-  // Ring values along the 150-degree spoke, clear of the forward lobe.
+  // Ring values along a rear spoke where the curve leaves them clear, each on
+  // a white backing so that the grid does not run through its digits.
+  const double angle = ringLabelAngle(cr, cx, samples);
   useFont(cr, 8.5);
-  for (double db : rings) {
-    double x = 0, y = 0;
-    pointAt(cx, 165, plotRadius * polarRadius(db), x, y);
-    setColour(cr, db == -3 ? accent : ink, 0.9);
-    std::string text = tickText(db, 1) + " dB";
-    if (db < 0) text.replace(0, 1, "\u2212");
-    drawTextMiddle(cr, x + 3, y, text, Anchor::left);
+  const std::vector<Box> boxes = ringLabelBoxes(cr, cx, angle);
+  for (std::size_t i = 0; i < std::size(rings); ++i) {
+    const Box& box = boxes[i];
+    {
+      LayerScope lettered(cr, Layer::lettered);
+      setColour(cr, {1, 1, 1}, 0.85);
+      cairo_rectangle(cr, box.x0 - 1, box.y0, box.x1 - box.x0 + 2, box.y1 - box.y0);
+      cairo_fill(cr);
+    }
+    setColour(cr, rings[i] == -3 ? accent : ink, 0.9);
+    drawTextMiddle(cr, box.x0, (box.y0 + box.y1) / 2, ringText(rings[i]), Anchor::left);
   }
   useFont(cr, 9);
   setColour(cr, ink, 0.7);
   drawText(cr, cx, plotY - plotRadius - 27, "forward", Anchor::centre);
-  // What lies at 90 degrees, inside the rim above the spoke.
-  useFont(cr, 8.5);
-  drawText(cr, cx + plotRadius - 6, plotY - 5, sideLabel, Anchor::right);
 }
 
 void curve(cairo_t* cr, double cx, const std::vector<engine::PatternSample>& samples) {
@@ -142,6 +244,7 @@ void legend(cairo_t* cr, const PolarPatternData& data) {
   const engine::PatternFigures& f = data.pattern.figures;
   const std::string planeTitles[2] = {"E-plane: elements and boom", "H-plane: across the elements, through the boom"};
   const std::optional<double> widths[2] = {f.eBeamwidthDeg, f.hBeamwidthDeg};
+  const char* sideLabels[2] = {"90\u00B0: along the elements", "90\u00B0: up, for a horizontal beam"};
   for (int p = 0; p < 2; ++p) {
     useFont(cr, 12, true);
     setColour(cr, ink);
@@ -149,6 +252,10 @@ void legend(cairo_t* cr, const PolarPatternData& data) {
     useFont(cr, 11);
     drawText(cr, plotX[p], plotY + plotRadius + 52,
              "half-power beamwidth " + (widths[p] ? degrees(*widths[p]) : std::string("none")), Anchor::centre);
+    // What lies at 90 degrees: said below the plot, not written over its grid.
+    useFont(cr, 10);
+    setColour(cr, ink, 0.75);
+    drawText(cr, plotX[p], plotY + plotRadius + 67, sideLabels[p], Anchor::centre);
   }
   const double y = pageHeight - 40;
   useFont(cr, 11);
@@ -184,11 +291,10 @@ Page polarPatternPage(const PolarPatternData& data) {
     useFont(cr, 11);
     setColour(cr, ink, 0.8);
     drawText(cr, pageWidth / 2, 48, data.title, Anchor::centre);
-    const char* sideLabels[2] = {"along the elements", "up, for a horizontal beam"};
     const std::vector<engine::PatternSample>* planes[2] = {&data.pattern.ePlane, &data.pattern.hPlane};
     const std::optional<double> widths[2] = {data.pattern.figures.eBeamwidthDeg, data.pattern.figures.hBeamwidthDeg};
     for (int p = 0; p < 2; ++p) {
-      grid(cr, plotX[p], sideLabels[p]);
+      grid(cr, plotX[p], *planes[p]);
       curve(cr, plotX[p], *planes[p]);
       beamMarks(cr, plotX[p], widths[p]);
     }

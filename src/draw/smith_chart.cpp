@@ -116,9 +116,58 @@ struct Placed {
   double x, y;
 };
 
-bool clashes(const std::vector<Placed>& placed, double x, double y, double minDistance) {
-  return std::any_of(placed.begin(), placed.end(),
-                     [&](const Placed& p) { return std::hypot(p.x - x, p.y - y) < minDistance; });
+struct Box {
+  double x0, y0, x1, y1;
+  bool meets(const Box& b, double margin = 0) const {
+    return x0 - margin < b.x1 && b.x0 - margin < x1 && y0 - margin < b.y1 && b.y0 - margin < y1;
+  }
+};
+
+// Where gridLabels and vswrCircle write their texts, so that no frequency
+// label is set over one of them.
+std::vector<Box> gridLabelBoxes(cairo_t* cr) {
+  std::vector<Box> boxes;
+  useFont(cr, 9.5);
+  for (double r : majorResistances) {
+    const double gx = (r - 1) / (r + 1);
+    const double w = textWidth(cr, tickText(r, r < 1 ? 0.1 : 1));
+    // Turned a quarter: it runs up from just above the axis.
+    boxes.push_back({px(gx) - 2.5 - 10, py(0) - 3 - w, px(gx) - 2.5 + 1, py(0) - 3});
+  }
+  boxes.push_back({px(-1) - 4 - textWidth(cr, "0"), py(0) - 6, px(-1) - 4, py(0) + 5});
+  boxes.push_back({px(1) + 4, py(0) - 6, px(1) + 4 + textWidth(cr, "\u221E"), py(0) + 5});
+  for (double x : majorReactances) {
+    for (int sign : {1, -1}) {
+      const double angle = std::atan2(2 * sign * x, sign * sign * x * x - 1);
+      const double lx = px(1.06 * std::cos(angle));
+      const double ly = py(1.06 * std::sin(angle));
+      const double w = textWidth(cr, std::string(sign > 0 ? "+j" : "\u2212j") + tickText(x, x < 1 ? 0.1 : 1));
+      const double left = std::cos(angle) > 0.3 ? lx : std::cos(angle) < -0.3 ? lx - w : lx - w / 2;
+      boxes.push_back({left, ly - 6, left + w, ly + 6});
+    }
+  }
+  useFont(cr, 9);
+  const double a = std::numbers::pi * 0.75;
+  const double vx = px(std::cos(a) / 3) - 3, vy = py(std::sin(a) / 3) - 3;
+  boxes.push_back({vx - textWidth(cr, "VSWR 2:1"), vy - 9, vx, vy + 2});
+  return boxes;
+}
+
+// Whether segments ab and cd cross.
+bool crosses(Placed a, Placed b, Placed c, Placed d) {
+  const auto side = [](Placed p, Placed q, Placed r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+  const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
+}
+
+// Whether segment ab runs through the box.
+bool throughBox(Placed a, Placed b, const Box& box) {
+  const auto inside = [&](Placed p) { return p.x >= box.x0 && p.x <= box.x1 && p.y >= box.y0 && p.y <= box.y1; };
+  if (inside(a) || inside(b)) return true;
+  const Placed corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
+  for (int i = 0; i < 4; ++i)
+    if (crosses(a, b, corners[i], corners[(i + 1) % 4])) return true;
+  return false;
 }
 
 void sweepTrace(cairo_t* cr, const SmithChartData& data) {
@@ -185,8 +234,36 @@ void sweepTrace(cairo_t* cr, const SmithChartData& data) {
   const std::size_t stride = std::max<std::size_t>(1, at.size() / 10);
   for (std::size_t k = stride; k + 1 < at.size(); k += stride)
     if (k != static_cast<std::size_t>(data.markedIndex)) order.push_back(k);
+  const std::vector<Box> gridBoxes = gridLabelBoxes(cr);
   useFont(cr, 9.5);
-  std::vector<Placed> labels;
+  // In a terminal a label takes whole character cells: the trace keeps a
+  // cell's width and half a cell's height from it, so that no cell of the
+  // trace goes under the label.
+  double cell = 0;
+  const bool inCells = characterTextWidth(cr, "0", cell);
+  const double clearX = inCells ? cell : 3, clearY = inCells ? cell : 3;
+  std::vector<Box> labels;
+  std::vector<std::pair<Placed, Placed>> leaders;
+  // A label may not cover a grid label or another label, the trace may not
+  // run through it, and its leader may not cross the trace.
+  const auto fits = [&](std::size_t index, const Box& box, Placed from, Placed to) {
+    for (const Box& b : gridBoxes)
+      if (box.meets(b, 1)) return false;
+    for (const Box& b : labels)
+      if (box.meets(b, 6) || throughBox(from, to, b)) return false;
+    for (const auto& [a, b] : leaders)
+      if (crosses(from, to, a, b) || throughBox(a, b, box)) return false;
+    if (box.x0 < 0 || box.x1 > pageWidth || box.y0 < 64 || box.y1 > pageHeight - 44) return false;
+    const Box clear{box.x0 - clearX, box.y0 - clearY, box.x1 + clearX, box.y1 + clearY};
+    for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+      if (throughBox(at[k], at[k + 1], clear)) return false;
+      if (k + 1 == index || k == index) continue;  // the leader starts where these end
+      if (crosses(from, to, at[k], at[k + 1])) return false;
+    }
+    for (const Placed& q : at)
+      if (q.x >= clear.x0 && q.x <= clear.x1 && q.y >= clear.y0 && q.y <= clear.y1) return false;
+    return true;
+  };
   for (std::size_t index : order) {
     const Placed& p = at[index];
     const Placed& before = at[index > 0 ? index - 1 : index];
@@ -202,28 +279,40 @@ void sweepTrace(cairo_t* cr, const SmithChartData& data) {
     }
     nx /= length;
     ny /= length;
+    const std::string text = frequencyText(data.points[index].frequencyMhz);
+    const double w = textWidth(cr, text);
     bool placed = false;
-    for (double side : {1.0, -1.0}) {
-      for (double distance : {14.0, 24.0, 36.0}) {
-        const double lx = p.x + side * nx * distance, ly = p.y + side * ny * distance;
-        if (clashes(labels, lx, ly, 30) || clashes(at, lx, ly, 9)) continue;
-        const std::string text = frequencyText(data.points[index].frequencyMhz);
-        const Anchor anchor = side * nx > 0.35 ? Anchor::left : side * nx < -0.35 ? Anchor::right : Anchor::centre;
-        setColour(cr, index == static_cast<std::size_t>(data.markedIndex) ? accent : ink);
-        setColour(cr, {1, 1, 1}, 0.8);
-        const double w = textWidth(cr, text);
-        const double left = anchor == Anchor::left ? lx : anchor == Anchor::centre ? lx - w / 2 : lx - w;
-        cairo_rectangle(cr, left - 1.5, ly - 6.5, w + 3, 12);
-        cairo_fill(cr);
-        setColour(cr, index == static_cast<std::size_t>(data.markedIndex) ? accent : ink);
-        cairo_set_line_width(cr, 0.6);
-        cairo_move_to(cr, p.x + side * nx * 3, p.y + side * ny * 3);
-        cairo_line_to(cr, lx - side * nx * 3, ly - side * ny * 3);
-        cairo_stroke(cr);
-        drawTextMiddle(cr, lx, ly, text, anchor);
-        labels.push_back({lx, ly});
-        placed = true;
-        break;
+    // Square off the trace first, then turned a little either way.
+    // In a terminal's few cells, square off only: a label turned away would
+    // take cells the grid needs more.
+    for (double turn : {0.0, 0.5, -0.5, 1.0, -1.0}) {
+      if (inCells && turn != 0) break;
+      for (double side : {1.0, -1.0}) {
+        const double dx = side * (nx * std::cos(turn) - ny * std::sin(turn));
+        const double dy = side * (nx * std::sin(turn) + ny * std::cos(turn));
+        for (double distance : {14.0, 24.0, 36.0, 50.0}) {
+          if (inCells && distance > 36) break;
+          const double lx = p.x + dx * distance, ly = p.y + dy * distance;
+          const Anchor anchor = dx > 0.35 ? Anchor::left : dx < -0.35 ? Anchor::right : Anchor::centre;
+          const double left = anchor == Anchor::left ? lx : anchor == Anchor::centre ? lx - w / 2 : lx - w;
+          const Box box{left - 1.5, ly - 6.5, left + w + 1.5, ly + 5.5};
+          const Placed from{p.x + dx * 3, p.y + dy * 3}, to{lx - dx * 3, ly - dy * 3};
+          if (!fits(index, box, from, to)) continue;
+          setColour(cr, {1, 1, 1}, 0.8);
+          cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+          cairo_fill(cr);
+          setColour(cr, index == static_cast<std::size_t>(data.markedIndex) ? accent : ink);
+          cairo_set_line_width(cr, 0.6);
+          cairo_move_to(cr, from.x, from.y);
+          cairo_line_to(cr, to.x, to.y);
+          cairo_stroke(cr);
+          drawTextMiddle(cr, lx, ly, text, anchor);
+          labels.push_back(box);
+          leaders.emplace_back(from, to);
+          placed = true;
+          break;
+        }
+        if (placed) break;
       }
       if (placed) break;
     }

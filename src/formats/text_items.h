@@ -17,6 +17,8 @@ class ItemReader {
   std::optional<std::string> next();
   // True when nothing but blanks and line ends is left.
   bool atEnd() const;
+  // Where the next item is looked for, as an offset into the bytes.
+  std::size_t position() const { return pos_; }
 
  private:
   bool atLineEnd() const;

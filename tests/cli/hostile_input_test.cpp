@@ -163,7 +163,7 @@ TEST_F(HostileInput, NamedStandardOutputIsTheDescriptorWhateverItIs) {
     const int status = finish(p);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(got.find("FREQ (mHz)"), std::string::npos);
+    EXPECT_NE(got.find("FREQ (MHz)"), std::string::npos);
   }
   {  // a file the shell opened: written at its place, not refused as an existing file
     const std::string out = (dir.path() / "SHELL.TXT").string();
@@ -174,7 +174,7 @@ TEST_F(HostileInput, NamedStandardOutputIsTheDescriptorWhateverItIs) {
     const int status = finish(p);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(testsupport::fileBytes(out).find("FREQ (mHz)"), std::string::npos);
+    EXPECT_NE(testsupport::fileBytes(out).find("FREQ (MHz)"), std::string::npos);
   }
   {  // closed: an error, and no file put in the descriptor's place
     const std::string err = (dir.path() / "ERR").string();

@@ -140,11 +140,18 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
   engine::ElementGeometry g;
   engine::convertDesign(inMetres, g);
   const testsupport::ExampleDesign e = testsupport::loadExample("3EL20M.INP");
+  // The deck holds the typed values times the exact factors, without the
+  // digits that the engine's single-precision factors add.
+  const auto typed = [&e](int column, int el) { return std::stod(e.design.cell(column, el + 1)); };
   for (int el = 1; el <= 3; ++el) {
-    EXPECT_NEAR(g.halfLength[el], e.geometry.halfLength[el], 1e-14);
-    EXPECT_NEAR(g.position[el], e.geometry.position[el], 1e-14);
-    EXPECT_NEAR(g.radius[el], e.geometry.radius[el], 1e-16);
+    EXPECT_DOUBLE_EQ(g.halfLength[el], typed(1, el) * 0.3048 / 2);
+    if (el > 1) {
+      EXPECT_DOUBLE_EQ(g.position[el], typed(2, el) * 0.3048);
+    }
+    EXPECT_DOUBLE_EQ(g.radius[el], typed(3, el) * 0.0254 / 2);
+    EXPECT_NEAR(g.halfLength[el], e.geometry.halfLength[el], 1e-7);
   }
+  EXPECT_EQ(feet.out.find("0000000"), std::string::npos) << feet.out;
 
   if (nec2cInstalled()) {
     // The deck loads in nec2c as written.

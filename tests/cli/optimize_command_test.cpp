@@ -66,7 +66,7 @@ TEST_F(OptimizeCommand, RefusesBadOptionsWithOneLineAndExitCodeOne) {
       {{design, "--band", "50:51", "--goal", "speed=1", "-o", output()}, "unknown goal \"speed\""},
       {{design, "--band", "50:51", "--vary", "lengths:9", "-o", output()}, "not within 1 to 5"},
       {{design, "--band", "50:51", "--swr-max", "0.5", "-o", output()}, "at least 1"},
-      {{design, "--band", "50:51", "--method", "newton", "-o", output()}, "--method: newton not in {subplex,bobyqa}"},
+      {{design, "--band", "50:51", "--method", "newton", "-o", output()}, "--method: \"newton\" is not one of subplex, bobyqa"},
       {{design, "--band", "50:51", "--max-time", "-1", "-o", output()}, "--max-time: must be 0 or more, not -1"},
       {{design, "--band", "50:51", "--min-spacing", "-5", "-o", output()}, "--min-spacing: must be 0 or more"},
       {{design, "--band", "50:51", "--max-boom", "-5", "-o", output()}, "--max-boom: must be 0 or more"},

@@ -39,6 +39,22 @@ int pdfPages(const std::filesystem::path& pdf, const std::filesystem::path& work
   return -1;
 }
 
+// "595.28 x 841.89" for each page.
+std::vector<std::string> pdfPageSizes(const std::filesystem::path& pdf, const std::filesystem::path& workDir) {
+  const auto info = workDir / ".pdfinfo";
+  const std::string cmd = "pdfinfo -f 1 -l 99 '" + pdf.string() + "' > '" + info.string() + "' 2>&1";
+  std::vector<std::string> sizes;
+  if (std::system(cmd.c_str()) != 0) return sizes;
+  for (const std::string& line : linesOf(testsupport::fileBytes(info))) {
+    const auto at = line.find(" size: ");
+    if (line.rfind("Page ", 0) != 0 || at == std::string::npos) continue;
+    std::string size = line.substr(at + 7);
+    size.erase(0, size.find_first_not_of(' '));
+    sizes.push_back(size.substr(0, size.find(" pts")));
+  }
+  return sizes;
+}
+
 class PictureCommands : public ::testing::Test {
  protected:
   headless::TempDirectory dir;
@@ -83,6 +99,14 @@ TEST_F(PictureCommands, PngAndPdfHaveTheirSizesAndPages) {
                 .exitCode,
             0);
   EXPECT_EQ(pdfPages(at("long.pdf"), dir.path()), 5);
+}
+
+TEST_F(PictureCommands, EveryPageOfTheReportIsOnePaperSize) {
+  ASSERT_EQ(runLobecad(command("report", {"-o", "a4.pdf"}), dir.path()).exitCode, 0);
+  EXPECT_EQ(pdfPageSizes(at("a4.pdf"), dir.path()), std::vector<std::string>(3, "595.28 x 841.89"));
+  ASSERT_EQ(runLobecad(command("report", {"-o", "letter.pdf", "--paper", "letter"}), dir.path()).exitCode, 0);
+  EXPECT_EQ(pdfPageSizes(at("letter.pdf"), dir.path()), std::vector<std::string>(3, "612 x 792"));
+  EXPECT_EQ(runLobecad(command("report", {"-o", "x.pdf", "--paper", "legal"}), dir.path()).exitCode, 1);
 }
 
 TEST_F(PictureCommands, PictureTargetsAreCheckedBeforeAnyWork) {

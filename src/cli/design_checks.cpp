@@ -1,0 +1,315 @@
+#include "cli/design_checks.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli/command_error.h"
+#include "cli/run_settings.h"
+#include "cli/study_options.h"
+#include "core/number_text.h"
+#include "core/runtime_error.h"
+#include "core/text_number.h"
+#include "formats/text_items.h"
+
+namespace lobecad::cli {
+
+namespace {
+
+const char* columnName(int column) {
+  switch (column) {
+    case 1: return "length";
+    case 2: return "spacing";
+    default: return "diameter";
+  }
+}
+
+// A cell as the screens read it: the leading number and whatever follows it.
+struct CellNumber {
+  bool any = false;       // a digit was read
+  double value = 0;
+  std::string_view rest;  // the text after the number, without trailing blanks
+};
+
+CellNumber readCell(std::string_view text) {
+  CellNumber cell;
+  cell.value = core::textToNumber(text);
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && text[i] == '-') ++i;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      cell.any = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  // A complete exponent is part of the number, as the reader takes it.
+  if (cell.any && i < text.size() && std::string_view("dDeE").find(text[i]) != std::string_view::npos) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+    if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+      i = j;
+    }
+  }
+  std::string_view rest = text.substr(std::min(i, text.size()));
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+  cell.rest = cell.any ? rest : text;
+  return cell;
+}
+
+// The line of each cell of the record that the reader keeps (the last one).
+struct CellLines {
+  int count = 0;
+  std::string countText;
+  std::array<std::array<int, engine::maxElements + 2>, 4> cell{};
+};
+
+CellLines cellLines(std::string_view bytes) {
+  CellLines lines;
+  formats::ItemReader reader(bytes);
+  std::size_t scanned = 0;
+  int line = 1;
+  const auto lineOfNext = [&] {
+    const std::size_t at = std::min(reader.position(), bytes.size());
+    for (; scanned < at; ++scanned) {
+      if (bytes[scanned] == '\n' || (bytes[scanned] == '\r' && (scanned + 1 >= bytes.size() || bytes[scanned + 1] != '\n')))
+        ++line;
+    }
+    return line;
+  };
+  do {
+    CellLines record;
+    record.count = lineOfNext();
+    const auto countText = reader.next();
+    if (!countText) break;
+    const double count = std::nearbyint(core::textToNumber(*countText));
+    if (!(count >= 2 && count <= engine::maxElements)) break;
+    record.countText = *countText;
+    if (!reader.next()) break;  // the unit code
+    bool whole = true;
+    for (int column = 1; column <= 3 && whole; ++column) {
+      for (int row = 2; row <= static_cast<int>(count) + 1 && whole; ++row) {
+        record.cell[column][row] = lineOfNext();
+        whole = reader.next().has_value();
+      }
+    }
+    if (!whole || !reader.next() || !reader.next()) break;
+    lines = record;
+  } while (!reader.atEnd());
+  return lines;
+}
+
+// "0.5", "31.4": the value as a person writes it.
+std::string valueText(double value) {
+  if (value == 0) return "0";
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-6 && magnitude < 1e12)) return core::exactNumber(value);
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
+// A difference or sum of typed values, without the digits of its rounding.
+std::string roundedText(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.9g", value);
+  return valueText(std::strtod(buffer, nullptr));
+}
+
+[[noreturn]] void refuse(const std::string& where, const std::string& message) {
+  throw CommandError(ExitCode::badInput, where, message, core::errc::badDesignFile);
+}
+
+// The value of a cell in the design's units.
+double cellValue(const engine::AntennaDesign& design, int column, int element) {
+  return core::textToNumber(design.cell(column, element + 1));
+}
+
+// The shortest decimal of twelve significant digits: enough for any value
+// typed in a table times a unit factor, and free of the factor's noise.
+double tidy(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.12g", value);
+  return std::strtod(buffer, nullptr);
+}
+
+// A ratio for a message: four digits say enough.
+std::string fewDigits(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.4g", value);
+  return buffer;
+}
+
+}  // namespace
+
+double withoutNoise(double value) { return std::isfinite(value) ? tidy(value) : value; }
+
+std::string elementText(int element) {
+  const std::string number = "element " + std::to_string(element);
+  if (element == 1) return number + " (reflector)";
+  if (element == 2) return number + " (driven)";
+  return number + " (director " + std::to_string(element - 2) + ")";
+}
+
+std::string unitText(const std::string& label) {
+  if (label == "ft.") return "ft";
+  if (label == "in.") return "in";
+  if (label == "M") return "m";
+  if (label == "Cm") return "cm";
+  return label;
+}
+
+void checkDesignCells(const LoadedDesign& d, std::string_view fileBytes) {
+  const engine::AntennaDesign& design = d.design;
+  const CellLines lines = cellLines(fileBytes);
+  const auto at = [&](int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); };
+  // The count reads as the screens read it, rounded; text after it is said.
+  if (const CellNumber count = readCell(lines.countText); count.any && !count.rest.empty()) {
+    const std::string message = at(lines.count) + "the element count, \"" + lines.countText.substr(0, 24) + "\",";
+    if (runSettings().strict)
+      refuse(d.where, message + " has text after its number (--strict; it would read as " +
+                          std::to_string(design.elementCount) + ")");
+    warn(d.where, message + " is read as " + std::to_string(design.elementCount));
+  }
+  for (int column = 1; column <= 3; ++column) {
+    for (int row = 2; row <= design.elementCount + 1; ++row) {
+      // The reflector's spacing is the origin, not a value.
+      if (column == 2 && row == 2) continue;
+      const std::string& text = design.cell(column, row);
+      const CellNumber cell = readCell(text);
+      const std::string place = at(lines.cell[column][row]);
+      const std::string cellName = std::string("the ") + columnName(column) + " of " + elementText(row - 1);
+      const std::string quoted = "\"" + text.substr(0, 24) + (text.size() > 24 ? "..." : "") + "\"";
+      if (text.empty()) refuse(d.where, place + cellName + " is empty");
+      if (!cell.any || (cell.value == 0 && !cell.rest.empty()))
+        refuse(d.where, place + cellName + ", " + quoted + ", is not a number (it reads as 0)");
+      if (!std::isfinite(cell.value)) refuse(d.where, place + cellName + ", " + quoted + ", is too large a number");
+      if (cell.value == 0)
+        refuse(d.where, place + elementText(row - 1) + " has a " + columnName(column) + " of zero");
+      if (cell.value < 0 && column != 2)
+        refuse(d.where, place + elementText(row - 1) + " has a negative " + columnName(column) + ", " + quoted);
+      if (!cell.rest.empty()) {
+        if (runSettings().strict)
+          refuse(d.where, place + cellName + ", " + quoted + ", has text after its number (--strict; it would read as " +
+                              valueText(cell.value) + ")");
+        warn(d.where, place + cellName + ", " + quoted + ", is read as " + valueText(cell.value));
+      }
+    }
+  }
+}
+
+void checkDesignGeometry(const LoadedDesign& d) {
+  const engine::AntennaDesign& design = d.design;
+  const engine::ElementGeometry& g = d.geometry;
+  const int n = design.elementCount;
+  const std::string lengthUnit = unitText(design.lengthUnitLabel);
+  const std::string diameterUnit = unitText(design.diameterUnitLabel);
+  // The method takes the current as a thin line down the tube's axis.
+  for (int e = 1; e <= n; ++e) {
+    if (!(2 * g.radius[e] * 10 < 2 * g.halfLength[e]))
+      refuse(d.where, elementText(e) + " is too thick for the method: its diameter, " +
+                          valueText(cellValue(design, 3, e)) + " " + diameterUnit +
+                          ", must stay below a tenth of its length, " + valueText(cellValue(design, 1, e)) + " " +
+                          lengthUnit);
+  }
+  for (int i = 1; i <= n; ++i) {
+    for (int j = i + 1; j <= n; ++j) {
+      const double gap = std::fabs(g.position[j] - g.position[i]);
+      if (!(gap < g.radius[i] + g.radius[j])) continue;
+      const double spacingI = i == 1 ? 0 : cellValue(design, 2, i);
+      const double spacingJ = cellValue(design, 2, j);
+      if (gap == 0)
+        refuse(d.where, elementText(i) + " and " + elementText(j) + " stand at the same place, " +
+                            valueText(spacingJ) + " " + lengthUnit + " from the reflector");
+      const double radii = (cellValue(design, 3, i) + cellValue(design, 3, j)) / 2;
+      refuse(d.where, elementText(i) + " and " + elementText(j) + " are " + roundedText(std::fabs(spacingJ - spacingI)) +
+                          " " + lengthUnit + " apart, less than their tubes' radii together (" + roundedText(radii) +
+                          " " + diameterUnit + "): the tubes overlap");
+    }
+  }
+}
+
+void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& frequenciesMhz) {
+  const engine::ElementGeometry& g = d.geometry;
+  const std::string lengthUnit = unitText(d.design.lengthUnitLabel);
+  for (const double f : frequenciesMhz) {
+    const double k = 6.283185308 * f / 298.73729;
+    const double wavelength = 298.73729 / f;
+    const std::string where = d.where + ": at " + mhzText(f) + " MHz";
+    const auto refuseAt = [&](const std::string& message) {
+      throw CommandError(ExitCode::numeric, where, message + " (a wavelength is " + fewDigits(wavelength) + " m)");
+    };
+    for (int e = 1; e <= d.design.elementCount; ++e) {
+      const std::string element = elementText(e) + ", " + valueText(cellValue(d.design, 1, e)) + " " + lengthUnit + " long,";
+      const double waves = 2 * g.halfLength[e] / wavelength;
+      if (!(waves <= 100)) refuseAt(element + " is " + fewDigits(waves) + " wavelengths, more than the method's 100");
+      if (!(waves >= 1e-4)) refuseAt(element + " is " + fewDigits(waves) + " of a wavelength, too short for the method");
+      if (e > 1 && !(std::fabs(g.position[e]) / wavelength <= 1000))
+        refuseAt(elementText(e) + " stands " + fewDigits(std::fabs(g.position[e]) / wavelength) +
+                 " wavelengths from the reflector, more than the method's 1000");
+    }
+    for (int e = 1; e <= d.design.elementCount; ++e) {
+      const double kh = k * g.halfLength[e];
+      // The feed current goes as 1 / sin(kh): at a whole wave it vanishes and
+      // the figures around it are digits of rounding.
+      if (std::fabs(std::sin(kh)) < 1e-9) {
+        const long waves = std::lround(kh / 3.141592653589793);
+        throw CommandError(ExitCode::numeric, where,
+                           elementText(e) + ", " + valueText(cellValue(d.design, 1, e)) + " " +
+                               unitText(d.design.lengthUnitLabel) + " long, is " +
+                               (waves == 1 ? std::string("a whole wavelength") : std::to_string(waves) + " whole wavelengths") +
+                               ", where the method divides by zero",
+                           core::errc::divisionByZero);
+      }
+    }
+  }
+}
+
+engine::LineMatch lineMatch(double resistance, double reactance, double z0) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6g%s%.6g", resistance, reactance < 0 ? "-j" : "+j", std::fabs(reactance));
+  const std::string impedance = buffer;
+  engine::LineMatch m;
+  try {
+    m = engine::matchAgainstLine(resistance, reactance, z0);
+  } catch (const core::RuntimeError& e) {
+    if (e.code() != core::errc::overflow) raiseNumericFailure("VSWR against --z0 " + valueText(z0) + " ohms", e.code(), e.site());
+    throw CommandError(ExitCode::usage, "--z0",
+                       "the VSWR of " + impedance + " ohms against " + valueText(z0) + " ohms overflows");
+  }
+  // A load without resistance reflects all, whatever the line; otherwise an
+  // infinite VSWR is the line impedance's doing.
+  if (!std::isfinite(m.vswr) && resistance > 0)
+    throw CommandError(ExitCode::usage, "--z0",
+                       "the VSWR of " + impedance + " ohms against " + valueText(z0) + " ohms is past every number");
+  return m;
+}
+
+engine::ElementGeometry exactGeometry(const engine::AntennaDesign& design) {
+  double lengthFactor = 1;  // metres per length unit
+  double diameterFactor = 0.01;
+  switch (design.unitSystem) {
+    case engine::UnitSystem::FeetInches: lengthFactor = 0.3048, diameterFactor = 0.0254; break;
+    case engine::UnitSystem::MetersCentimeters: break;
+    case engine::UnitSystem::InchesInches: lengthFactor = 0.0254, diameterFactor = 0.0254; break;
+    case engine::UnitSystem::CentimetersCentimeters: lengthFactor = 0.01; break;
+    case engine::UnitSystem::None: diameterFactor = 1; break;
+  }
+  engine::ElementGeometry g;
+  for (int e = 1; e <= design.elementCount; ++e) {
+    g.halfLength[e] = tidy(cellValue(design, 1, e) * lengthFactor / 2);
+    g.radius[e] = tidy(cellValue(design, 3, e) * diameterFactor / 2);
+    g.position[e] = e == 1 ? 0 : tidy(cellValue(design, 2, e) * lengthFactor);
+  }
+  return g;
+}
+
+}  // namespace lobecad::cli
