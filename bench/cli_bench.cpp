@@ -1,13 +1,15 @@
-// The command line as a whole process: "lobecad sweep" of the 20-element
-// example for 1,000 points, start-up included, beside nec2c analysing the same
-// antenna at the same frequencies when it is installed.
+// The command line as a whole process, start-up included: `lobecad --version`
+// beside /bin/true, `lobecad sweep` of the 20-element example for 20 and for
+// 1,000 points, and nec2c on the same antenna (the deck writer's deck with 21
+// segments an element) at the same 20 frequencies, with a table of the ratios
+// from the same run at the end. Every run is a fresh process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,13 +17,13 @@
 
 #include "engine/design.h"
 #include "formats/design_file.h"
+#include "nec/nec_deck.h"
+#include "nec/nec_error.h"
+#include "nec/nec_run.h"
 
 namespace {
 
 const std::string design = std::string(LOBECAD_SOURCE_DIR) + "/examples/20EL2M.INP";
-constexpr int points = 1000;
-constexpr double start = 144;
-constexpr double step = 0.001;
 
 // Runs a program with its output thrown away; false when it did not exit with 0.
 bool runQuietly(const std::vector<std::string>& args) {
@@ -42,19 +44,28 @@ bool runQuietly(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void LobecadSweep(benchmark::State& state) {
-  const std::vector<std::string> args{LOBECAD_BINARY, "sweep", design, "--start", "144", "--step", "0.001",
-                                      "--points", std::to_string(points), "--format", "csv"};
+void runEach(benchmark::State& state, const std::vector<std::string>& args) {
   for (auto _ : state) {
-    if (!runQuietly(args)) state.SkipWithError("lobecad sweep failed");
+    if (!runQuietly(args)) state.SkipWithError((args[0] + " failed").c_str());
   }
+}
+
+void processTrue(benchmark::State& state) { runEach(state, {"/bin/true"}); }
+BENCHMARK(processTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void lobecadVersion(benchmark::State& state) { runEach(state, {LOBECAD_BINARY, "--version"}); }
+BENCHMARK(lobecadVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void lobecadSweep(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  runEach(state, {LOBECAD_BINARY, "sweep", design, "--start", "144", "--step", points == 20 ? "0.1" : "0.001",
+                  "--points", std::to_string(points), "--format", "csv"});
   state.SetItemsProcessed(state.iterations() * points);
 }
-BENCHMARK(LobecadSweep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(lobecadSweep)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same elements as thin wires in free space, fed at the driven element's
-// centre, with the forward and backward field at every frequency.
-std::string necDeck() {
+// The same 20 points through nec2c, as `lobecad compare` runs it.
+void nec2cSweep(benchmark::State& state) {
   std::ifstream in(design, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
@@ -63,35 +74,69 @@ std::string necDeck() {
   lobecad::formats::applyUnitCode(d);
   lobecad::engine::ElementGeometry g;
   lobecad::engine::convertDesign(d, g);
-  std::ostringstream deck;
-  deck << "CM " << d.elementCount << " element Yagi, " << points << " frequencies\nCE\n";
-  for (int e = 1; e <= d.elementCount; ++e) {
-    deck << "GW " << e << " 11 " << g.position[e] << " " << -g.halfLength[e] << " 0 " << g.position[e] << " "
-         << g.halfLength[e] << " 0 " << g.radius[e] << "\n";
-  }
-  deck << "GE 0\nEX 0 2 6 0 1 0\nFR 0 " << points << " 0 0 " << start << " " << step
-       << "\nRP 0 1 2 1000 90 0 0 180\nEN\n";
-  return deck.str();
-}
-
-void Nec2cSweep(benchmark::State& state) {
-  if (!runQuietly({"sh", "-c", "command -v nec2c"})) {
-    state.SkipWithError("nec2c is not installed");
-    return;
-  }
-  const auto dir = std::filesystem::temp_directory_path() / ("lobecad-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const auto deck = dir / "yagi.nec";
-  std::ofstream(deck) << necDeck();
+  lobecad::nec::DeckRequest request;
+  request.segments = 21;
+  request.frequencies = {144, 0.1, 20};
+  const std::string deck = lobecad::nec::writeDeck(g, d.elementCount, request).text;
   for (auto _ : state) {
-    if (!runQuietly({"nec2c", "-i", deck.string(), "-o", (dir / "yagi.out").string()}))
-      state.SkipWithError("nec2c failed");
+    try {
+      benchmark::DoNotOptimize(lobecad::nec::runNec2c(deck));
+    } catch (const lobecad::nec::NecError& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
   }
-  state.SetItemsProcessed(state.iterations() * points);
-  std::filesystem::remove_all(dir);
+  state.SetItemsProcessed(state.iterations() * 20);
 }
-BENCHMARK(Nec2cSweep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(nec2cSweep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && run.run_type != Run::RT_Iteration) continue;
+      const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      if (median || !hasMedian_[name]) {
+        seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        hasMedian_[name] = median;
+      }
+    }
+  }
+
+  void printTable() const {
+    const auto at = [this](const char* name) {
+      const auto i = seconds_.find(name);
+      return i == seconds_.end() ? -1.0 : i->second;
+    };
+    std::printf("\n%-44s %10s %12s %10s\n", "whole processes", "LOBECAD", "nec2c", "times");
+    if (at("lobecadVersion") > 0 && at("processTrue") > 0)
+      std::printf("%-44s %7.2f ms  (/bin/true %.2f ms)\n", "lobecad --version", at("lobecadVersion") * 1e3,
+                  at("processTrue") * 1e3);
+    if (at("lobecadSweep/20") > 0 && at("nec2cSweep") > 0)
+      std::printf("%-44s %7.2f ms %9.0f ms %10.0f\n", "lobecad sweep, 20 points of 20EL2M.INP",
+                  at("lobecadSweep/20") * 1e3, at("nec2cSweep") * 1e3, at("nec2cSweep") / at("lobecadSweep/20"));
+    if (at("lobecadSweep/1000") > 0 && at("nec2cSweep") > 0)
+      std::printf("%-44s %7.2f ms %9.0f ms %10.0f  (nec2c's 20 points times 50)\n",
+                  "lobecad sweep, 1,000 points", at("lobecadSweep/1000") * 1e3, at("nec2cSweep") * 50e3,
+                  at("nec2cSweep") * 50 / at("lobecadSweep/1000"));
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+  std::map<std::string, bool> hasMedian_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printTable();
+  benchmark::Shutdown();
+  return 0;
+}

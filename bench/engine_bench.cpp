@@ -1,14 +1,24 @@
 // One analysis at 3, 10 and 20 elements; a 20-point sweep of a 20-element
 // design point by point and through analyseSweep, on one thread and on all;
 // the optimizer's cycle (one element changed, three frequencies) analysed in
-// full and by the re-analysis context.
+// full and by the re-analysis context. Beside them nec2c on the same antennas
+// (the deck writer's deck with 21 segments an element, the least it gives a
+// half-wave element) at one frequency and at the same 20, and at the end a table of each figure against nec2c's, from
+// the same run. With --benchmark_repetitions the table takes the medians;
+// --benchmark_enable_random_interleaving=true interleaves the repetitions.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/analysis.h"
 #include "engine/analysis_context.h"
 #include "engine/sweep_analysis.h"
+#include "nec/nec_deck.h"
+#include "nec/nec_error.h"
+#include "nec/nec_run.h"
 
 namespace {
 
@@ -95,6 +105,88 @@ void optimizerCycleIncremental(benchmark::State& state) {
 }
 BENCHMARK(optimizerCycleIncremental)->Unit(benchmark::kMicrosecond);
 
+// nec2c in a process of its own, as `lobecad compare` runs it: the deck
+// written, the program started, its output file read back.
+void nec2c(benchmark::State& state, int frequencyCount) {
+  const int n = static_cast<int>(state.range(0));
+  lobecad::nec::DeckRequest request;
+  request.segments = 21;
+  request.frequencies = frequencyCount == 1 ? lobecad::nec::DeckFrequencies{designFrequency, 0, 1}
+                                            : lobecad::nec::DeckFrequencies{13.9, 0.03, frequencyCount};
+  const std::string deck = lobecad::nec::writeDeck(yagi(n), n, request).text;
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(lobecad::nec::runNec2c(deck));
+    } catch (const lobecad::nec::NecError& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+  }
+}
+
+void nec2cAnalysis(benchmark::State& state) { nec2c(state, 1); }
+BENCHMARK(nec2cAnalysis)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void nec2cSweep(benchmark::State& state) { nec2c(state, 20); }
+BENCHMARK(nec2cSweep)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Keeps each benchmark's time (the median when repeated) for the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && run.run_type != Run::RT_Iteration) continue;
+      const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      if (median || !seconds_.count(name) || !hasMedian_[name]) {
+        seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        hasMedian_[name] = median;
+      }
+    }
+  }
+
+  void printTable() const {
+    struct Row {
+      const char* label;
+      std::string ours, theirs;
+    };
+    const Row rows[] = {
+        {"one analysis, 3 elements", "analysis/3", "nec2cAnalysis/3"},
+        {"one analysis, 10 elements", "analysis/10", "nec2cAnalysis/10"},
+        {"one analysis, 20 elements", "analysis/20", "nec2cAnalysis/20"},
+        {"20 points, 20 elements, point by point", "sweepOfTwentyPoints", "nec2cSweep/20"},
+        {"analyseSweep 20 points, 3 elements, one thread", "sweepSequential/3", "nec2cSweep/3"},
+        {"analyseSweep 20 points, 10 elements, one thread", "sweepSequential/10", "nec2cSweep/10"},
+        {"analyseSweep 20 points, 20 elements, one thread", "sweepSequential/20", "nec2cSweep/20"},
+        {"analyseSweep 20 points, 3 elements, all threads", "sweepThreaded/3", "nec2cSweep/3"},
+        {"analyseSweep 20 points, 10 elements, all threads", "sweepThreaded/10", "nec2cSweep/10"},
+        {"analyseSweep 20 points, 20 elements, all threads", "sweepThreaded/20", "nec2cSweep/20"},
+    };
+    std::printf("\n%-50s %12s %12s %10s\n", "against nec2c on the same antenna", "LOBECAD", "nec2c", "times");
+    for (const Row& r : rows) {
+      const auto ours = seconds_.find(r.ours);
+      const auto theirs = seconds_.find(r.theirs);
+      if (ours == seconds_.end() || theirs == seconds_.end()) continue;
+      std::printf("%-50s %9.1f us %9.1f ms %10.0f\n", r.label, ours->second * 1e6, theirs->second * 1e3,
+                  theirs->second / ours->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+  std::map<std::string, bool> hasMedian_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printTable();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "cli/command_error.h"
 #include "cli/run_settings.h"
@@ -87,6 +88,12 @@ int commandLine(int argc, const char* const* argv, Streams streams, bool run) {
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, Streams streams) {
+  // The answer the parser would give, without building the parser of every
+  // subcommand first: a script that asks for the version waits for no more.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    streams.out << "lobecad " << programVersion() << "\n";
+    return static_cast<int>(ExitCode::done);
+  }
   // Past a file-size limit a write fails with "no space" rather than killing
   // the program, and a stop leaves no temporary file behind.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -4,7 +4,6 @@
 #include <cairo-svg.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -40,17 +39,6 @@ void drawPage(cairo_t* cr, const Page& page, const std::function<void(cairo_t*)>
 }
 
 }  // namespace
-
-std::optional<PictureFormat> pictureFormatOf(std::string_view path) {
-  const auto dot = path.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  std::string ext(path.substr(dot + 1));
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (ext == "svg") return PictureFormat::svg;
-  if (ext == "png") return PictureFormat::png;
-  if (ext == "pdf") return PictureFormat::pdf;
-  return std::nullopt;
-}
 
 std::string renderPicture(PictureFormat format, const std::vector<Page>& pages) {
   if (pages.empty()) throw std::runtime_error("no page to draw");

@@ -20,7 +20,7 @@ Analysis analyseDesign(const ElementGeometry& geometry, int elementCount, double
   const double k = waveNumber(frequencyMhz);
   const ElementPhases phases = elementPhases(geometry, n, k);
 
-  ImpedanceMatrix matrix;
+  ImpedanceMatrix matrix(ImpedanceMatrix::Uninitialised{});
   fillImpedanceMatrix(geometry, n, k, phases, matrix);
   return solveMatrix(matrix, n, phases, positionPhases(geometry, n, k));
 }

@@ -10,15 +10,36 @@
 namespace lobecad::engine {
 
 struct ImpedanceMatrix {
-  std::array<double, packedSize + 1> zReal{};  // index 0 unused
-  std::array<double, packedSize + 1> zImag{};
+  // Cleared, for callers that set a few entries by hand.
+  ImpedanceMatrix() : zReal{}, zImag{} {}
+  // Left as it is, for an analysis that writes every entry it reads before
+  // reading it: clearing 3 KB would cost a tenth of a small analysis.
+  struct Uninitialised {};
+  explicit ImpedanceMatrix(Uninitialised) {}
+
+  std::array<double, packedSize + 1> zReal;  // index 0 unused
+  std::array<double, packedSize + 1> zImag;
 };
 
-// Entry (i, j) of the packed triangle for N elements lies at base[i] + j.
+namespace detail {
+// base[i] = (i - 1) N - i (i - 1) / 2 for every N, worked out once.
+struct PackedBases {
+  int base[maxElements + 1][maxElements + 1]{};
+  constexpr PackedBases() {
+    for (int n = 1; n <= maxElements; ++n) {
+      for (int i = 1; i <= n; ++i) base[n][i] = (i - 1) * n - i * (i - 1) / 2;
+    }
+  }
+};
+inline constexpr PackedBases packedBases{};
+}  // namespace detail
+
+// Entry (i, j) of the packed triangle for N elements lies at base[i] + j, the
+// packedIndex of the entry.
 struct PackedRows {
-  explicit PackedRows(int elementCount);
+  explicit PackedRows(int elementCount) : base(detail::packedBases.base[elementCount]) {}
   int at(int i, int j) const { return base[i] + j; }
-  std::array<int, maxElements + 1> base{};
+  const int* base;
 };
 
 // Per element 1 to N, k*h with its sine and cosine.
@@ -30,7 +51,9 @@ ElementPhases elementPhases(const ElementGeometry& geometry, int elementCount, d
 // every frequency of one geometry.
 using PairTable = std::array<PairDistances, packedSize + 1>;
 
-PairDistances pairDistances(const ElementGeometry& geometry, int i, int j);
+inline PairDistances pairDistances(const ElementGeometry& geometry, int i, int j) {
+  return pairDistances(geometry.halfLength[i], geometry.halfLength[j], geometry.position[j] - geometry.position[i]);
+}
 void fillPairTable(const ElementGeometry& geometry, int elementCount, PairTable& pairs);
 
 // Self-impedances on the diagonal, mutual impedances (lower-numbered element

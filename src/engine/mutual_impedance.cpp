@@ -13,44 +13,9 @@ Complex mutualImpedance(double h1, double h2, double d, double k) {
   return mutualImpedance(h1, h2, d, k, elementPhase(h1, k), elementPhase(h2, k));
 }
 
-PairDistances pairDistances(double h1, double h2, double d) {
-  const double d2 = d * d;
-  // From the half-way point of element i to the near tip, the far tip and the
-  // centre of element j; then from the centre of element i to either tip and
-  // to the centre (|d|). All five together, so that their square roots overlap.
-  const double halfH1 = h1 / 2;
-  const double nearTip = h2 - halfH1;
-  const double farTip = halfH1 + h2;
-  PairDistances r;
-  r.nearTip = std::sqrt(nearTip * nearTip + d2);
-  r.farTip = std::sqrt(farTip * farTip + d2);
-  r.centreFromHalf = std::sqrt(halfH1 * halfH1 + d2);
-  r.tipFromCentre = std::sqrt(h2 * h2 + d2);
-  r.centre = std::sqrt(d2);
-  return r;
-}
-
 Complex mutualImpedance(double h1, double h2, double d, double k, const ElementPhase& phase1,
                         const ElementPhase& phase2) {
   return mutualImpedance(pairDistances(h1, h2, d), h1, k, phase1, phase2);
-}
-
-PairWaves pairWaves(const PairDistances& distances, double k) {
-  const double kr[PairDistances::count] = {k * distances.nearTip, k * distances.farTip,
-                                           k * distances.centreFromHalf, k * distances.tipFromCentre,
-                                           k * distances.centre};
-  PairWaves w;
-  w.cosKr[0] = std::cos(kr[0]);
-  w.sinKr[0] = std::sin(kr[0]);
-  w.cosKr[1] = std::cos(kr[1]);
-  w.sinKr[1] = std::sin(kr[1]);
-  w.cosKr[2] = std::cos(kr[2]);
-  w.sinKr[2] = std::sin(kr[2]);
-  w.cosKr[3] = std::cos(kr[3]);
-  w.sinKr[3] = std::sin(kr[3]);
-  w.cosKr[4] = std::cos(kr[4]);
-  w.sinKr[4] = std::sin(kr[4]);
-  return w;
 }
 
 Complex mutualImpedance(const PairDistances& distances, double h1, double k, const ElementPhase& phase1,
@@ -58,8 +23,11 @@ Complex mutualImpedance(const PairDistances& distances, double h1, double k, con
   return mutualImpedance(distances, pairWaves(distances, k), h1, phase1, phase2);
 }
 
-Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves, double h1,
-                        const ElementPhase& phase1, const ElementPhase& phase2) {
+namespace detail {
+
+// The formula with a check at every division, in the order of the terms.
+Complex checkedMutualFormula(const PairDistances& distances, const PairWaves& waves, double h1,
+                             const ElementPhase& phase1, const ElementPhase& phase2) {
   const double s1 = phase1.sinKh;
   const double s2 = phase2.sinKh;
   const double c2 = phase2.cosKh;
@@ -100,5 +68,7 @@ Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves, 
   const double x = checkedDivide(10, sineProduct, site::mutualSineProduct) * h1 * p;
   return {core::checkFinite(r, site::mutualResult), core::checkFinite(x, site::mutualResult)};
 }
+
+}  // namespace detail
 
 }  // namespace lobecad::engine

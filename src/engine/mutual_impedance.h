@@ -2,7 +2,17 @@
 // Mutual impedance of two parallel elements with sinusoidal currents: the near
 // field of element j integrated along element i by Simpson's rule (centre,
 // half-way point, tip), referred to the element centres.
+//
+// The pieces an analysis runs for every pair are inline here, so that the
+// matrix fill keeps a pair's distances, waves and result in registers.
+#include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/checked_math.h"
 #include "engine/element_phase.h"
+#include "engine/engine_sites.h"
 #include "engine/numeric.h"
 
 namespace lobecad::engine {
@@ -34,12 +44,108 @@ struct PairWaves {
   double sinKr[PairDistances::count]{};
 };
 
-PairWaves pairWaves(const PairDistances& distances, double k);
+[[gnu::always_inline]] inline PairDistances pairDistances(double h1, double h2, double d) {
+  const double d2 = d * d;
+  // From the half-way point of element i to the near tip, the far tip and the
+  // centre of element j; then from the centre of element i to either tip and
+  // to the centre (|d|). All five together, so that their square roots overlap.
+  const double halfH1 = h1 / 2;
+  const double nearTip = h2 - halfH1;
+  const double farTip = halfH1 + h2;
+  PairDistances r;
+#if defined(__SSE2__)
+  // Two square roots an instruction: each lane is the correctly rounded root
+  // that sqrt gives.
+  const __m128d near = _mm_sqrt_pd(_mm_set_pd(farTip * farTip + d2, nearTip * nearTip + d2));
+  const __m128d half = _mm_sqrt_pd(_mm_set_pd(h2 * h2 + d2, halfH1 * halfH1 + d2));
+  r.nearTip = _mm_cvtsd_f64(near);
+  r.farTip = _mm_cvtsd_f64(_mm_unpackhi_pd(near, near));
+  r.centreFromHalf = _mm_cvtsd_f64(half);
+  r.tipFromCentre = _mm_cvtsd_f64(_mm_unpackhi_pd(half, half));
+#else
+  r.nearTip = std::sqrt(nearTip * nearTip + d2);
+  r.farTip = std::sqrt(farTip * farTip + d2);
+  r.centreFromHalf = std::sqrt(halfH1 * halfH1 + d2);
+  r.tipFromCentre = std::sqrt(h2 * h2 + d2);
+#endif
+  r.centre = std::sqrt(d2);
+  return r;
+}
 
-PairDistances pairDistances(double h1, double h2, double d);
+[[gnu::always_inline]] inline PairWaves pairWaves(const PairDistances& distances, double k) {
+  const double kr[PairDistances::count] = {k * distances.nearTip, k * distances.farTip,
+                                           k * distances.centreFromHalf, k * distances.tipFromCentre,
+                                           k * distances.centre};
+  PairWaves w;
+  w.cosKr[0] = std::cos(kr[0]);
+  w.sinKr[0] = std::sin(kr[0]);
+  w.cosKr[1] = std::cos(kr[1]);
+  w.sinKr[1] = std::sin(kr[1]);
+  w.cosKr[2] = std::cos(kr[2]);
+  w.sinKr[2] = std::sin(kr[2]);
+  w.cosKr[3] = std::cos(kr[3]);
+  w.sinKr[3] = std::sin(kr[3]);
+  w.cosKr[4] = std::cos(kr[4]);
+  w.sinKr[4] = std::sin(kr[4]);
+  return w;
+}
+
 Complex mutualImpedance(const PairDistances& distances, double h1, double k, const ElementPhase& phase1,
                         const ElementPhase& phase2);
-Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves, double h1,
-                        const ElementPhase& phase1, const ElementPhase& phase2);
+
+namespace detail {
+
+// The formula without checks, the divisions by one distance two at a time
+// (each lane the quotient the scalar division gives, as the products before
+// them are), and 10 / (s1 s2) as the negative of -10 / (s1 s2), which IEEE
+// division gives exactly.
+using Lanes = double __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Complex fastMutualFormula(const PairDistances& distances, const PairWaves& waves,
+                                                        double h1, const ElementPhase& phase1,
+                                                        const ElementPhase& phase2) {
+  const double s1 = phase1.sinKh;
+  const double s2 = phase2.sinKh;
+  const double c2 = phase2.cosKh;
+  const Lanes near = Lanes{waves.cosKr[0], -waves.sinKr[0]} / distances.nearTip;
+  const Lanes centre = Lanes{waves.cosKr[2], waves.sinKr[2]} * 2 * c2 / distances.centreFromHalf;
+  const Lanes far = Lanes{waves.cosKr[1], waves.sinKr[1]} / distances.farTip;
+  double a = near[0] - centre[0] + far[0];
+  double b = near[1] + (centre[1] - far[1]);
+  double p = phase1.sinHalfKh * 4 * a;
+  double q = phase1.sinHalfKh * 4 * b;
+
+  const Lanes tip = Lanes{waves.cosKr[3], waves.sinKr[3]} * Lanes{2, -2} / distances.tipFromCentre;
+  const Lanes middle = Lanes{waves.cosKr[4], waves.sinKr[4]} * 2 * c2 / distances.centre;
+  a = tip[0] - middle[0];
+  b = tip[1] + middle[1];
+  p = s1 * a + p;
+  q = s1 * b + q;
+
+  const double minusTen = -10 / (s1 * s2);
+  return {minusTen * h1 * q, -minusTen * h1 * p};
+}
+
+// The checked formula, out of line: it runs only to raise the error.
+Complex checkedMutualFormula(const PairDistances& distances, const PairWaves& waves, double h1,
+                             const ElementPhase& phase1, const ElementPhase& phase2);
+
+}  // namespace detail
+
+// Without checks first: a non-finite quotient can only make R or X non-finite
+// (no sum or product with an infinity or a NaN is finite, and no quotient is
+// divided again), so when no divisor is zero and R and X are finite no check
+// would have raised; otherwise the checked formula raises the error its first
+// failing check names.
+[[gnu::always_inline]] inline Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves,
+                                                      double h1, const ElementPhase& phase1,
+                                                      const ElementPhase& phase2) {
+  if (distances.nearTip != 0 && distances.farTip != 0 && distances.centreFromHalf != 0 &&
+      distances.tipFromCentre != 0 && distances.centre != 0 && phase1.sinKh * phase2.sinKh != 0) {
+    const Complex z = detail::fastMutualFormula(distances, waves, h1, phase1, phase2);
+    if (std::isfinite(z.re) && std::isfinite(z.im)) return z;
+  }
+  return detail::checkedMutualFormula(distances, waves, h1, phase1, phase2);
+}
 
 }  // namespace lobecad::engine

@@ -33,14 +33,26 @@ struct Packed {
   int at(int i, int j) const { return rows.at(i, j); }
 };
 
-void divideByPivot(double& re, double& im, const double* ur, const double* ui, int pivot, int site) {
+using Lanes = double __attribute__((vector_size(16)));
+
+Lanes load(const double* from) {
+  Lanes v;
+  __builtin_memcpy(&v, from, sizeof v);
+  return v;
+}
+
+void store(double* to, Lanes v) { __builtin_memcpy(to, &v, sizeof v); }
+
+// Inlined, so that the factorization is one loop nest with nothing passed
+// through memory.
+[[gnu::always_inline]] inline void divideByPivot(double& re, double& im, const double* ur, const double* ui, int pivot, int site) {
   const Complex q = complexDivide({re, im}, {ur[pivot], ui[pivot]}, site);
   re = q.re;
   im = q.im;
 }
 
 // Entry (i, j) of U, i < j: Z(i, j) less U(k, j)*U(k, i) in increasing k, over U(i, i).
-void factorizeEntry(const Packed& m, int i, int j) {
+[[gnu::always_inline]] inline void factorizeEntry(const Packed& m, int i, int j) {
   const int entry = m.at(i, j);
   double re = m.zr[entry];
   double im = m.zi[entry];
@@ -57,7 +69,7 @@ void factorizeEntry(const Packed& m, int i, int j) {
   m.ui[entry] = im;
 }
 
-void factorizeRow(const Packed& m, int n, int i) {
+[[gnu::always_inline]] inline void factorizeRow(const Packed& m, int n, int i) {
   const int diagonal = m.at(i, i);
   double diagonalRe = m.zr[diagonal];
   double diagonalIm = m.zi[diagonal];
@@ -90,7 +102,15 @@ void factorizeRow(const Packed& m, int n, int i) {
     const double* kIm = m.ui + m.at(k, 0);
     const double r = kRe[i];
     const double s = kIm[i];
-    for (int j = i + 1; j <= n; ++j) {
+    int j = i + 1;
+    // Two entries an instruction, each lane the scalar operations in their order.
+    for (; j + 1 <= n; j += 2) {
+      const Lanes p = load(kRe + j);
+      const Lanes q = load(kIm + j);
+      store(rowRe + j, load(rowRe + j) - (p * r - q * s));
+      store(rowIm + j, load(rowIm + j) - (p * s + q * r));
+    }
+    for (; j <= n; ++j) {
       const double p = kRe[j];
       const double q = kIm[j];
       rowRe[j] = rowRe[j] - (p * r - q * s);
@@ -129,11 +149,22 @@ void solveFactorized(const ImpedanceMatrix& u, int elementCount, ElementValues& 
   // in increasing k.
   for (int k = 1; k <= n; ++k) {
     divideByPivot(ir[k], ii[k], zr, zi, at(k, k), site::forwardDivide);
-    for (int i = k + 1; i <= n; ++i) {
-      const double p = zr[at(k, i)];
-      const double q = zi[at(k, i)];
-      ir[i] = ir[i] - (p * ir[k] - q * ii[k]);
-      ii[i] = ii[i] - (p * ii[k] + q * ir[k]);
+    const double yr = ir[k];
+    const double yi = ii[k];
+    const double* rowRe = zr + at(k, 0);
+    const double* rowIm = zi + at(k, 0);
+    int i = k + 1;
+    for (; i + 1 <= n; i += 2) {
+      const Lanes p = load(rowRe + i);
+      const Lanes q = load(rowIm + i);
+      store(ir + i, load(ir + i) - (p * yr - q * yi));
+      store(ii + i, load(ii + i) - (p * yi + q * yr));
+    }
+    for (; i <= n; ++i) {
+      const double p = rowRe[i];
+      const double q = rowIm[i];
+      ir[i] = ir[i] - (p * yr - q * yi);
+      ii[i] = ii[i] - (p * yi + q * yr);
     }
   }
 

@@ -12,35 +12,47 @@ namespace lobecad::engine {
 
 namespace {
 
-// The ten terms repeat their arguments in pairs (m and -m give the same u and
-// phase); a value computed once for a bit-identical argument is the same value.
-template <typename Value, int capacity>
-class Memo {
- public:
-  template <typename Compute>
-  const Value& get(double argument, Compute compute) {
-    const auto key = std::bit_cast<std::uint64_t>(argument);
-    for (int i = 0; i < size_; ++i) {
-      if (keys_[i] == key) return values_[i];
-    }
-    keys_[size_] = key;
-    values_[size_] = compute(argument);
-    return values_[size_++];
-  }
-  void put(double argument, const Value& value) {
-    keys_[size_] = std::bit_cast<std::uint64_t>(argument);
-    values_[size_++] = value;
-  }
-
- private:
-  std::uint64_t keys_[capacity]{};
-  Value values_[capacity]{};
-  int size_ = 0;
-};
-
 struct SineCosine {
   double sin = 0;
   double cos = 0;
+};
+
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// sin and cos of the terms' phases, which are 0, +-kh and +-2kh: the C
+// library's sin is odd and its cos even bit for bit, so a phase and its
+// negative cost one evaluation, and kh comes with the element's phase.
+class TermPhases {
+ public:
+  explicit TermPhases(const ElementPhase& phase)
+      : khKey_(std::fabs(phase.kh)),
+        kh_{phase.kh < 0 ? -phase.sinKh : phase.sinKh, phase.cosKh} {}
+
+  SineCosine of(double phi) {
+    if (phi == 0) return {phi, 1};  // sin keeps the sign of a zero
+    const double x = std::fabs(phi);
+    SineCosine v;
+    if (sameBits(x, khKey_)) {
+      v = kh_;
+    } else if (haveOther_ && sameBits(x, otherKey_)) {
+      v = other_;
+    } else {
+      ::sincos(x, &v.sin, &v.cos);  // the same bits as sin and cos
+      if (!haveOther_) {
+        otherKey_ = x;
+        other_ = v;
+        haveOther_ = true;
+      }
+    }
+    return phi < 0 ? SineCosine{-v.sin, v.cos} : v;
+  }
+
+ private:
+  double khKey_;
+  SineCosine kh_;
+  double otherKey_ = 0;
+  SineCosine other_;
+  bool haveOther_ = false;
 };
 
 }  // namespace
@@ -63,13 +75,15 @@ Complex selfImpedance(double h, double a, double k, const ElementPhase& phase) {
   coefficient[4] = coefficient[2];
   coefficient[3] = c * (4 * c) + 2;
 
-  Memo<SineCosineIntegrals, 10> integrals;
-  Memo<SineCosine, 11> phases;
-  phases.put(phase.kh, {s, c});
-
-  double r = 0;
-  double x = 0;
-  for (int m = -2; m <= 2; ++m) {
+  // Term (m, n) and term (-m, -n) have the same u and the same phase bit for
+  // bit (z changes sign, n*z does not), so the ten terms are six: those of
+  // m <= 0, added in the order of the ten. Each value is the one the term
+  // itself would compute, so the sums are those of the ten.
+  double termR[3][2];
+  double termX[3][2];
+  TermPhases phases(phase);
+  SineCosineIntegrals sc;
+  for (int m = -2; m <= 0; ++m) {
     for (int n = -1; n <= 1; n += 2) {
       const double z = m * h;
       double u = std::sqrt(a * a + z * z) - n * z;
@@ -81,10 +95,21 @@ Complex selfImpedance(double h, double a, double k, const ElementPhase& phase) {
       }
       const double w = u * k;
       const double phi = k * n * z;
-      const SineCosineIntegrals& sc = integrals.get(w, [](double v) { return sineCosineIntegrals(v); });
-      const SineCosine& p = phases.get(phi, [](double v) { return SineCosine{std::sin(v), std::cos(v)}; });
-      r = (p.cos * sc.ci - p.sin * sc.si) * coefficient[m + 3] + r;
-      x = x - (p.sin * sc.ci + p.cos * sc.si) * coefficient[m + 3];
+      // At m = 0 both n give u = sqrt(a^2) and one w.
+      if (m < 0 || n < 0) sc = sineCosineIntegrals(w);
+      const SineCosine p = phases.of(phi);
+      termR[m + 2][(n + 1) / 2] = (p.cos * sc.ci - p.sin * sc.si) * coefficient[m + 3];
+      termX[m + 2][(n + 1) / 2] = (p.sin * sc.ci + p.cos * sc.si) * coefficient[m + 3];
+    }
+  }
+  double r = 0;
+  double x = 0;
+  for (int m = -2; m <= 2; ++m) {
+    for (int n = -1; n <= 1; n += 2) {
+      const int row = m <= 0 ? m + 2 : 2 - m;
+      const int column = (m <= 0 ? n + 1 : 1 - n) / 2;
+      r = termR[row][column] + r;
+      x = x - termX[row][column];
     }
   }
   r = core::checkedDivide(r * 15, s * s, site::selfResult);

@@ -1,5 +1,6 @@
 #include "engine/sweep_analysis.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -16,11 +17,21 @@ namespace {
 // elements at 20 points) waking the threads costs more than they save, as
 // measured with bench/engine_bench.
 constexpr int threadedWorkThreshold = 400;
+// Starting a thread costs far more than waking one (a quarter of a millisecond
+// on a busy machine): the first sweep starts them only when it is large enough
+// to repay that at once, about 1.5 ms of work on one thread. A one-shot
+// process sweeping 20 points of 20 elements never starts any.
+constexpr int threadStartWorkThreshold = 12000;
+
+// In 64 bits: a sweep of millions of points must not wrap round.
+std::int64_t sweepWork(int elementCount, int pointCount) {
+  return std::int64_t{elementCount} * (elementCount + 1) / 2 * pointCount;
+}
 
 Analysis analyseWithPairs(const ElementGeometry& geometry, int n, const PairTable& pairs, double frequencyMhz) {
   const double k = waveNumber(frequencyMhz);
   const ElementPhases phases = elementPhases(geometry, n, k);
-  ImpedanceMatrix matrix;
+  ImpedanceMatrix matrix(ImpedanceMatrix::Uninitialised{});
   fillImpedanceMatrix(geometry, n, k, phases, pairs, matrix);
   return solveMatrix(matrix, n, phases, positionPhases(geometry, n, k));
 }
@@ -28,7 +39,7 @@ Analysis analyseWithPairs(const ElementGeometry& geometry, int n, const PairTabl
 }  // namespace
 
 bool sweepPaysForThreads(int elementCount, int pointCount) {
-  return pointCount >= 2 && elementCount * (elementCount + 1) / 2 * pointCount >= threadedWorkThreshold;
+  return pointCount >= 2 && sweepWork(elementCount, pointCount) >= threadedWorkThreshold;
 }
 
 std::vector<SweepPoint> analyseSweep(const ElementGeometry& geometry, int elementCount,
@@ -50,9 +61,15 @@ std::vector<SweepPoint> analyseSweep(const ElementGeometry& geometry, int elemen
     }
   };
   const int count = static_cast<int>(points.size());
-  const bool parallel = threads == SweepThreads::All ||
-                        (threads == SweepThreads::Automatic && sweepPaysForThreads(elementCount, count));
-  runOnWorkers(count, parallel ? hardwareThreads() : 1, analysePoint);
+  int threadCount = 1;
+  if (threads == SweepThreads::All) {
+    threadCount = hardwareThreads();
+  } else if (threads == SweepThreads::Automatic && sweepPaysForThreads(elementCount, count)) {
+    // The threads already running, or all of them when the sweep repays their start.
+    threadCount = sweepWork(elementCount, count) >= threadStartWorkThreshold ? hardwareThreads()
+                                                                              : startedWorkers() + 1;
+  }
+  runOnWorkers(count, threadCount, analysePoint);
   return points;
 }
 

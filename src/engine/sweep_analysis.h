@@ -17,7 +17,8 @@ struct SweepPoint {
 };
 
 enum class SweepThreads {
-  Automatic,   // threads where the sweep is large enough for them to pay
+  Automatic,   // threads where the sweep is large enough for them to pay, started
+               // only by a sweep large enough to repay their start
   Sequential,  // the calling thread alone
   All,         // every hardware thread, however small the sweep
 };

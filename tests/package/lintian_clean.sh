@@ -14,7 +14,7 @@ deb="$(ls "$work"/*.deb)"
 listing="$(dpkg-deb -c "$deb")"
 for path in ./usr/bin/lobecad ./usr/share/man/man1/lobecad.1.gz ./usr/share/doc/lobecad/copyright \
             ./usr/share/doc/lobecad/changelog.Debian.gz ./usr/share/doc/lobecad/README.md \
-            ./usr/share/doc/lobecad/docs/smith-chart-graphics.png; do
+            ./usr/share/doc/lobecad/docs/smith-chart-graphics.png ./usr/lib/lobecad/liblobecad-draw.so; do
   grep -q " $path\$" <<<"$listing" || { echo "missing from the package: $path"; exit 1; }
 done
 maintainer="$(dpkg-deb -f "$deb" Maintainer)"
