@@ -33,5 +33,13 @@ inline constexpr int lineMatch = 150;
 inline constexpr int patternElementFactor = 160;
 inline constexpr int patternPowerReference = 161;
 inline constexpr int patternLog = 162;
+// The method of moments.
+inline constexpr int momGeometry = 170;
+inline constexpr int momCoincidentElements = 171;
+inline constexpr int momSegmentSine = 172;
+inline constexpr int momSingularMatrix = 173;
+inline constexpr int momResult = 174;
+inline constexpr int momPowerReference = 175;
+inline constexpr int momBackwardField = 176;
 
 }  // namespace lobecad::engine::site

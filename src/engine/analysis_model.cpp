@@ -1,0 +1,247 @@
+#include "engine/analysis_model.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/analysis_context.h"
+#include "engine/mom_method.h"
+#include "engine/worker_pool.h"
+
+namespace lobecad::engine {
+
+namespace {
+
+void checkCount(int elementCount, const char* who) {
+  if (elementCount < 2 || elementCount > maxElements) {
+    throw std::out_of_range(std::string(who) + ": element count " + std::to_string(elementCount));
+  }
+}
+
+int basisOf(const ModelOptions& options) {
+  const int basis = options.basisPerElement == 0 ? defaultMomBasis : options.basisPerElement;
+  if (!validMomBasis(basis)) {
+    throw std::invalid_argument("basis functions per element must be odd, 1 to " + std::to_string(maxMomBasis) +
+                                ": " + std::to_string(options.basisPerElement));
+  }
+  return basis;
+}
+
+bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// The element as the method analyses it: lengthened by the end correction,
+// and cut into equal segments if it is the driven one, into segments that
+// shorten towards its ends otherwise.
+MomElement analysedElement(const ElementGeometry& g, int e, int basis, double k) {
+  const double wavelength = 2 * std::numbers::pi / k;
+  const bool driven = e == 2;
+  const double shift = momEndShift(basis, g.radius[e] / wavelength, g.halfLength[e] / wavelength, driven) * wavelength;
+  return momElement(g.halfLength[e] + shift / 2, g.radius[e], g.position[e], basis, k,
+                    driven ? MomSpacing::Equal : MomSpacing::TowardsEnds);
+}
+
+// One frequency of the method: the elements as analysed, the blocks of their
+// pairs, and the geometry they describe.
+struct MomState {
+  int basis = 0;
+  double k = 0;
+  int elementCount = 0;
+  bool valid = false;
+  ElementGeometry computedFor;
+  std::vector<MomElement> elements;
+  MomSystem system{2, 1};
+
+  // Refills what a change from computedFor touches (everything when not valid).
+  void update(const ElementGeometry& g, int n) {
+    const bool all = !valid || n != elementCount;
+    if (all) {
+      elementCount = n;
+      system = MomSystem(n, basis);
+      elements.assign(static_cast<std::size_t>(n), MomElement{});
+    }
+    std::array<bool, maxElements + 1> self{};
+    std::array<bool, maxElements + 1> pair{};
+    valid = false;
+    for (int e = 1; e <= n; ++e) {
+      const bool length = all || !same(computedFor.halfLength[e], g.halfLength[e]);
+      const bool radius = all || !same(computedFor.radius[e], g.radius[e]);
+      const bool position = all || !same(computedFor.position[e], g.position[e]);
+      // The end correction follows the radius, so a radius moves the length too.
+      self[e] = length || radius;
+      pair[e] = length || radius || position;
+      if (pair[e]) elements[static_cast<std::size_t>(e - 1)] = analysedElement(g, e, basis, k);
+    }
+    for (int p = 1; p <= n; ++p) {
+      if (self[p]) momPairBlock(elements[p - 1], elements[p - 1], true, k, system.block(p, p));
+      for (int q = p + 1; q <= n; ++q) {
+        if (pair[p] || pair[q]) momPairBlock(elements[p - 1], elements[q - 1], false, k, system.block(p, q));
+      }
+    }
+    for (int e = 1; e <= n; ++e) {
+      computedFor.halfLength[e] = g.halfLength[e];
+      computedFor.radius[e] = g.radius[e];
+      computedFor.position[e] = g.position[e];
+    }
+    valid = true;
+  }
+
+  Analysis analyse() const { return momResults(elements, system.solve(), k); }
+};
+
+MomState freshState(int basis, double frequencyMhz) {
+  MomState state;
+  state.basis = basis;
+  state.k = momWaveNumber(frequencyMhz);
+  return state;
+}
+
+// cos and sin of an angle in degrees, exact at the quarter turns, as the
+// screens' pattern takes them.
+std::pair<double, double> cosSinDegrees(double angleDeg) {
+  double a = std::fmod(angleDeg, 360.0);
+  if (a < 0) a += 360.0;
+  const double quarter = std::nearbyint(a / 90.0);
+  const double rest = (a - quarter * 90.0) * (std::numbers::pi / 180.0);
+  const double c = std::cos(rest);
+  const double s = std::sin(rest);
+  switch (static_cast<int>(quarter) % 4) {
+    case 1: return {-s, c};
+    case 2: return {-c, -s};
+    case 3: return {s, -c};
+    default: return {c, s};
+  }
+}
+
+class MomPattern : public PatternGains {
+ public:
+  explicit MomPattern(MomField field) : field_(std::move(field)) {}
+  double gain(PatternPlane plane, double angleDeg) const override {
+    const auto [c, s] = cosSinDegrees(angleDeg);
+    return plane == PatternPlane::E ? field_.ePlaneGain(c, s) : field_.hPlaneGain(c);
+  }
+
+ private:
+  MomField field_;
+};
+
+// Work of one analysis in reaction terms, and the sweep size from which
+// threads pay for their start.
+constexpr long threadedWork = 20000;
+
+}  // namespace
+
+std::string_view modelName(AnalysisModel model) { return model == AnalysisModel::Emf ? "emf" : "mom"; }
+
+std::optional<AnalysisModel> modelFromName(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "emf") return AnalysisModel::Emf;
+  if (lower == "mom") return AnalysisModel::Mom;
+  return std::nullopt;
+}
+
+bool validMomBasis(int basis) { return basis >= 1 && basis <= maxMomBasis && basis % 2 == 1; }
+
+Analysis analyseModel(const ModelOptions& options, const ElementGeometry& geometry, int elementCount,
+                      double frequencyMhz) {
+  if (options.model == AnalysisModel::Emf) return analyseDesign(geometry, elementCount, frequencyMhz);
+  checkCount(elementCount, "analyseModel");
+  MomState state = freshState(basisOf(options), frequencyMhz);
+  state.update(geometry, elementCount);
+  return state.analyse();
+}
+
+std::unique_ptr<PatternGains> modelFarField(const ModelOptions& options, const ElementGeometry& geometry,
+                                            int elementCount, double frequencyMhz) {
+  if (options.model == AnalysisModel::Emf) {
+    const Analysis analysis = analyseDesign(geometry, elementCount, frequencyMhz);
+    return std::make_unique<FarField>(geometry, elementCount, frequencyMhz, analysis);
+  }
+  checkCount(elementCount, "modelFarField");
+  MomState state = freshState(basisOf(options), frequencyMhz);
+  state.update(geometry, elementCount);
+  return std::make_unique<MomPattern>(MomField(state.elements, state.system.solve(), state.k));
+}
+
+std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const ElementGeometry& geometry,
+                                          int elementCount, const std::vector<double>& frequencies,
+                                          SweepThreads threads) {
+  if (options.model == AnalysisModel::Emf) return analyseSweep(geometry, elementCount, frequencies, threads);
+  checkCount(elementCount, "analyseModelSweep");
+  const int basis = basisOf(options);
+  std::vector<SweepPoint> points(frequencies.size());
+  const auto analysePoint = [&](int i) {
+    SweepPoint& point = points[static_cast<std::size_t>(i)];
+    point.frequencyMhz = frequencies[static_cast<std::size_t>(i)];
+    try {
+      MomState state = freshState(basis, point.frequencyMhz);
+      state.update(geometry, elementCount);
+      point.analysis = state.analyse();
+    } catch (...) {
+      point.failure = std::current_exception();
+    }
+  };
+  const int count = static_cast<int>(points.size());
+  const long work = static_cast<long>(elementCount) * (elementCount + 1) / 2 * (basis + 2) * (basis + 2) * count;
+  const bool parallel =
+      threads == SweepThreads::All || (threads == SweepThreads::Automatic && count >= 2 && work >= threadedWork);
+  runOnWorkers(count, parallel ? hardwareThreads() : 1, analysePoint);
+  return points;
+}
+
+struct ModelContext::State {
+  AnalysisContext emf;
+  // Per frequency, the one used longest ago giving way.
+  struct Slot {
+    std::uint64_t frequencyBits = 0;
+    std::uint64_t lastUse = 0;
+    MomState mom;
+  };
+  std::vector<Slot> slots;
+  std::uint64_t useCount = 0;
+};
+
+ModelContext::ModelContext(ModelOptions options) : options_(options), state_(std::make_unique<State>()) {
+  if (options_.model == AnalysisModel::Mom) (void)basisOf(options_);
+}
+ModelContext::~ModelContext() = default;
+ModelContext::ModelContext(ModelContext&&) noexcept = default;
+ModelContext& ModelContext::operator=(ModelContext&&) noexcept = default;
+
+Analysis ModelContext::analyse(const ElementGeometry& geometry, int elementCount, double frequencyMhz) {
+  if (options_.model == AnalysisModel::Emf) return state_->emf.analyse(geometry, elementCount, frequencyMhz);
+  checkCount(elementCount, "ModelContext");
+  State& s = *state_;
+  const auto bits = std::bit_cast<std::uint64_t>(frequencyMhz);
+  ++s.useCount;
+  State::Slot* slot = nullptr;
+  for (State::Slot& candidate : s.slots) {
+    if (candidate.frequencyBits == bits) {
+      slot = &candidate;
+      break;
+    }
+  }
+  if (!slot) {
+    if (static_cast<int>(s.slots.size()) < AnalysisContext::frequencyCapacity) {
+      slot = &s.slots.emplace_back();
+    } else {
+      slot = &*std::min_element(s.slots.begin(), s.slots.end(),
+                                [](const State::Slot& a, const State::Slot& b) { return a.lastUse < b.lastUse; });
+    }
+    slot->frequencyBits = bits;
+    slot->mom = freshState(basisOf(options_), frequencyMhz);
+  }
+  slot->lastUse = s.useCount;
+  slot->mom.update(geometry, elementCount);
+  return slot->mom.analyse();
+}
+
+}  // namespace lobecad::engine

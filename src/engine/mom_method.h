@@ -1,0 +1,131 @@
+#pragma once
+// A Galerkin method of moments on the parallel elements of a Yagi. Each
+// element carries N piecewise-sinusoidal basis functions on N + 1 segments,
+// each a sinusoidal dipole over two neighbouring segments; the same functions
+// test the field (Galerkin), so every entry is a sum of sinusoidal-current
+// reactions in closed form (cosine and sine integrals), with the thin-wire
+// kernel reduced to the element's axis. A centre-fed Yagi's currents are even
+// about the boom: a basis and its mirror image carry one unknown, (N + 1) / 2
+// an element. The driven element (2) is fed by a 1 V delta gap at its centre.
+//
+// Geometry: elements along y centred on the boom, the boom along x, element
+// positions growing towards the directors (forward, +x). Lengths in metres,
+// the wave number from the true speed of light.
+#include <array>
+#include <vector>
+
+#include "engine/analysis.h"
+#include "engine/design.h"
+#include "engine/numeric.h"
+
+namespace lobecad::engine {
+
+inline constexpr int maxBasisPerElement = 15;
+inline constexpr double momLightSpeed = 299.792458;  // m/us
+
+// 2 pi f / c, f in MHz.
+double momWaveNumber(double frequencyMhz);
+
+// How many unknowns an element of N basis functions has.
+constexpr int momUnknowns(int basis) { return (basis + 1) / 2; }
+
+// How an element is cut into segments. Equal segments suit the driven
+// element, whose delta gap wants fine segments at the centre; a parasitic
+// element converges faster with segments that shorten towards its ends,
+// where its current departs most from a sinusoid: y = h sin(pi u / 2) for
+// equally spaced u in [-1, 1].
+enum class MomSpacing { Equal, TowardsEnds };
+
+struct MomElement {
+  int basis = 0;
+  MomSpacing spacing = MomSpacing::Equal;
+  double halfLength = 0;  // as analysed
+  double radius = 0;
+  double position = 0;
+  // The segment ends y_m, m = 0 .. N + 1, mirror images about the centre, and
+  // exp(j k y_m); segment m runs from y_m to y_m+1.
+  std::array<double, maxBasisPerElement + 2> y{};
+  std::array<Complex, maxBasisPerElement + 2> phase{};
+  std::array<double, maxBasisPerElement + 1> segment{};
+  std::array<double, maxBasisPerElement + 1> sinKd{};
+  std::array<double, maxBasisPerElement + 1> cosKd{};
+};
+
+// A half-length or radius that is not a positive finite number raises error 5;
+// a segment whose k d is a multiple of pi, error 11.
+MomElement momElement(double halfLength, double radius, double position, int basis, double k,
+                      MomSpacing spacing = MomSpacing::Equal);
+
+// The symmetric block of the folded impedance matrix between the unknowns of
+// test element p and source element q, K x K row by row (K unknowns each):
+// the reaction of the even current pairs on each other. For p == q the
+// distance is the radius; two distinct elements at the same position raise
+// error 11.
+void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k, Complex* block);
+
+// The feed impedance of a lone element of this half-length and radius, as
+// the method analyses a driven element (equal segments, no end correction).
+Complex momLoneElementImpedance(double halfLength, double radius, int basis, double k);
+
+// The centre current a lone element of this half-length and radius carries
+// in a plane wave of 1 V/m along it, arriving broadside with phase 0 at the
+// element, as the method analyses a parasitic element (segments shortening
+// towards the ends, no end correction).
+Complex momLoneElementInducedCurrent(double halfLength, double radius, int basis, double k);
+
+// The folded matrix of n elements from its blocks, solved for 1 V on the
+// centre of element 2; the unknowns of element e are (e - 1) K .. e K - 1,
+// the last of them its centre. A singular matrix raises error 11.
+class MomSystem {
+ public:
+  MomSystem(int elementCount, int basis);
+  int elementCount() const { return n_; }
+  int unknownsPerElement() const { return k_; }
+  Complex* block(int p, int q) { return &blocks_[static_cast<std::size_t>(blockIndex(p, q)) * k_ * k_]; }
+  const Complex* block(int p, int q) const { return &blocks_[static_cast<std::size_t>(blockIndex(p, q)) * k_ * k_]; }
+  // Solves for 1 V on the centre of the driven element; the result is the
+  // current of every unknown.
+  std::vector<Complex> solve(int driven = 2) const;
+  // The same for any excitation: the tested incident field of each unknown.
+  std::vector<Complex> solveFor(std::vector<Complex> excitation) const;
+
+ private:
+  int blockIndex(int p, int q) const;  // p <= q
+  std::vector<Complex> assemble() const;
+  int n_;
+  int k_;
+  std::vector<Complex> blocks_;
+};
+
+// Feed impedance, gain, F/B and the centre currents from the solved currents.
+Analysis momResults(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k);
+
+// The far field of the solved currents, as a power gain (a ratio) over an
+// isotropic radiator, from the input power of the 1 V feed.
+class MomField {
+ public:
+  MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k);
+  // Along the boom: forward (+x) or backward.
+  double boomGain(bool forward) const;
+  // In the E-plane at the angle whose cosine and sine are c and s (s along
+  // the elements), or in the H-plane at cosine c.
+  double ePlaneGain(double c, double s) const;
+  double hPlaneGain(double c) const;
+
+ private:
+  // Each unknown's bases by their halves: a sinusoidal current rising from 0
+  // at ky0 to 1 at ky1 (k times the positions), with its kd's cos and sin.
+  struct Half {
+    double ky0, ky1, cosKd, sinKd;
+  };
+  struct Radiator {
+    double kx;
+    std::vector<std::vector<Half>> halves;  // per unknown
+    std::vector<Complex> current;
+  };
+  double k_;
+  std::vector<Radiator> radiators_;
+  double feedConductanceScale_ = 0;  // eta / pi over Re I(feed)
+};
+
+}  // namespace lobecad::engine
