@@ -1,6 +1,8 @@
 // The whole-design optimizer on the 16-element example, 144 to 146 MHz at five
 // points: single-frequency analyses per second, one local run on one core and
-// a global run on every core.
+// a global run on every core, in the induced-EMF model; and the command line's
+// default run in the method of moments, to convergence (aim: well under a
+// minute with nec2c's verification).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -51,6 +53,25 @@ BENCHMARK(optimizerLocal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void optimizerGlobal(benchmark::State& state) { run(state, true); }
 BENCHMARK(optimizerGlobal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As `lobecad optimize examples/16EL2M.INP --band 144:146` runs it, without its time limit.
+void optimizerMomToConvergence(benchmark::State& state) {
+  const engine::AntennaDesign d = sixteenElements();
+  const auto variables = optimize::selectVariables("all", d, 0.15);
+  optimize::Settings s;
+  s.model = {engine::AnalysisModel::Mom, 0};
+  s.frequencies = optimize::bandFrequencies(144, 146, 5);
+  s.goals.swrMax = 1.5 - 0.005;
+  s.limits.minSpacing = 298.73729 / 145 / 100 / engine::positionInMetres(d.unitSystem, 1);
+  const std::atomic<bool> stop{false};
+  long evaluations = 0;
+  for (auto _ : state) {
+    const optimize::Outcome o = optimize::optimizeDesign(d, variables, s, stop, nullptr);
+    evaluations += o.evaluations;
+  }
+  state.counters["evaluations"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(optimizerMomToConvergence)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

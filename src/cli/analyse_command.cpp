@@ -6,6 +6,7 @@
 
 #include "cli/design_checks.h"
 #include "cli/design_input.h"
+#include "cli/model_options.h"
 #include "cli/number_options.h"
 #include "cli/study_options.h"
 #include "cli/study_text.h"
@@ -14,6 +15,7 @@
 #include "core/printer_line.h"
 #include "engine/line_match.h"
 #include "engine/analysis.h"
+#include "engine/analysis_model.h"
 
 namespace lobecad::cli {
 
@@ -23,6 +25,7 @@ struct AnalyseOptions {
   std::string design;
   double frequency = 0;
   double z0 = 50;
+  engine::ModelOptions model;
   OutputOptions output;
 };
 
@@ -43,10 +46,12 @@ const char* elementRole(int element) {
   return element == 1 ? "reflector" : element == 2 ? "driven" : "director";
 }
 
-std::string textForm(const LoadedDesign& d, const engine::AnalysisResult& row, const engine::LineMatch& match,
-                     double z0, const std::vector<ElementCurrent>& currents) {
+std::string textForm(const LoadedDesign& d, const engine::ModelOptions& model, const engine::AnalysisResult& row,
+                     const engine::LineMatch& match, double z0, const std::vector<ElementCurrent>& currents) {
   TextColumns page;
   page.at(1, designTitle(d));
+  page.endLine();
+  page.at(1, "Model: " + modelDescription(model));
   page.endLine();
   page.endLine();
   studyHeading(page, "VSWR");
@@ -87,10 +92,11 @@ std::string csvForm(const engine::AnalysisResult& row, const engine::LineMatch& 
   return table.text();
 }
 
-std::string jsonForm(const LoadedDesign& d, const engine::AnalysisResult& row, const engine::LineMatch& match,
-                     double z0, const std::vector<ElementCurrent>& currents) {
+std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, const engine::AnalysisResult& row,
+                     const engine::LineMatch& match, double z0, const std::vector<ElementCurrent>& currents) {
   Json document = jsonDocument("analyse");
   document["design"] = designJson(d);
+  addModelJson(document, model);
   document["frequency_mhz"] = row.frequency;
   document["gain_dbi"] = row.forwardGainDbi;
   document["front_to_back_db"] = row.frontToBackDb;
@@ -114,13 +120,14 @@ std::string jsonForm(const LoadedDesign& d, const engine::AnalysisResult& row, c
 }
 
 void run(const AnalyseOptions& o, Streams& streams) {
+  checkModelOptions(o.model);
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
   const std::string where = d.where + ": at " + mhzText(o.frequency) + " MHz";
   checkDesignFrequencies(d, {o.frequency});
   const engine::Analysis analysis =
-      guardNumeric(where, [&] { return engine::analyseDesign(d.geometry, n, o.frequency); });
+      guardNumeric(where, [&] { return engine::analyseModel(o.model, d.geometry, n, o.frequency); });
   const engine::AnalysisResult row = guardNumeric(where, [&] { return engine::resultRow(analysis, o.frequency); });
   const engine::LineMatch match =
       lineMatch(row.feedResistance, row.feedReactance, o.z0);
@@ -135,9 +142,9 @@ void run(const AnalyseOptions& o, Streams& streams) {
   }
   std::string out;
   switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(d, row, match, o.z0, currents); break;
+    case TableFormat::text: out = textForm(d, o.model, row, match, o.z0, currents); break;
     case TableFormat::csv: out = csvForm(row, match, o.z0, currents); break;
-    case TableFormat::json: out = jsonForm(d, row, match, o.z0, currents); break;
+    case TableFormat::json: out = jsonForm(d, o.model, row, match, o.z0, currents); break;
   }
   writeOutput(o.output.target, out, streams.out);
 }
@@ -151,6 +158,7 @@ void addAnalyseCommand(CLI::App& program, CommandAction& chosen) {
   addDesignArgument(*command, options->design);
   addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
   addLineImpedanceOption(*command, options->z0);
+  addModelOptions(*command, options->model);
   addFormatOption(*command, options->output.format);
   addOutputOptions(*command, options->output.target, "the table");
   command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });

@@ -25,12 +25,16 @@ std::string rangeText(const SweepStudy& study) {
          std::to_string(study.rows.size()) + (study.rows.size() == 1 ? " point" : " points");
 }
 
+std::string modelText(const SweepStudy& study) {
+  return study.model == engine::AnalysisModel::Emf ? "induced EMF" : "method of moments";
+}
+
 }  // namespace
 
 draw::SmithChartData smithChartData(const LoadedDesign& d, const SweepStudy& study, const SweepOptions& options) {
   draw::SmithChartData data;
   const std::string name = designName(d);
-  data.title = name.empty() ? "Smith chart" : "Smith chart of " + name;
+  data.title = (name.empty() ? "Smith chart" : "Smith chart of " + name) + ", " + modelText(study);
   const bool normalized = study.reference.has_value() && !options.z0Given;
   data.markedIndex = study.reference ? study.referenceIndex : -1;
   if (normalized) {
@@ -51,7 +55,7 @@ draw::SmithChartData smithChartData(const LoadedDesign& d, const SweepStudy& stu
 draw::FrequencyPlotData frequencyPlotData(const LoadedDesign& d, const SweepStudy& study) {
   draw::FrequencyPlotData data;
   const std::string name = designName(d);
-  data.title = (name.empty() ? std::string("Gain, F/B and VSWR") : name + ": gain, F/B and VSWR") + ", " +
+  data.title = (name.empty() ? std::string("Gain, F/B and VSWR") : name) + ", " + modelText(study) + ": " +
                rangeText(study);
   const bool centred = study.reference.has_value();
   data.markedIndex = centred ? study.referenceIndex : -1;

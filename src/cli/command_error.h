@@ -23,6 +23,7 @@ enum class ExitCode : int {
   system = 4,         // an output file or the system failed
   helperMissing = 5,  // an optional helper program is not installed
   stopped = 6,        // stopped by the user, the best result kept
+  notConfirmed = 7,   // optimize --verify: NEC-2 does not find the result better
 };
 
 class CommandError : public std::runtime_error {

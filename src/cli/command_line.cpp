@@ -24,7 +24,8 @@ namespace {
 constexpr const char* exitCodesText =
     "Exit codes: 0 done, 1 bad usage, 2 bad design or input file, 3 numeric failure\n"
     "of the analysis, 4 file or system error, 5 an optional helper program missing,\n"
-    "6 stopped by the user with the best result kept.\n"
+    "6 stopped by the user with the best result kept, 7 an optimized design that\n"
+    "NEC-2 does not confirm (optimize --verify).\n"
     "Without arguments lobecad starts the interactive program.";
 
 // The subcommand that was being read when the parser stopped.

@@ -1,5 +1,6 @@
 #include "cli/compare_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -8,37 +9,35 @@
 #include "cli/command_error.h"
 #include "cli/design_checks.h"
 #include "cli/design_input.h"
+#include "cli/model_options.h"
+#include "cli/nec_figures.h"
 #include "cli/nec_options.h"
+#include "cli/number_options.h"
 #include "cli/pattern_text.h"
 #include "cli/study_options.h"
 #include "cli/table_output.h"
 #include "cli/text_columns.h"
 #include "core/picture.h"
-#include "engine/analysis.h"
-#include "engine/line_match.h"
-#include "engine/pattern.h"
-#include "nec/nec_output.h"
-#include "nec/nec_run.h"
+#include "optimize/band_goals.h"
 
 namespace lobecad::cli {
 
 namespace {
 
+constexpr const char* where = "compare";
+
 struct CompareOptions {
   std::string design;
   double frequency = 0;
+  std::string band;
+  int points = 5;
   double z0 = 50;
   int segments = 0;
+  engine::ModelOptions model;
+  const CLI::Option* modelOption = nullptr;  // given: that model alone
+  const CLI::Option* pointsOption = nullptr;
   int timeoutSeconds = nec::Nec2cProgram{}.timeoutSeconds;
   OutputOptions output;
-};
-
-// One method's figures.
-struct MethodFigures {
-  double resistance = 0;
-  double reactance = 0;
-  double vswr = 0;
-  engine::PatternFigures pattern;
 };
 
 // One row of the table: how to print it and where its value comes from.
@@ -74,123 +73,258 @@ std::optional<double> difference(const Quantity& q, const MethodFigures& ours, c
   return *a - *b;
 }
 
-struct Comparison {
-  MethodFigures lobecad;
+// One frequency: NEC-2's figures and each model's.
+struct Point {
   MethodFigures nec;
+  std::vector<MethodFigures> models;  // as Comparison::models
+};
+
+struct Comparison {
+  std::vector<engine::ModelOptions> models;
+  std::vector<Point> points;
+  bool band = false;
+  double low = 0;
+  double high = 0;
   int drivenSegments = 0;
+  bool extendedKernel = false;
 };
 
 Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
   Comparison c;
-  const int n = d.design.elementCount;
-  checkDesignFrequencies(d, {o.frequency});
-  guardNumeric(d.where, [&] {
-    const engine::Analysis a = engine::analyseDesign(d.geometry, n, o.frequency);
-    c.lobecad.resistance = a.feedResistance;
-    c.lobecad.reactance = a.feedReactance;
-    c.lobecad.vswr = lineMatch(a.feedResistance, a.feedReactance, o.z0).vswr;
-    c.lobecad.pattern = engine::patternFigures(engine::FarField(d.geometry, n, o.frequency, a));
-    return 0;
-  });
-
-  const nec::Deck deck = designDeck(d, {o.frequency, 0, 1}, o.segments, 0.5);
-  c.drivenSegments = deck.segments[2];
-  try {
-    const std::vector<nec::NecFrequencyResult> results = nec::readNecOutput(runNec2cShowingProgress(deck.text, o.timeoutSeconds));
-    const nec::NecFrequencyResult& r = results.front();
-    if (results.size() != 1 || std::abs(r.frequencyMhz - o.frequency) > 1e-4 * o.frequency) {
-      throw nec::NecError(nec::NecFailure::unreadableRun,
-                          "nec2c answered for " + exactNumber(r.frequencyMhz) + " MHz, not for the deck's frequency");
-    }
-    c.nec.resistance = r.feedResistance;
-    c.nec.reactance = r.feedReactance;
-    c.nec.pattern = engine::patternFigures(nec::necPattern(r, deck.patternPoints));
-    // nec2c prints its gains in hundredths; the ratios taken from them keep
-    // that, without the last digits of the subtraction (31.4, not 31.400000000000002).
-    c.nec.pattern.frontToBackDb = withoutNoise(c.nec.pattern.frontToBackDb);
-    c.nec.pattern.frontToRearDb = withoutNoise(c.nec.pattern.frontToRearDb);
-    c.nec.pattern.sideLobeDb = withoutNoise(c.nec.pattern.sideLobeDb);
-  } catch (const nec::NecError& e) {
-    raiseNecFailure(d.where, e);
+  if (o.modelOption && o.modelOption->count() > 0) {
+    c.models = {o.model};
+  } else {
+    engine::ModelOptions mom = o.model;
+    mom.model = engine::AnalysisModel::Mom;
+    c.models = {mom, engine::ModelOptions{engine::AnalysisModel::Emf, 0}};
   }
-  c.nec.vswr = guardNumeric("nec2c", [&] { return lineMatch(c.nec.resistance, c.nec.reactance, o.z0).vswr; });
+  std::vector<double> frequencies{o.frequency};
+  if (!o.band.empty()) {
+    const BandRange band = parseBandRange(o.band, where);
+    c.band = true;
+    c.low = band.low;
+    c.high = band.high;
+    frequencies = optimize::bandFrequencies(band.low, band.high, band.low == band.high ? 1 : o.points);
+    if (band.low == band.high) frequencies = {band.low};
+  }
+  checkDesignFrequencies(d, frequencies);
+  // The models first: a design they cannot analyse needs no nec2c run.
+  c.points.resize(frequencies.size());
+  for (std::size_t k = 0; k < frequencies.size(); ++k) {
+    for (const engine::ModelOptions& m : c.models) c.points[k].models.push_back(modelFigures(d, m, frequencies[k], o.z0));
+  }
+  // The half-degree steps of a single frequency settle the beamwidths; across
+  // a band the table shows gain, F/B and VSWR, for which whole degrees do.
+  const NecFigures nec = necFigures(d, frequencies, o.segments, o.z0, c.band ? 1 : 0.5, o.timeoutSeconds);
+  for (std::size_t k = 0; k < frequencies.size(); ++k) c.points[k].nec = nec.points[k];
+  c.drivenSegments = nec.drivenSegments;
+  c.extendedKernel = nec.extendedKernel;
   return c;
 }
 
+std::string modelLabel(const engine::ModelOptions& m) { return modelKey(m); }
+
 // Right-aligned in `width` characters, so the columns line up whatever the
 // picture's width.
-std::string aligned(const std::string& text, std::size_t width = 12) {
+std::string aligned(const std::string& text, std::size_t width) {
   std::string t = text;
   t.erase(0, t.find_first_not_of(' '));
   return t.size() >= width ? " " + t : std::string(width - t.size(), ' ') + t;
 }
 
-std::string textForm(const LoadedDesign& d, const CompareOptions& o, const Comparison& c) {
-  TextColumns page;
+void textHeader(TextColumns& page, const LoadedDesign& d, const CompareOptions& o, const Comparison& c) {
   page.at(1, designTitle(d));
   page.endLine();
-  page.at(1, "At " + mhzText(o.frequency) + " MHz in free space.");
+  if (c.band) {
+    page.at(1, mhzText(c.low) + " to " + mhzText(c.high) + " MHz, " + std::to_string(c.points.size()) +
+                   (c.points.size() == 1 ? " point" : " points") + ", in free space.");
+  } else {
+    page.at(1, "At " + mhzText(o.frequency) + " MHz in free space.");
+  }
   page.endLine();
-  page.at(1, "LOBECAD: induced EMF with sinusoidal currents.");
+  for (const engine::ModelOptions& m : c.models) {
+    page.at(1, modelLabel(m) + ":");
+    std::string text = m.model == engine::AnalysisModel::Emf
+                           ? "induced EMF with one sinusoidal current an element (the screens' method)"
+                           : "method of moments with piecewise-sinusoidal basis functions";
+    if (m.model != engine::AnalysisModel::Emf) text += ", " + std::to_string(basisCount(m)) + " on each element";
+    page.at(10, text + ".");
+    page.endLine();
+  }
+  page.at(1, "NEC-2:");
+  page.at(10, "nec2c on the same wires, " + std::to_string(c.drivenSegments) + " segments on the driven element");
   page.endLine();
-  page.at(1, "NEC-2:   nec2c on the same wires, " + std::to_string(c.drivenSegments) + " segments on the driven element");
+  page.at(10, "(" + segmentsRule(o.segments) + ")" + (c.extendedKernel ? "," : "."));
   page.endLine();
-  page.at(10, "(" + segmentsRule(o.segments) + ").");
+  if (c.extendedKernel) {
+    page.at(10, "with the extended thin-wire kernel (EK): a segment is shorter than 8 radii.");
+    page.endLine();
+  }
   page.endLine();
-  page.endLine();
-  page.at(26, aligned("LOBECAD") + aligned("NEC-2") + aligned("LOBECAD - NEC-2", 18));
+}
+
+std::string singleText(const LoadedDesign& d, const CompareOptions& o, const Comparison& c) {
+  TextColumns page;
+  textHeader(page, d, o, c);
+  const Point& p = c.points.front();
+  std::string heading = aligned("NEC-2", 10);
+  for (const engine::ModelOptions& m : c.models) heading += aligned(modelLabel(m), 10);
+  for (const engine::ModelOptions& m : c.models) heading += aligned(modelLabel(m) + " - NEC-2", 12);
+  page.at(26, heading);
   page.endLine();
   for (const Quantity& q : quantities(o.z0)) {
-    const auto cell = [&q](const std::optional<double>& v, std::size_t width = 12) {
+    const auto cell = [&q](const std::optional<double>& v, std::size_t width) {
       return aligned(v ? core::formatPicture(q.picture, *v) : "none", width);
     };
-    const auto diff = difference(q, c.lobecad, c.nec);
+    std::string row = cell(q.value(p.nec), 10);
+    for (const MethodFigures& m : p.models) row += cell(q.value(m), 10);
+    for (const MethodFigures& m : p.models) {
+      const auto diff = difference(q, m, p.nec);
+      row += diff ? cell(diff, 12) : aligned("", 12);
+    }
     page.at(1, q.label);
-    page.at(26, cell(q.value(c.lobecad)) + cell(q.value(c.nec)) + (diff ? cell(diff, 18) : ""));
+    page.at(26, row);
+    page.endLine();
+  }
+  return page.text();
+}
+
+// Across a band: gain, F/B and VSWR at every point, then each model's largest
+// departure from NEC-2.
+std::string bandText(const LoadedDesign& d, const CompareOptions& o, const Comparison& c) {
+  TextColumns page;
+  textHeader(page, d, o, c);
+  const std::vector<Quantity> all = quantities(o.z0);
+  const std::vector<const Quantity*> shown{&all[0], &all[1], &all[5]};
+  const char* const shortNames[] = {"gain", "F/B", "VSWR"};
+  const std::size_t width = 7 * (1 + c.models.size()) + 2;
+  std::string groups, heading;
+  for (const Quantity* q : shown) {
+    groups += aligned(q->label, width);
+    heading += "  " + aligned("NEC-2", 7);
+    for (const engine::ModelOptions& m : c.models) heading += aligned(modelLabel(m), 7);
+  }
+  page.at(11, groups);
+  page.endLine();
+  page.at(1, "FREQ (MHz)");
+  page.at(11, heading);
+  page.endLine();
+  for (const Point& p : c.points) {
+    std::string row;
+    for (const Quantity* q : shown) {
+      row += "  " + aligned(core::formatPicture(q->picture, *q->value(p.nec)), 7);
+      for (const MethodFigures& m : p.models) row += aligned(core::formatPicture(q->picture, *q->value(m)), 7);
+    }
+    page.at(1, core::formatPicture("####.###", p.nec.frequencyMhz));
+    page.at(11, row);
+    page.endLine();
+  }
+  page.endLine();
+  for (std::size_t i = 0; i < c.models.size(); ++i) {
+    std::string line = "Largest " + modelLabel(c.models[i]) + " - NEC-2:";
+    for (std::size_t j = 0; j < shown.size(); ++j) {
+      double largest = 0;
+      for (const Point& p : c.points) {
+        const double diff = *difference(*shown[j], p.models[i], p.nec);
+        if (std::abs(diff) > std::abs(largest)) largest = diff;
+      }
+      std::string value = core::formatPicture(shown[j]->picture, largest);
+      value.erase(0, value.find_first_not_of(' '));
+      line += std::string(j == 0 ? " " : ", ") + shortNames[j] + " " + value;
+    }
+    page.at(1, line);
     page.endLine();
   }
   return page.text();
 }
 
 std::string csvForm(const CompareOptions& o, const Comparison& c) {
-  CsvTable table({"quantity", "lobecad", "nec2", "difference"});
+  std::vector<std::string> header;
+  if (c.band) header.push_back("frequency_mhz");
+  header.insert(header.end(), {"quantity", "nec2"});
+  for (const engine::ModelOptions& m : c.models) header.push_back(modelLabel(m));
+  for (const engine::ModelOptions& m : c.models) header.push_back(modelLabel(m) + "_difference");
+  CsvTable table(header);
   const auto cell = [](const std::optional<double>& v) -> CsvTable::Cell {
     if (v) return *v;
     return std::string();
   };
-  for (const Quantity& q : quantities(o.z0)) {
-    table.addRow({q.name, cell(q.value(c.lobecad)), cell(q.value(c.nec)), cell(difference(q, c.lobecad, c.nec))});
+  for (const Point& p : c.points) {
+    for (const Quantity& q : quantities(o.z0)) {
+      std::vector<CsvTable::Cell> row;
+      if (c.band) row.emplace_back(p.nec.frequencyMhz);
+      row.emplace_back(q.name);
+      row.push_back(cell(q.value(p.nec)));
+      for (const MethodFigures& m : p.models) row.push_back(cell(q.value(m)));
+      for (const MethodFigures& m : p.models) row.push_back(cell(difference(q, m, p.nec)));
+      table.addRow(row);
+    }
   }
   return table.text();
+}
+
+Json pointJson(const CompareOptions& o, const Comparison& c, const Point& p) {
+  const auto json = [](const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); };
+  Json point, nec, diffs;
+  for (const Quantity& q : quantities(o.z0)) nec[q.name] = json(q.value(p.nec));
+  if (c.band) point["frequency_mhz"] = p.nec.frequencyMhz;
+  point["nec2"] = nec;
+  for (std::size_t i = 0; i < c.models.size(); ++i) {
+    Json figures, diff;
+    for (const Quantity& q : quantities(o.z0)) {
+      figures[q.name] = json(q.value(p.models[i]));
+      diff[q.name] = json(difference(q, p.models[i], p.nec));
+    }
+    point[modelLabel(c.models[i])] = figures;
+    diffs[modelLabel(c.models[i])] = diff;
+  }
+  point["difference"] = diffs;
+  return point;
 }
 
 std::string jsonForm(const LoadedDesign& d, const CompareOptions& o, const Comparison& c) {
   Json document = jsonDocument("compare");
   document["design"] = designJson(d);
-  document["frequency_mhz"] = o.frequency;
-  document["z0_ohm"] = o.z0;
-  document["nec2_segments"] = Json{{"rule", segmentsRule(o.segments)}, {"driven_element", c.drivenSegments}};
-  Json lobecad, nec, diff;
-  const auto json = [](const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); };
-  for (const Quantity& q : quantities(o.z0)) {
-    lobecad[q.name] = json(q.value(c.lobecad));
-    nec[q.name] = json(q.value(c.nec));
-    diff[q.name] = json(difference(q, c.lobecad, c.nec));
+  Json models = Json::array();
+  for (const engine::ModelOptions& m : c.models) {
+    Json model;
+    addModelJson(model, m);
+    models.push_back(model);
   }
-  document["lobecad"] = lobecad;
-  document["nec2"] = nec;
-  document["difference"] = diff;
+  document["models"] = models;
+  if (c.band) {
+    document["band"] = Json{{"low_mhz", c.low}, {"high_mhz", c.high}, {"points", c.points.size()}};
+  } else {
+    document["frequency_mhz"] = o.frequency;
+  }
+  document["z0_ohm"] = o.z0;
+  document["nec2_segments"] = Json{{"rule", segmentsRule(o.segments)},
+                                   {"driven_element", c.drivenSegments},
+                                   {"extended_kernel", c.extendedKernel}};
+  if (c.band) {
+    Json points = Json::array();
+    for (const Point& p : c.points) points.push_back(pointJson(o, c, p));
+    document["points"] = points;
+  } else {
+    document.update(pointJson(o, c, c.points.front()));
+  }
   return jsonText(document);
 }
 
 void run(const CompareOptions& o, Streams& streams) {
+  checkModelOptions(o.model);
+  if ((o.frequency != 0) == !o.band.empty())
+    throw CommandError(ExitCode::usage, where, "give -f MHZ for one frequency or --band LOW:HIGH for a band");
+  if (!o.band.empty()) parseBandRange(o.band, where);
+  if (o.band.empty() && o.pointsOption && o.pointsOption->count() > 0)
+    throw CommandError(ExitCode::usage, where, "--points goes with --band");
   tableFormat(o.output);  // a clash found before nec2c runs
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const Comparison c = compare(d, o);
   std::string out;
   switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(d, o, c); break;
+    case TableFormat::text: out = c.band ? bandText(d, o, c) : singleText(d, o, c); break;
     case TableFormat::csv: out = csvForm(o, c); break;
     case TableFormat::json: out = jsonForm(d, o, c); break;
   }
@@ -203,13 +337,24 @@ void addCompareCommand(CLI::App& program, CommandAction& chosen) {
   auto options = std::make_shared<CompareOptions>();
   CLI::App* command = program.add_subcommand(
       "compare",
-      "LOBECAD and NEC-2 (nec2c, same wires) side by side: gain, F/B, F/R, R, X, VSWR, beamwidths; needs nec2c "
-      "(Debian package nec2c), exit code 5 without it");
+      "Both models (mom and emf) and NEC-2 (nec2c, same wires) side by side: gain, F/B, F/R, R, X, VSWR, "
+      "beamwidths, at one frequency or across a band; needs nec2c (Debian package nec2c), exit code 5 without it");
   addDesignArgument(*command, options->design);
-  addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
+  addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz");
+  command->add_option("--band", options->band, "A band in MHz instead of -f, LOW:HIGH, as 144:146")
+      ->type_name("LOW:HIGH");
+  command->add_option("--points", options->points, "Frequencies across --band, edges included")
+      ->check(CLI::Range(2, 50))
+      ->type_name("N")
+      ->default_str("5");
+  options->pointsOption = command->get_option("--points");
   addSegmentsOption(*command, options->segments);
   addNec2cTimeoutOption(*command, options->timeoutSeconds);
   addLineImpedanceOption(*command, options->z0);
+  addModelOptions(*command, options->model);
+  options->modelOption = command->get_option("--model");
+  command->get_option("--model")->description("One model alone against NEC-2: mom or emf (default: both)");
+  command->get_option("--model")->default_str("");
   addFormatOption(*command, options->output.format);
   addOutputOptions(*command, options->output.target, "the table");
   command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });

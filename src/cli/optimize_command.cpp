@@ -12,6 +12,9 @@
 #include "cli/command_error.h"
 #include "cli/design_checks.h"
 #include "cli/design_input.h"
+#include "cli/model_options.h"
+#include "cli/nec_figures.h"
+#include "cli/nec_options.h"
 #include "cli/number_options.h"
 #include "cli/progress_line.h"
 #include "cli/study_options.h"
@@ -25,6 +28,7 @@
 #include "core/text_number.h"
 #include "engine/worker_pool.h"
 #include "formats/design_file.h"
+#include "nec/nec_run.h"
 #include "optimize/design_optimizer.h"
 
 namespace lobecad::cli {
@@ -53,28 +57,18 @@ struct OptimizeOptions {
   std::uint64_t seed = 1;
   double maxSeconds = 8;
   long maxEvaluations = 0;
+  engine::ModelOptions model;
+  bool verify = false;
+  int segments = 0;  // --verify's deck; 0 for the default rule
+  int timeoutSeconds = nec::Nec2cProgram{}.timeoutSeconds;
   OutputOptions output;
 };
 
 [[noreturn]] void usage(const std::string& message) { throw CommandError(ExitCode::usage, where, message); }
 
-struct Band {
-  double low = 0;
-  double high = 0;
-};
+using Band = BandRange;
 
-Band parseBand(const std::string& text) {
-  const auto colon = text.find(':');
-  const std::string low = text.substr(0, colon);
-  const std::string high = colon == std::string::npos ? "" : text.substr(colon + 1);
-  if (colon == std::string::npos || !isNumberText(low) || !isNumberText(high)) {
-    usage("--band wants LOW:HIGH in MHz, as 144:146, not \"" + text + "\"");
-  }
-  Band b{numberValue(low), numberValue(high)};
-  if (!std::isfinite(b.high)) usage("--band " + text + ": too large a number");
-  if (!(b.low > 0) || !(b.high >= b.low)) usage("--band " + text + ": the band must be above 0 MHz, low to high");
-  return b;
-}
+Band parseBand(const std::string& text) { return parseBandRange(text, where); }
 
 void parseGoals(const std::string& text, optimize::Goals& goals) {
   std::string rest = text;
@@ -142,19 +136,21 @@ struct Report {
   std::vector<DimensionChange> changes;
   optimize::Outcome outcome;
   bool kept = false;  // nothing better found: the design as it was
+  // --verify: NEC-2 on the start and the result at every band point.
+  bool verified = false;
+  optimize::BandFigures necBefore, necAfter;
+  double necObjectiveBefore = 0;
+  double necObjectiveAfter = 0;
+  int necDrivenSegments = 0;
+  bool necExtendedKernel = false;
+  optimize::Goals goals;
+  bool confirmed() const { return verified && !kept && necObjectiveAfter > necObjectiveBefore; }
 };
 
 std::string pictured(const char* picture, double value) { return core::formatPicture(picture, value); }
 
-std::string textForm(const Report& r) {
-  core::PrinterPage page;
-  page.print(designTitle(r.loaded));
-  page.endLine();
-  page.print("Band" + core::numberToText(r.band.low) + " to" + core::numberToText(r.band.high) + " MHz, " +
-             std::to_string(r.frequencies.size()) + " points, VSWR against" + core::numberToText(r.options.z0) +
-             " ohms");
-  page.endLine();
-  page.endLine();
+// BEFORE and AFTER side by side: the points, then the worst of the band.
+void beforeAfterRows(core::PrinterPage& page, const optimize::BandFigures& before, const optimize::BandFigures& after) {
   page.tab(14);
   page.print("BEFORE");
   page.tab(47);
@@ -177,16 +173,61 @@ std::string textForm(const Report& r) {
     page.tab(column + 21);
     page.print(vswrText(vswr));
   };
-  for (std::size_t i = 0; i < r.edgesBefore.points.size(); ++i) {
-    const auto& b = r.edgesBefore.points[i];
-    const auto& a = r.edgesAfter.points[i];
+  for (std::size_t i = 0; i < before.points.size(); ++i) {
+    const auto& b = before.points[i];
+    const auto& a = after.points[i];
     figures(nullptr, b.frequencyMhz, b.gainDbi, b.frontToBackDb, b.vswr, 14);
     figures(nullptr, a.frequencyMhz, a.gainDbi, a.frontToBackDb, a.vswr, 47);
     page.endLine();
   }
-  figures("Worst of band", 0, r.bandBefore.minGainDbi, r.bandBefore.minFrontToBackDb, r.bandBefore.maxVswr, 14);
-  figures(nullptr, 0, r.bandAfter.minGainDbi, r.bandAfter.minFrontToBackDb, r.bandAfter.maxVswr, 47);
+  figures("Worst of band", 0, before.minGainDbi, before.minFrontToBackDb, before.maxVswr, 14);
+  figures(nullptr, 0, after.minGainDbi, after.minFrontToBackDb, after.maxVswr, 47);
   page.endLine();
+}
+
+// What NEC-2 says of each goal asked for, and its verdict.
+void verifyLines(core::PrinterPage& page, const Report& r, const optimize::Goals& goals) {
+  const auto line = [&page](const std::string& text) {
+    page.print(text);
+    page.endLine();
+  };
+  const optimize::BandFigures& b = r.necBefore;
+  const optimize::BandFigures& a = r.necAfter;
+  if (goals.gainWeight > 0) {
+    line("NEC-2: lowest gain" + pictured("###.##", b.minGainDbi) + " ->" + pictured("###.##", a.minGainDbi) +
+         " dBi, " + (a.minGainDbi > b.minGainDbi ? "higher." : "not higher."));
+  }
+  if (goals.frontToBackWeight > 0) {
+    line("NEC-2: lowest F/B" + pictured("###.##", b.minFrontToBackDb) + " ->" + pictured("###.##", a.minFrontToBackDb) +
+         " dB, " + (a.minFrontToBackDb > b.minFrontToBackDb ? "higher." : "not higher."));
+  }
+  if (goals.swrWeight > 0) {
+    line("NEC-2: highest VSWR" + vswrText(b.maxVswr) + " ->" + vswrText(a.maxVswr) + ", " +
+         (a.maxVswr <= r.options.swrMax ? "within" : "above") + vswrText(r.options.swrMax) + " wanted.");
+  }
+  if (r.kept) {
+    line("NEC-2 has no other design to judge: the start was kept.");
+  } else if (r.confirmed()) {
+    line("NEC-2 confirms the result is better (objective" + pictured("####.###", r.necObjectiveBefore) + " ->" +
+         pictured("####.###", r.necObjectiveAfter) + ").");
+  } else {
+    line("NEC-2 does not confirm the result is better (objective" + pictured("####.###", r.necObjectiveBefore) +
+         " ->" + pictured("####.###", r.necObjectiveAfter) + ").");
+  }
+}
+
+std::string textForm(const Report& r) {
+  core::PrinterPage page;
+  page.print(designTitle(r.loaded));
+  page.endLine();
+  page.print("Band" + core::numberToText(r.band.low) + " to" + core::numberToText(r.band.high) + " MHz, " +
+             std::to_string(r.frequencies.size()) + " points, VSWR against" + core::numberToText(r.options.z0) +
+             " ohms");
+  page.endLine();
+  page.print("Model: " + modelDescription(r.options.model));
+  page.endLine();
+  page.endLine();
+  beforeAfterRows(page, r.edgesBefore, r.edgesAfter);
   page.endLine();
 
   if (r.changes.empty()) {
@@ -226,7 +267,7 @@ std::string textForm(const Report& r) {
              " (gain, F/B and VSWR folded by their weights).");
   page.endLine();
   if (r.kept) {
-    page.print("Nothing better than the design was found: it is written as it was.");
+    page.print("Nothing better than the design was found in the model: it is written as it was.");
     page.endLine();
   }
   if (r.bandAfter.minGainDbi <= r.bandBefore.minGainDbi) {
@@ -237,6 +278,16 @@ std::string textForm(const Report& r) {
     page.print("VSWR target not reached: highest" + vswrText(r.bandAfter.maxVswr) + " against" +
                vswrText(r.options.swrMax) + " wanted.");
     page.endLine();
+  }
+  if (r.verified) {
+    page.endLine();
+    page.print("NEC-2 at the band's points (nec2c, " + std::to_string(r.necDrivenSegments) +
+               " segments on the driven element" + (r.necExtendedKernel ? ", extended kernel" : "") + "):");
+    page.endLine();
+    page.endLine();
+    beforeAfterRows(page, r.necBefore, r.necAfter);
+    page.endLine();
+    verifyLines(page, r, r.goals);
   }
   std::string text;
   for (const std::string& line : page.lines()) text += line + "\n";
@@ -265,6 +316,24 @@ std::string csvForm(const Report& r) {
     table.addRow({std::string(length ? "length" : "spacing"), std::string(), static_cast<long>(c.variable.element),
                   core::textToNumber(c.before), core::textToNumber(c.after)});
   }
+  if (r.verified) {
+    for (std::size_t i = 0; i < r.necBefore.points.size(); ++i) {
+      const auto& b = r.necBefore.points[i];
+      const auto& a = r.necAfter.points[i];
+      table.addRow({std::string("nec2_gain_dbi"), b.frequencyMhz, std::string(), b.gainDbi, a.gainDbi});
+      table.addRow({std::string("nec2_front_to_back_db"), b.frequencyMhz, std::string(), b.frontToBackDb,
+                    a.frontToBackDb});
+      table.addRow({std::string("nec2_vswr"), b.frequencyMhz, std::string(), b.vswr, a.vswr});
+    }
+    table.addRow({std::string("nec2_band_min_gain_dbi"), std::string(), std::string(), r.necBefore.minGainDbi,
+                  r.necAfter.minGainDbi});
+    table.addRow({std::string("nec2_band_min_front_to_back_db"), std::string(), std::string(),
+                  r.necBefore.minFrontToBackDb, r.necAfter.minFrontToBackDb});
+    table.addRow({std::string("nec2_band_max_vswr"), std::string(), std::string(), r.necBefore.maxVswr,
+                  r.necAfter.maxVswr});
+    table.addRow({std::string("nec2_objective"), std::string(), std::string(), r.necObjectiveBefore,
+                  r.necObjectiveAfter});
+  }
   return table.text();
 }
 
@@ -289,6 +358,7 @@ Json worstJson(const optimize::BandFigures& figures) {
 std::string jsonForm(const Report& r) {
   Json document = jsonDocument("optimize");
   document["design"] = designJson(r.loaded);
+  addModelJson(document, r.options.model);
   document["output_file"] = r.options.output.target.path;
   document["band"] = Json{{"low_mhz", r.band.low}, {"high_mhz", r.band.high}, {"points", r.frequencies.size()}};
   document["z0_ohm"] = r.options.z0;
@@ -312,6 +382,19 @@ std::string jsonForm(const Report& r) {
   document["evaluations"] = r.outcome.evaluations;
   document["seconds"] = r.outcome.seconds;
   document["stop_reason"] = reasonName(r.outcome.reason);
+  if (r.verified) {
+    document["verify"] = Json{
+        {"nec2_segments", Json{{"rule", segmentsRule(r.options.segments)},
+                               {"driven_element", r.necDrivenSegments},
+                               {"extended_kernel", r.necExtendedKernel}}},
+        {"before", Json{{"points", figuresJson(r.necBefore)}, {"band", worstJson(r.necBefore)},
+                        {"objective", r.necObjectiveBefore}}},
+        {"after", Json{{"points", figuresJson(r.necAfter)}, {"band", worstJson(r.necAfter)},
+                       {"objective", r.necObjectiveAfter}}},
+        {"confirmed", r.confirmed()}};
+  } else {
+    document["verify"] = nullptr;
+  }
   return jsonText(document);
 }
 
@@ -341,6 +424,8 @@ void writeOrRescue(const OutputTarget& target, const std::string& designText, co
 }
 
 void run(const OptimizeOptions& o, Streams& streams) {
+  checkModelOptions(o.model);
+  if (o.segments != 0 && !o.verify) usage("--segments goes with --verify");
   if (o.output.target.toStandardOutput()) usage("-o wants a file: standard output carries the table");
   checkOutputTarget(o.output.target);
   const Band band = parseBand(o.band);
@@ -355,6 +440,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   }
 
   optimize::Settings settings;
+  settings.model = o.model;
   settings.frequencies = optimize::bandFrequencies(band.low, band.high, o.points);
   for (double& f : settings.frequencies) f = withoutNoise(f);
   settings.goals.z0 = o.z0;
@@ -399,14 +485,15 @@ void run(const OptimizeOptions& o, Streams& streams) {
 
   // The figures of the design as it is written: its texts read back through
   // the same conversion as the screens'.
-  Report r{loaded, o, band, settings.frequencies, {}, {}, {}, {}, 0, 0, {}, outcome, false};
+  Report r{loaded, o, band, settings.frequencies, {}, {}, {}, {}, 0, 0, {}, outcome, false, false, {}, {}, 0, 0, 0,
+           false, settings.goals};
   engine::AntennaDesign best = optimize::designWith(design, variables, outcome.values);
   const std::vector<double> edges = {band.low, (band.low + band.high) / 2, band.high};
   const auto evaluate = [&](const engine::AntennaDesign& d, optimize::BandFigures& atEdges,
                             optimize::BandFigures& overBand) {
     engine::ElementGeometry g;
     engine::convertDesign(d, g);
-    engine::AnalysisContext context;
+    engine::ModelContext context(o.model);
     atEdges = optimize::bandFigures(context, g, d.elementCount, edges, o.z0);
     overBand = optimize::bandFigures(context, g, d.elementCount, settings.frequencies, o.z0);
   };
@@ -430,14 +517,60 @@ void run(const OptimizeOptions& o, Streams& streams) {
     if (core::textToNumber(before) != core::textToNumber(after)) r.changes.push_back({v, before, after});
   }
 
-  const std::string designText = formats::writeDesignFile(best, core::localCalendarTime(std::time(nullptr)));
-  std::string table;
-  switch (o.output.format) {
-    case TableFormat::text: table = textForm(r); break;
-    case TableFormat::csv: table = csvForm(r); break;
-    case TableFormat::json: table = jsonForm(r); break;
+  if (r.kept) {
+    streams.err << "lobecad: optimize: nothing better than the start was found in the model on the goals asked; "
+                << printableText(o.output.target.path) << " holds the start's design\n";
   }
+
+  const std::string designText = formats::writeDesignFile(best, core::localCalendarTime(std::time(nullptr)));
+  const auto tableText = [&r, &o] {
+    switch (o.output.format) {
+      case TableFormat::text: return textForm(r);
+      case TableFormat::csv: return csvForm(r);
+      case TableFormat::json: return jsonForm(r);
+    }
+    return std::string();
+  };
+  // The design is written before nec2c runs: a verification that fails leaves it.
+  std::string table = tableText();
   writeOrRescue(o.output.target, designText, table, streams);
+  // A search the user stopped is not verified either.
+  if (o.verify && outcome.reason != optimize::StopReason::interrupted) {
+    // NEC-2 judges by the figure the search maximized, with the VSWR wanted as given.
+    optimize::Goals goals = settings.goals;
+    goals.swrMax = o.swrMax;
+    LoadedDesign result = loaded;
+    result.design = best;
+    engine::convertDesign(best, result.geometry);
+    const auto necBand = [&](const LoadedDesign& d) {
+      const NecFigures nec = necFigures(d, settings.frequencies, o.segments, o.z0, 5, o.timeoutSeconds);
+      r.necDrivenSegments = nec.drivenSegments;
+      r.necExtendedKernel = nec.extendedKernel;
+      optimize::BandFigures figures;
+      for (const MethodFigures& m : nec.points) {
+        optimize::BandPoint p{m.frequencyMhz, m.pattern.forwardGainDbi, m.pattern.frontToBackDb,
+                              m.resistance,   m.reactance,                m.vswr};
+        figures.minGainDbi = figures.points.empty() ? p.gainDbi : std::min(figures.minGainDbi, p.gainDbi);
+        figures.minFrontToBackDb =
+            figures.points.empty() ? p.frontToBackDb : std::min(figures.minFrontToBackDb, p.frontToBackDb);
+        figures.maxVswr = figures.points.empty() ? p.vswr : std::max(figures.maxVswr, p.vswr);
+        figures.points.push_back(p);
+      }
+      return figures;
+    };
+    try {
+      r.necBefore = necBand(loaded);
+      r.necAfter = r.kept ? r.necBefore : necBand(result);
+    } catch (const CommandError& e) {
+      if (e.exitCode() != ExitCode::helperMissing) throw;
+      throw CommandError(ExitCode::helperMissing, "--verify",
+                         std::string(e.what()) + "; " + o.output.target.path + " is written but not verified");
+    }
+    r.necObjectiveBefore = optimize::objective(r.necBefore, goals);
+    r.necObjectiveAfter = optimize::objective(r.necAfter, goals);
+    r.verified = true;
+    table = tableText();
+  }
   streams.out << table;
   if (outcome.reason == optimize::StopReason::interrupted) {
     streams.out.flush();
@@ -445,6 +578,12 @@ void run(const OptimizeOptions& o, Streams& streams) {
     throw CommandError(ExitCode::stopped, where,
                        (by.empty() || by == "Ctrl-C" ? std::string("stopped by the user") : "stopped by " + by) +
                            "; the best design so far is in " + o.output.target.path);
+  }
+  if (r.verified && !r.confirmed()) {
+    streams.out.flush();
+    throw CommandError(ExitCode::notConfirmed, "--verify",
+                       r.kept ? "the start was kept, so NEC-2 has no better design to confirm"
+                              : "NEC-2 does not find the result better than the start on the goals asked");
   }
 }
 
@@ -464,8 +603,11 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
   command->footer(
       "The figure maximized is gain weight x the band's lowest gain (dBi) + fb weight x its lowest F/B (dB, "
       "counted up to --fb-max) - swr weight x 10 x how far its highest VSWR is above --swr-max. Elements keep "
-      "their order along the boom and stay --min-spacing apart. Ctrl-C, SIGTERM or SIGHUP stops and writes the best design so far "
-      "(exit code 6). With --seed and no --max-time cut, runs repeat exactly.");
+      "their order along the boom and stay --min-spacing apart. Ctrl-C, SIGTERM or SIGHUP stops and writes the "
+      "best design so far (exit code 6). With --seed and no --max-time cut, runs repeat exactly. The search runs "
+      "in --model (the method of moments by default); a result the model finds no better than the start is not "
+      "written: the output gets the start's design, and standard error says so. --verify: exit code 0 only when "
+      "NEC-2 finds the result better, 7 when it does not, 5 without nec2c.");
   addDesignArgument(*command, o->design);
   command->add_option("--band", o->band, "The band in MHz, LOW:HIGH, as 144:146")->required()->type_name("LOW:HIGH");
   command->add_option("--points", o->points, "Frequencies across the band, edges included")
@@ -537,6 +679,14 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
                       "Stop after this many evaluations in all, shared by the starts (default: none)")
       ->check(CLI::Range(0L, 1000000000L))
       ->type_name("N");
+  addModelOptions(*command, o->model);
+  command->add_flag("--verify", o->verify,
+                    "Run nec2c on the start and the result at the band's points, print both tables, and exit 0 only "
+                    "when NEC-2 finds the result better on the goals (exit code 7 otherwise, 5 without nec2c)");
+  addSegmentsOption(*command, o->segments);
+  command->get_option("--segments")->description("Segments on every element of --verify's decks, odd (3 to 201); "
+                                                 "by default the rule compare follows");
+  addNec2cTimeoutOption(*command, o->timeoutSeconds);
   addFormatOption(*command, o->output.format);
   addOutputOptions(*command, o->output.target, "the optimized design (.INP)");
   command->get_option("--output")->required();

@@ -4,6 +4,7 @@
 
 #include "cli/design_checks.h"
 #include "cli/design_input.h"
+#include "cli/model_options.h"
 #include "cli/number_options.h"
 #include "cli/pattern_text.h"
 #include "cli/picture_output.h"
@@ -13,6 +14,7 @@
 #include "core/picture.h"
 #include "draw/polar_pattern.h"
 #include "engine/analysis.h"
+#include "engine/analysis_model.h"
 #include "engine/pattern.h"
 
 namespace lobecad::cli {
@@ -23,6 +25,7 @@ struct PatternOptions {
   std::string design;
   double frequency = 0;
   double step = 5;
+  engine::ModelOptions model;
   OutputOptions output;
   bool show = false;
 };
@@ -36,12 +39,15 @@ std::string lobeText(const engine::PatternLobe& lobe) {
   return std::string("(") + planeName(lobe.plane) + "-plane at" + core::formatPicture("####.#", lobe.angleDeg) + " deg)";
 }
 
-std::string textForm(const LoadedDesign& d, double frequency, const engine::RadiationPattern& p) {
+std::string textForm(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
+                     const engine::RadiationPattern& p) {
   const engine::PatternFigures& f = p.figures;
   TextColumns page;
   page.at(1, designTitle(d));
   page.endLine();
   page.at(1, "Radiation pattern at " + mhzText(frequency) + " MHz, free space");
+  page.endLine();
+  page.at(1, "Model: " + modelDescription(model));
   page.endLine();
   page.endLine();
   const auto figure = [&page](const std::string& name, const std::string& value, const std::string& unit,
@@ -97,10 +103,12 @@ Json planeJson(const std::vector<engine::PatternSample>& samples) {
   return plane;
 }
 
-std::string jsonForm(const LoadedDesign& d, double frequency, const engine::RadiationPattern& p) {
+std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
+                     const engine::RadiationPattern& p) {
   const engine::PatternFigures& f = p.figures;
   Json document = jsonDocument("pattern");
   document["design"] = designJson(d);
+  addModelJson(document, model);
   document["frequency_mhz"] = frequency;
   document["step_deg"] = p.stepDeg;
   document["floor_dbi"] = engine::patternFloorDbi;
@@ -127,18 +135,21 @@ std::string jsonForm(const LoadedDesign& d, double frequency, const engine::Radi
 void run(const PatternOptions& o, Streams& streams) {
   // -o with a picture's extension draws the plots; any other name takes the table.
   const bool picture = !o.output.target.toStandardOutput() && draw::pictureFormatOf(o.output.target.path);
+  checkModelOptions(o.model);
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
   checkDesignFrequencies(d, {o.frequency});
   const auto patternAt = [&](double step) {
     return guardNumeric(d.where, [&] {
-      const engine::Analysis analysis = engine::analyseDesign(d.geometry, n, o.frequency);
-      return engine::radiationPattern(engine::FarField(d.geometry, n, o.frequency, analysis), step);
+      return engine::radiationPattern(*engine::modelFarField(o.model, d.geometry, n, o.frequency), step);
     });
   };
   if (picture || o.show) {
-    const std::vector<draw::Page> pages{draw::polarPatternPage({designTitle(d), o.frequency, patternAt(plotStepDeg)})};
+    const std::vector<draw::Page> pages{draw::polarPatternPage(
+        {designTitle(d), o.frequency, patternAt(plotStepDeg),
+         o.model.model == engine::AnalysisModel::Emf ? "LOBECAD's induced-EMF currents"
+                                                     : "the method of moments' currents"})};
     deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
     // --show alone shows the plots only; a table file beside it is still written.
     if (picture || o.output.target.toStandardOutput()) return;
@@ -146,9 +157,9 @@ void run(const PatternOptions& o, Streams& streams) {
   const engine::RadiationPattern pattern = patternAt(o.step);
   std::string out;
   switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(d, o.frequency, pattern); break;
+    case TableFormat::text: out = textForm(d, o.model, o.frequency, pattern); break;
     case TableFormat::csv: out = csvForm(pattern); break;
-    case TableFormat::json: out = jsonForm(d, o.frequency, pattern); break;
+    case TableFormat::json: out = jsonForm(d, o.model, o.frequency, pattern); break;
   }
   writeOutput(o.output.target, out, streams.out);
 }
@@ -172,6 +183,7 @@ void addPatternCommand(CLI::App& program, CommandAction& chosen) {
           ""))
       ->type_name("DEG")
       ->default_str("5");
+  addModelOptions(*command, options->model);
   addFormatOption(*command, options->output.format);
   command->add_option("-o,--output", options->output.target.path,
                       "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")

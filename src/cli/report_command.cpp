@@ -8,6 +8,7 @@
 
 #include "cli/chart_data.h"
 #include "cli/command_error.h"
+#include "cli/model_options.h"
 #include "cli/sweep_study.h"
 #include "draw/frequency_plot.h"
 #include "draw/paper.h"
@@ -64,7 +65,11 @@ void run(const ReportOptions& o, Streams& streams) {
 
   formats::ReportInput input{d.design, d.fileName, o.header, reportTime(), study.reference->frequency,
                              study.reference->normalizedResistance, study.rows};
-  const std::vector<std::string> lines = formats::reportLines(input);
+  std::vector<std::string> lines = formats::reportLines(input);
+  // The induced-EMF report is the screens' printout, line for line.
+  if (o.sweep.model.model != engine::AnalysisModel::Emf) {
+    lines.insert(lines.begin(), "Model: " + modelDescription(o.sweep.model));
+  }
   std::string bytes;
   if (format) {
     std::vector<draw::Page> pages = draw::textPages(lines, "LOBECAD report of " + d.where);

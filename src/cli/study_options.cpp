@@ -43,6 +43,20 @@ CLI::Option* addLineImpedanceOption(CLI::App& command, double& z0) {
       ->default_str("50");
 }
 
+BandRange parseBandRange(const std::string& text, const std::string& where) {
+  const auto usage = [&where](const std::string& message) { throw CommandError(ExitCode::usage, where, message); };
+  const auto colon = text.find(':');
+  const std::string low = text.substr(0, colon);
+  const std::string high = colon == std::string::npos ? "" : text.substr(colon + 1);
+  if (colon == std::string::npos || !isNumberText(low) || !isNumberText(high)) {
+    usage("--band wants LOW:HIGH in MHz, as 144:146, not \"" + text + "\"");
+  }
+  BandRange b{numberValue(low), numberValue(high)};
+  if (!std::isfinite(b.high)) usage("--band " + text + ": too large a number");
+  if (!(b.low > 0) || !(b.high >= b.low)) usage("--band " + text + ": the band must be above 0 MHz, low to high");
+  return b;
+}
+
 std::string mhzText(double frequency) {
   // Beyond the picture, the number's own short text: no frequency prints as
   // three hundred digits or as a misleading 0.000.

@@ -14,6 +14,13 @@ CLI::Option* addFrequencyOption(CLI::App& command, const std::string& names, dou
 // --z0 OHMS, the line impedance the VSWR and return loss are taken against (default 50).
 CLI::Option* addLineImpedanceOption(CLI::App& command, double& z0);
 
+struct BandRange {
+  double low = 0;
+  double high = 0;
+};
+// "LOW:HIGH" in MHz, above 0, low to high; a usage error at `where` otherwise.
+BandRange parseBandRange(const std::string& text, const std::string& where);
+
 // "144.300": a frequency in MHz as the screens show it, without leading blanks.
 std::string mhzText(double frequency);
 // A number's shortest text without the sign's blank: "50", "52.5".

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/command_error.h"
+#include "cli/model_options.h"
 #include "cli/study_options.h"
 #include "cli/study_text.h"
 #include "cli/sweep_study.h"
@@ -18,8 +19,13 @@ struct SweepCommandOptions {
   OutputOptions output;
 };
 
-std::string textForm(const SweepStudy& study) {
+std::string textForm(const SweepStudy& study, const engine::ModelOptions& model) {
   TextColumns page;
+  // The induced-EMF table is the sweep screen's, line for line.
+  if (model.model != engine::AnalysisModel::Emf) {
+    page.at(1, "Model: " + modelDescription(model));
+    page.endLine();
+  }
   const bool centred = study.reference.has_value();
   // With a centre the column is the screen's, against the normalized
   // resistance, not against a line.
@@ -60,7 +66,7 @@ void run(const SweepCommandOptions& o, Streams& streams) {
   const SweepStudy study = runSweepStudy(d, o.sweep);
   std::string out;
   switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(study); break;
+    case TableFormat::text: out = textForm(study, o.sweep.model); break;
     case TableFormat::csv: out = csvForm(study); break;
     case TableFormat::json: {
       Json document = jsonDocument("sweep");

@@ -6,6 +6,7 @@
 
 #include "cli/command_error.h"
 #include "cli/design_checks.h"
+#include "cli/model_options.h"
 #include "cli/number_options.h"
 #include "cli/progress_line.h"
 #include "cli/study_options.h"
@@ -38,11 +39,14 @@ void addSweepOptions(CLI::App& command, SweepOptions& o) {
                      "A swept frequency as the centre: adds the sweep screen's VSWR against the normalized "
                      "resistance there");
   addLineImpedanceOption(command, o.z0)->each([&o](const std::string&) { o.z0Given = true; });
+  addModelOptions(command, o.model);
 }
 
 SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
+  checkModelOptions(o.model);
   SweepStudy study;
   study.z0 = o.z0;
+  study.model = o.model.model;
   const std::vector<double> frequencies = engine::sweepFrequencies(o.start, o.step, o.points);
   // The rows carry each frequency as its text reads back; the checks use those.
   std::vector<double> rowFrequencies;
@@ -77,7 +81,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
     const std::size_t last = std::min(frequencies.size(), first + pointsAtATime);
     const std::vector<double> some(frequencies.begin() + static_cast<std::ptrdiff_t>(first),
                                    frequencies.begin() + static_cast<std::ptrdiff_t>(last));
-    const std::vector<engine::SweepPoint> points = engine::analyseSweep(d.geometry, n, some);
+    const std::vector<engine::SweepPoint> points = engine::analyseModelSweep(o.model, d.geometry, n, some);
     for (std::size_t k = first; k < last; ++k) {
       const engine::SweepPoint& point = points[k - first];
       const std::string where = d.where + ": at " + mhzText(rowFrequencies[k]) + " MHz";
@@ -116,6 +120,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
 
 Json sweepJson(const SweepStudy& study, const SweepOptions& options) {
   Json json;
+  addModelJson(json, options.model);
   json["sweep"] = Json{{"start_mhz", options.start}, {"step_mhz", options.step}, {"points", options.points}};
   json["z0_ohm"] = study.z0;
   if (study.reference) {

@@ -9,6 +9,7 @@
 
 #include "cli/design_input.h"
 #include "cli/table_output.h"
+#include "engine/analysis_model.h"
 #include "engine/line_match.h"
 #include "engine/result_table.h"
 #include "engine/vswr.h"
@@ -25,9 +26,10 @@ struct SweepOptions {
   double centre = 0;  // 0: none given
   double z0 = 50;
   bool z0Given = false;
+  engine::ModelOptions model;
 };
 
-// --start, --step, --points, --centre, --z0.
+// --start, --step, --points, --centre, --z0, --model, --basis.
 void addSweepOptions(CLI::App& command, SweepOptions& options);
 
 struct SweepStudy {
@@ -37,6 +39,7 @@ struct SweepStudy {
   double z0 = 50;
   std::vector<engine::LineMatch> line;  // against z0, one per row
   bool stopped = false;                 // the user pressed Ctrl-C: the rows so far
+  engine::AnalysisModel model = engine::AnalysisModel::Mom;
 };
 
 // The frequencies are checked before any analysis: a centre that is not one of
@@ -46,7 +49,7 @@ struct SweepStudy {
 // points in hand, keeping those done.
 SweepStudy runSweepStudy(const LoadedDesign& design, const SweepOptions& options);
 
-// The sweep's part of a JSON document: "sweep", "z0_ohm", "centre", "stopped", "points".
+// The sweep's part of a JSON document: "model", "sweep", "z0_ohm", "centre", "stopped", "points".
 Json sweepJson(const SweepStudy& study, const SweepOptions& options);
 
 // After the output is written: a sweep the user stopped is exit code 6.

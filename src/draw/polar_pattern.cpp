@@ -268,7 +268,7 @@ void legend(cairo_t* cr, const PolarPatternData& data) {
   setColour(cr, ink, 0.75);
   drawText(cr, pageWidth / 2, y + 17,
            "Scale: dB relative to the forward gain, linear in dB; rings at 0, \u22123 (dashed, half power), \u221210, "
-           "\u221220, \u221230 dB; centre \u221240 dB. Free space, LOBECAD's induced-EMF currents.",
+           "\u221220, \u221230 dB; centre \u221240 dB. Free space, " + data.currents + ".",
            Anchor::centre);
 }
 

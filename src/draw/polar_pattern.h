@@ -17,6 +17,7 @@ struct PolarPatternData {
   std::string title;     // "5EL6M.INP: 5 element Yagi"
   double frequencyMhz = 0;
   engine::RadiationPattern pattern;  // a fine step draws a smooth curve
+  std::string currents = "LOBECAD's induced-EMF currents";  // whose currents radiate, for the scale's note
 };
 
 // Where a relative level lies between the centre (0) and the outer ring (1).

@@ -54,7 +54,7 @@ std::string number(double value) { return core::exactNumber(value == 0 ? 0.0 : v
 int defaultSegments(double halfLength, double radius, double highestFrequencyMhz) {
   const double halfWaves = 2 * halfLength / (lightSpeed / highestFrequencyMhz / 2);
   const int fine = oddAtLeast(41 * halfWaves);
-  const int thinWire = oddAtMost(2 * halfLength / (8 * radius));
+  const int thinWire = oddAtMost(2 * halfLength / (thinWireRadii * radius));
   const int least = oddAtLeast(21 * halfWaves);
   return std::clamp(std::max(least, std::min(fine, thinWire)), minSegments, maxSegments);
 }
@@ -89,16 +89,23 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
     const double radius = std::abs(geometry.radius[e]);
     const int n = request.segments != 0 ? request.segments : defaultSegments(h, radius, f.highestMhz());
     deck.segments[e] = n;
+    if (2 * h / n < thinWireRadii * radius) deck.extendedKernel = true;
     deck.text += card("GW", {std::to_string(e), std::to_string(n), number(x), number(-h), "0", number(x), number(h),
                              "0", number(radius)});
   }
   deck.text += "GE 0\n";
+  if (deck.extendedKernel) deck.text += "EK 0\n";
   deck.text += card("EX", {"0", "2", std::to_string((deck.segments[2] + 1) / 2), "0", "1", "0"});
-  deck.text += card("FR", {"0", std::to_string(f.count), "0", "0", number(f.startMhz), number(f.count > 1 ? f.stepMhz : 0)});
+  const std::string frequencyCard =
+      card("FR", {"0", std::to_string(f.count), "0", "0", number(f.startMhz), number(f.count > 1 ? f.stepMhz : 0)});
+  deck.text += frequencyCard;
   deck.patternPoints = static_cast<int>(std::round(steps)) + 1;
   const std::string points = std::to_string(deck.patternPoints);
   const std::string step = number(request.patternStepDeg);
   deck.text += card("RP", {"0", "1", points, "1000", "90", "0", "0", step});
+  // nec2c runs a second RP card at the last frequency alone unless an FR card
+  // starts the frequencies again.
+  if (f.count > 1) deck.text += frequencyCard;
   deck.text += card("RP", {"0", points, "1", "1000", "0", "0", step, "0"});
   deck.text += "EN\n";
   return deck;

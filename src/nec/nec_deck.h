@@ -2,9 +2,11 @@
 // A design as a NEC-2 card deck: one straight wire (GW) per element in metres,
 // the elements along y and the boom along x, the reflector at x = 0 and the
 // directors towards +x; free space (GE 0); a voltage source on the driven
-// element's centre segment (EX 0); the frequencies (FR); the E-plane (the xy
+// element's centre segment (EX 0), after the extended thin-wire kernel (EK)
+// when a segment is shorter than 8 radii; the frequencies (FR); the E-plane (the xy
 // plane, theta 90) and the H-plane (the xz plane, phi 0) as radiation pattern
-// cards (RP); EN.
+// cards (RP), the second after the FR card again when there are several
+// frequencies; EN.
 #include <string>
 #include <vector>
 
@@ -50,7 +52,11 @@ struct Deck {
   std::string text;
   std::vector<int> segments;  // per element, 1 to N
   int patternPoints = 0;      // per plane, 0 to 360 inclusive
+  bool extendedKernel = false;  // an EK card: some segment is shorter than thinWireRadii radii
 };
+
+// Below this many radii a segment is too short for the thin-wire kernel.
+inline constexpr double thinWireRadii = 8;
 
 // std::invalid_argument for a segment count that is even or out of bounds, a
 // pattern step that does not divide 360 into whole steps, a frequency that

@@ -117,6 +117,19 @@ std::vector<NecFrequencyResult> readNecOutput(std::string_view text) {
   }
   if (results.empty()) unreadable("nec2c printed no frequency");
   if (!haveImpedance) missingImpedance(results.back());
+  // Over several frequencies each RP card of writeDeck runs the frequencies
+  // anew: the second round's patterns belong to the first round's results.
+  const std::size_t half = results.size() / 2;
+  bool rounds = half > 0 && results.size() % 2 == 0;
+  for (std::size_t k = 0; rounds && k < half; ++k) {
+    rounds = results[k].frequencyMhz == results[k + half].frequencyMhz && results[k].patterns.size() == 1;
+  }
+  if (rounds) {
+    for (std::size_t k = 0; k < half; ++k) {
+      for (auto& pattern : results[k + half].patterns) results[k].patterns.push_back(std::move(pattern));
+    }
+    results.resize(half);
+  }
   return results;
 }
 

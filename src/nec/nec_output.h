@@ -22,7 +22,9 @@ struct NecFrequencyResult {
 };
 
 // Raises NecError (unreadableRun) when the text holds no frequency, or a
-// frequency without the feed impedance.
+// frequency without the feed impedance. A deck of several frequencies and two
+// RP cards, each after its own FR card, runs the frequencies twice: the
+// second run's patterns join the first's, one result per frequency.
 std::vector<NecFrequencyResult> readNecOutput(std::string_view text);
 
 // The two planes of a deck written by writeDeck, angles from the forward

@@ -14,7 +14,7 @@ std::vector<double> bandFrequencies(double low, double high, int count) {
   return frequencies;
 }
 
-BandFigures bandFigures(engine::AnalysisContext& context, const engine::ElementGeometry& geometry, int elementCount,
+BandFigures bandFigures(engine::ModelContext& context, const engine::ElementGeometry& geometry, int elementCount,
                         const std::vector<double>& frequencies, double z0) {
   BandFigures figures;
   for (double f : frequencies) {

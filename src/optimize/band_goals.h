@@ -4,7 +4,7 @@
 // figure to maximize.
 #include <vector>
 
-#include "engine/analysis_context.h"
+#include "engine/analysis_model.h"
 #include "engine/design.h"
 
 namespace lobecad::optimize {
@@ -38,9 +38,9 @@ struct BandFigures {
 // point: the centre).
 std::vector<double> bandFrequencies(double low, double high, int count);
 
-// The design at every frequency, through the context. A numeric failure raises
-// core::RuntimeError.
-BandFigures bandFigures(engine::AnalysisContext& context, const engine::ElementGeometry& geometry, int elementCount,
+// The design at every frequency, through the context (and so in its model). A
+// numeric failure raises core::RuntimeError.
+BandFigures bandFigures(engine::ModelContext& context, const engine::ElementGeometry& geometry, int elementCount,
                         const std::vector<double>& frequencies, double z0);
 
 // Higher is better.

@@ -68,11 +68,11 @@ struct Search {
 
 // One start: its own context, its own share of the evaluations.
 struct Run {
-  Run(Search& s, long b) : search(s), budget(b) {}
+  Run(Search& s, long b) : search(s), budget(b), context(s.settings.model) {}
   Search& search;
   long budget = 0;  // 0: no limit
   long used = 0;
-  engine::AnalysisContext context;
+  engine::ModelContext context;
   std::vector<double> bestUnit;  // this start's best point so far
   double bestValue = -std::numeric_limits<double>::infinity();
 };
@@ -234,7 +234,7 @@ Outcome optimizeDesign(const engine::AntennaDesign& design, const std::vector<Va
 
   Outcome outcome;
   {
-    engine::AnalysisContext context;
+    engine::ModelContext context(settings.model);
     outcome.startFigures = bandFigures(context, s.start, s.elementCount, settings.frequencies, settings.goals.z0);
   }
   outcome.startObjective = objective(outcome.startFigures, settings.goals);

@@ -83,7 +83,7 @@ TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
       {"element far too short", {"analyse", "IN.INP", "-f", "1e-3"}, goodDesign, 3,
        "lobecad: IN.INP: at 0.001 MHz: element 1 (reflector), 10.7 m long, is 3.582e-05 of a wavelength, too short for "
        "the method (a wavelength is 2.987e+05 m)"},
-      {"line impedance past the double range", {"analyse", "IN.INP", "-f", "14", "--z0", "1e300"}, goodDesign, 1,
+      {"line impedance past the double range", {"analyse", "IN.INP", "-f", "14", "--z0", "1e300", "--model", "emf"}, goodDesign, 1,
        "lobecad: --z0: the VSWR of 47.8478+j5.10637 ohms against 1e+300 ohms overflows"},
       {"denormal line impedance", {"analyse", "IN.INP", "-f", "14", "--z0", "1e-310"}, goodDesign, 1,
        "lobecad: analyse: --z0: \"1e-310\" is too small a line impedance; see lobecad analyse --help"},

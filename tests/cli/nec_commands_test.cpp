@@ -7,6 +7,7 @@
 
 #include "cli_runner.h"
 #include "engine/analysis.h"
+#include "engine/analysis_model.h"
 #include "engine/pattern.h"
 #include "formats/design_file.h"
 #include "nec/deck_reader.h"
@@ -42,7 +43,7 @@ TEST_F(NecCommands, PatternFiguresAreTheEngines) {
   const engine::RadiationPattern expected =
       engine::radiationPattern(engine::FarField(e.geometry, 16, 144.3, a), 2);
 
-  const ProgramRun json = runLobecad({"pattern", example("16EL2M.INP"), "-f", "144.3", "--step", "2", "--format", "json"}, dir.path());
+  const ProgramRun json = runLobecad({"pattern", example("16EL2M.INP"), "-f", "144.3", "--step", "2", "--format", "json", "--model", "emf"}, dir.path());
   ASSERT_EQ(json.exitCode, 0) << json.err;
   const Json doc = Json::parse(json.out);
   EXPECT_EQ(doc["command"], "pattern");
@@ -65,7 +66,7 @@ TEST_F(NecCommands, PatternFiguresAreTheEngines) {
   EXPECT_EQ(rows[1].rfind("0,", 0), 0u);
   EXPECT_EQ(rows[19].rfind("90,-100,", 0), 0u) << rows[19];  // along the elements
 
-  const ProgramRun text = runLobecad({"pattern", example("3EL20M.INP"), "-f", "14.175"}, dir.path());
+  const ProgramRun text = runLobecad({"pattern", example("3EL20M.INP"), "-f", "14.175", "--model", "emf"}, dir.path());
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_NE(text.out.find("Forward gain            8.28 dBi"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("E-plane beamwidth      62.6  deg"), std::string::npos) << text.out;
@@ -161,31 +162,108 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
   }
 }
 
-TEST_F(NecCommands, CompareShowsBothMethods) {
+TEST_F(NecCommands, CompareShowsBothModelsAgainstNec2) {
   if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
   const ProgramRun run = runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--format", "json"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Json doc = Json::parse(run.out);
   const testsupport::ExampleDesign e = testsupport::loadExample("5EL6M.INP");
-  const engine::Analysis a = engine::analyseDesign(e.geometry, 5, 50.15);
-  EXPECT_NEAR(doc["lobecad"]["gain_dbi"].get<double>(), a.gainDbi, 1e-9);
-  EXPECT_EQ(doc["lobecad"]["resistance_ohm"].get<double>(), a.feedResistance);
+  const engine::Analysis emf = engine::analyseDesign(e.geometry, 5, 50.15);
+  const engine::Analysis mom = engine::analyseModel({}, e.geometry, 5, 50.15);
+  ASSERT_EQ(doc["models"].size(), 2u);
+  EXPECT_EQ(doc["models"][0]["model"], "mom");
+  EXPECT_EQ(doc["models"][1]["model"], "emf");
+  EXPECT_NEAR(doc["emf"]["gain_dbi"].get<double>(), emf.gainDbi, 1e-9);
+  EXPECT_EQ(doc["emf"]["resistance_ohm"].get<double>(), emf.feedResistance);
+  EXPECT_EQ(doc["mom"]["resistance_ohm"].get<double>(), mom.feedResistance);
   EXPECT_EQ(doc["nec2_segments"]["driven_element"], 41);
-  // Short beams: the two methods agree on the gain to a few tenths of a dB.
-  EXPECT_NEAR(doc["nec2"]["gain_dbi"].get<double>(), a.gainDbi, 0.5);
-  EXPECT_NEAR(doc["difference"]["gain_dbi"].get<double>(),
-              doc["lobecad"]["gain_dbi"].get<double>() - doc["nec2"]["gain_dbi"].get<double>(), 1e-12);
+  EXPECT_EQ(doc["nec2_segments"]["extended_kernel"], false);
+  // Short beams: the models agree with NEC-2 on the gain to a few tenths of a dB.
+  for (const char* model : {"mom", "emf"}) {
+    SCOPED_TRACE(model);
+    EXPECT_NEAR(doc["nec2"]["gain_dbi"].get<double>(), doc[model]["gain_dbi"].get<double>(), 0.5);
+    EXPECT_NEAR(doc["difference"][model]["gain_dbi"].get<double>(),
+                doc[model]["gain_dbi"].get<double>() - doc["nec2"]["gain_dbi"].get<double>(), 1e-12);
+  }
   EXPECT_GT(doc["nec2"]["e_plane_beamwidth_deg"].get<double>(), 40);
 
   const ProgramRun text = runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--segments", "21"}, dir.path());
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_NE(text.out.find("21 segments on the driven element"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("LOBECAD - NEC-2"), std::string::npos);
+  EXPECT_NE(text.out.find("NEC-2       mom       emf mom - NEC-2 emf - NEC-2"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("VSWR (50 ohms)"), std::string::npos);
+  EXPECT_EQ(text.out.find("extended thin-wire kernel"), std::string::npos);
   const ProgramRun csv = runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--z0", "75", "--format", "csv"}, dir.path());
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
   EXPECT_EQ(linesOf(csv.out).size(), 9u);
-  EXPECT_EQ(linesOf(csv.out)[0], "quantity,lobecad,nec2,difference");
+  EXPECT_EQ(linesOf(csv.out)[0], "quantity,nec2,mom,emf,mom_difference,emf_difference");
+
+  // One model alone.
+  const ProgramRun one = runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--model", "EMF", "--format", "csv"},
+                                    dir.path());
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  EXPECT_EQ(linesOf(one.out)[0], "quantity,nec2,emf,emf_difference");
+}
+
+TEST_F(NecCommands, CompareAcrossABandIsOneNec2cRunOfEveryPoint) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  const ProgramRun run = runLobecad(
+      {"compare", example("3EL20M.INP"), "--band", "14:14.35", "--points", "3", "--format", "json"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json doc = Json::parse(run.out);
+  EXPECT_EQ(doc["band"]["points"], 3);
+  ASSERT_EQ(doc["points"].size(), 3u);
+  const testsupport::ExampleDesign e = testsupport::loadExample("3EL20M.INP");
+  double lastNecGain = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const Json& p = doc["points"][k];
+    const double f = 14 + 0.175 * static_cast<double>(k);
+    EXPECT_NEAR(p["frequency_mhz"].get<double>(), f, 1e-12);
+    EXPECT_EQ(p["emf"]["resistance_ohm"].get<double>(), engine::analyseDesign(e.geometry, 3, f).feedResistance);
+    // NEC-2's own figures at each frequency, both planes read.
+    EXPECT_NE(p["nec2"]["gain_dbi"].get<double>(), lastNecGain);
+    EXPECT_FALSE(p["nec2"]["h_plane_beamwidth_deg"].is_null());
+    lastNecGain = p["nec2"]["gain_dbi"].get<double>();
+  }
+
+  const ProgramRun text = runLobecad({"compare", example("3EL20M.INP"), "--band", "14:14.35", "--points", "3"}, dir.path());
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("14.000 to 14.350 MHz, 3 points, in free space."), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n  14.175 "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Largest mom - NEC-2: gain "), std::string::npos) << text.out;
+  const ProgramRun csv = runLobecad(
+      {"compare", example("3EL20M.INP"), "--band", "14:14.35", "--points", "3", "--format", "csv"}, dir.path());
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  EXPECT_EQ(linesOf(csv.out).size(), 1u + 3 * 8);
+  EXPECT_EQ(linesOf(csv.out)[0], "frequency_mhz,quantity,nec2,mom,emf,mom_difference,emf_difference");
+
+  // Elements cut finer than 8 radii: the extended kernel, and the table says so.
+  const ProgramRun fine = runLobecad({"compare", example("3EL20M.INP"), "-f", "14.175", "--segments", "151"}, dir.path());
+  ASSERT_EQ(fine.exitCode, 0) << fine.err;
+  EXPECT_NE(fine.out.find("with the extended thin-wire kernel (EK): a segment is shorter than 8 radii."),
+            std::string::npos)
+      << fine.out;
+}
+
+TEST_F(NecCommands, ABandAnsweredForOtherFrequenciesIsRefused) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  // A real answer for one frequency, which a stand-in nec2c gives to every deck.
+  ASSERT_EQ(runLobecad({"export", example("3EL20M.INP"), "--nec", "-f", "14.175", "-o", "one.nec"}, dir.path()).exitCode,
+            0);
+  const std::string make = "cd '" + dir.path().string() + "' && nec2c -i one.nec -o one.out >/dev/null 2>&1";
+  ASSERT_EQ(::system(make.c_str()), 0);
+  std::filesystem::create_directory(dir.path() / "bin");
+  const auto fake = dir.path() / "bin" / "nec2c";
+  testsupport::writeFileBytes(fake, "#!/bin/sh\n"
+                                    "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                                    "cp '" + (dir.path() / "one.out").string() + "' \"$out\"\n");
+  ::chmod(fake.c_str(), 0755);
+  const ScopedPath fakeOnly((dir.path() / "bin").string() + ":/usr/bin:/bin");
+  const ProgramRun band = runLobecad({"compare", example("3EL20M.INP"), "--band", "14:14.35", "--points", "3"}, dir.path());
+  EXPECT_EQ(band.exitCode, 4);
+  EXPECT_EQ(band.out, "");
+  EXPECT_EQ(band.err, "lobecad: nec2c: nec2c answered for 14.175 MHz where the deck asks for 14 MHz\n");
 }
 
 TEST_F(NecCommands, FailuresAreOneLineAndTheirExitCode) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -152,6 +153,135 @@ TEST_F(OptimizeCommand, CtrlCStopsWithTheBestDesignWrittenAndExitCodeSix) {
   formats::readDesignFile(testsupport::fileBytes(output()), loaded);
   EXPECT_EQ(loaded.elementCount, 16);
   EXPECT_EQ(testsupport::fileBytes(dir.path() / "table.csv").rfind("quantity,frequency_mhz,element,before,after\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace lobecad::cli
+
+namespace lobecad::cli {
+namespace {
+
+bool nec2cInstalled() { return std::system("command -v nec2c >/dev/null 2>&1") == 0; }
+
+// PATH for the program while a test needs another one.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& path) : old_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    ::setenv("PATH", path.c_str(), 1);
+  }
+  ~ScopedPath() { ::setenv("PATH", old_.c_str(), 1); }
+
+ private:
+  std::string old_;
+};
+
+TEST_F(OptimizeCommand, ASearchThatFindsNothingBetterKeepsTheStartAndSaysSo) {
+  // One evaluation is the start itself: nothing better can come of it.
+  const CommandRun r = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--max-evals", "1", "--format", "json",
+                                    "-o", output()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["model"], "mom");
+  EXPECT_EQ(doc["design_kept"], true);
+  EXPECT_TRUE(doc["changes"].empty());
+  EXPECT_EQ(doc["after"]["objective"], doc["before"]["objective"]);
+  EXPECT_EQ(r.err, "lobecad: optimize: nothing better than the start was found in the model on the goals asked; " +
+                       output() + " holds the start's design\n");
+  engine::AntennaDesign start, written;
+  formats::readDesignFile(testsupport::fileBytes(example("5EL6M.INP")), start);
+  formats::readDesignFile(testsupport::fileBytes(output()), written);
+  for (int row = 2; row <= 6; ++row) {
+    for (int column = 1; column <= 3; ++column) EXPECT_EQ(written.cell(column, row), start.cell(column, row));
+  }
+}
+
+TEST_F(OptimizeCommand, TheModelIsTheOneAskedFor) {
+  const auto run = [&](const std::vector<std::string>& more) {
+    std::filesystem::remove(output());
+    std::vector<std::string> args{example("3EL20M.INP"), "--band", "14:14.35", "--max-evals", "300", "--format",
+                                  "json", "-o", output()};
+    args.insert(args.end(), more.begin(), more.end());
+    const CommandRun r = runOptimize(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return nlohmann::json::parse(r.out);
+  };
+  const auto mom = run({});
+  const auto emf = run({"--model", "emf"});
+  EXPECT_EQ(mom["model"], "mom");
+  EXPECT_EQ(emf["model"], "emf");
+  EXPECT_NE(mom["before"]["band"]["min_gain_dbi"], emf["before"]["band"]["min_gain_dbi"]);
+  EXPECT_TRUE(mom["verify"].is_null());
+}
+
+TEST_F(OptimizeCommand, VerifyPrintsNec2sTablesAndItsVerdictIsTheExitCode) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  const CommandRun r = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--points", "3", "--max-evals", "2000",
+                                    "--verify", "--format", "json", "-o", output()});
+  const auto doc = nlohmann::json::parse(r.out);
+  const auto& v = doc["verify"];
+  ASSERT_TRUE(v.is_object()) << r.out;
+  ASSERT_EQ(v["before"]["points"].size(), 3u);
+  ASSERT_EQ(v["after"]["points"].size(), 3u);
+  EXPECT_EQ(v["before"]["points"][1]["frequency_mhz"].get<double>(), 50.25);
+  EXPECT_EQ(v["nec2_segments"]["driven_element"], 41);
+  const bool better = v["after"]["objective"].get<double>() > v["before"]["objective"].get<double>();
+  EXPECT_EQ(v["confirmed"], better);
+  EXPECT_EQ(r.exitCode, better ? 0 : 7) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(output()));
+
+  // Kept: nothing for NEC-2 to confirm.
+  std::filesystem::remove(output());
+  const CommandRun kept = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--points", "3", "--max-evals", "1",
+                                       "--verify", "-o", output()});
+  EXPECT_EQ(kept.exitCode, 7);
+  EXPECT_NE(kept.out.find("NEC-2 at the band's points (nec2c, 41 segments on the driven element):"),
+            std::string::npos)
+      << kept.out;
+  EXPECT_NE(kept.out.find("NEC-2 has no other design to judge: the start was kept."), std::string::npos) << kept.out;
+  EXPECT_NE(kept.err.find("lobecad: --verify: the start was kept, so NEC-2 has no better design to confirm\n"),
+            std::string::npos)
+      << kept.err;
+}
+
+TEST_F(OptimizeCommand, TheLongBeamsResultIsConfirmedByNec2) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  // The 16-element beam whose directors the screens' model lengthens past
+  // NEC-2's cliff; a budget of evaluations, not of time, so that it repeats.
+  const CommandRun r = runOptimize({example("16EL2M.INP"), "--band", "144:146", "--max-time", "0", "--max-evals",
+                                    "3000", "--verify", "--format", "json", "-o", output()});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const auto doc = nlohmann::json::parse(r.out);
+  const auto& v = doc["verify"];
+  EXPECT_GT(v["after"]["band"]["min_gain_dbi"].get<double>(), v["before"]["band"]["min_gain_dbi"].get<double>() + 0.5);
+  EXPECT_LE(v["after"]["band"]["max_vswr"].get<double>(), 1.5);
+  EXPECT_EQ(v["confirmed"], true);
+  // The model and NEC-2 agree on the result to a tenth of a dB.
+  EXPECT_NEAR(doc["after"]["band"]["min_gain_dbi"].get<double>(), v["after"]["band"]["min_gain_dbi"].get<double>(), 0.1);
+}
+
+TEST_F(OptimizeCommand, VerifyWithoutNec2cSaysSoAndTheDesignIsStillWritten) {
+  const std::vector<std::string> args{example("3EL20M.INP"), "--band", "14:14.35", "--max-evals", "50", "--verify",
+                                      "-o", output()};
+  {
+    const ScopedPath empty((dir.path() / "nothing").string());
+    const CommandRun r = runOptimize(args);
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "lobecad: --verify: nec2c is not installed; install the Debian package with: sudo apt-get "
+                     "install nec2c; " + output() + " is written but not verified\n");
+    EXPECT_TRUE(std::filesystem::exists(output()));
+  }
+  std::filesystem::remove(output());
+  std::filesystem::create_directory(dir.path() / "bin");
+  const auto fake = dir.path() / "bin" / "nec2c";
+  testsupport::writeFileBytes(fake, "#!/bin/sh\necho 'something else entirely' > yagi.out\n");
+  ::chmod(fake.c_str(), 0755);
+  const ScopedPath fakeOnly((dir.path() / "bin").string());
+  const CommandRun odd = runOptimize(args);
+  EXPECT_EQ(odd.exitCode, 4);
+  EXPECT_EQ(odd.err, "lobecad: nec2c: nec2c printed no frequency\n");
+  EXPECT_FALSE(runOptimize({example("3EL20M.INP"), "--band", "14:14.35", "--segments", "21", "-o", output(), "--force"})
+                   .err.find("--segments goes with --verify") == std::string::npos);
 }
 
 }  // namespace

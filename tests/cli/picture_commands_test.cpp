@@ -15,7 +15,8 @@
 namespace lobecad::cli::testing {
 namespace {
 
-const std::vector<std::string> sweepOf16{"--start", "144", "--step", "0.05", "--centre", "144.3"};
+// In the screens' model, so that the report is the screens' own.
+const std::vector<std::string> sweepOf16{"--start", "144", "--step", "0.05", "--centre", "144.3", "--model", "emf"};
 
 std::vector<std::string> command(const std::string& name, const std::vector<std::string>& more) {
   std::vector<std::string> args{name, example("16EL2M.INP")};

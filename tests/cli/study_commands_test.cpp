@@ -73,7 +73,7 @@ class StudyCommands : public ::testing::Test {
 };
 
 TEST_F(StudyCommands, AnalyseJsonCarriesTheEnginesFiguresExactly) {
-  const ProgramRun run = runLobecad({"analyse", example("16EL2M.INP"), "-f", "144.3", "--format", "json", "--z0", "52"},
+  const ProgramRun run = runLobecad({"analyse", example("16EL2M.INP"), "-f", "144.3", "--format", "json", "--z0", "52", "--model", "emf"},
                              dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Json j = Json::parse(run.out);
@@ -133,7 +133,7 @@ TEST_F(StudyCommands, SweepTextIsTheSweepScreensGoldenTable) {
   testsupport::writeFileBytes(dir.path() / "BEAM3.INP",
              " 3\r\nM\r\n10.729\r\n9.993\r\n9.572\r\n0\r\n4.208\r\n7.363\r\n2.54\r\n2.54\r\n2.54\r\nBEAMDAT "
              "FILE\r\n03-15-1990\r\n");
-  const ProgramRun run = runLobecad({"sweep", "BEAM3.INP", "--start", "14", "--step", ".05", "--centre", "14.15"}, dir.path());
+  const ProgramRun run = runLobecad({"sweep", "BEAM3.INP", "--start", "14", "--step", ".05", "--centre", "14.15", "--model", "emf"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> golden = linesOf(testsupport::fileBytes(std::string(LOBECAD_SOURCE_DIR) + "/tests/golden/studies_sweep.txt"));
   const std::vector<std::string> lines = linesOf(run.out);
@@ -160,7 +160,7 @@ TEST_F(SweepScreen, TwentyRowsOfTheExampleEqualTheSweepScreen) {
   type("144.3\r");
   ASSERT_EQ(studies::runSweep(s), state::FlowPoint::ChartPrompt);
 
-  const ProgramRun run = runLobecad({"sweep", example("16EL2M.INP"), "--start", "144", "--step", "0.05", "--centre", "144.3"},
+  const ProgramRun run = runLobecad({"sweep", example("16EL2M.INP"), "--start", "144", "--step", "0.05", "--centre", "144.3", "--model", "emf"},
                              dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> lines = linesOf(run.out);
@@ -175,7 +175,7 @@ TEST_F(SweepScreen, TwentyRowsOfTheExampleEqualTheSweepScreen) {
 
 TEST_F(StudyCommands, SweepCsvAndJsonHoldTheSameFullPrecisionPoints) {
   const std::vector<std::string> base{"sweep", example("5EL6M.INP"), "--start", "50", "--step", "0.1", "--points", "30",
-                                      "--centre", "50.5"};
+                                      "--centre", "50.5", "--model", "emf"};
   auto csvArgs = base;
   csvArgs.insert(csvArgs.end(), {"--format", "csv"});
   auto jsonArgs = base;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -72,9 +73,17 @@ TEST(NecDeck, HoldsTheCardsOfTheDesign) {
   const Cards ex = cards(deck.text, "EX");
   ASSERT_EQ(ex.size(), 1u);
   EXPECT_EQ(ex[0], (std::vector<std::string>{"EX", "0", "2", std::to_string((deck.segments[2] + 1) / 2), "0", "1", "0"}));
-  EXPECT_EQ(cards(deck.text, "FR"), (Cards{{"FR", "0", "11", "0", "0", "50", "0.05"}}));
+  // nec2c runs a second RP card at the last frequency alone unless the FR
+  // card comes again before it.
+  EXPECT_EQ(cards(deck.text, "FR"), (Cards{{"FR", "0", "11", "0", "0", "50", "0.05"},
+                                           {"FR", "0", "11", "0", "0", "50", "0.05"}}));
+  EXPECT_NE(deck.text.find("\nFR 0 11 0 0 50 0.05\nRP 0 1 361 1000 90 0 0 1\nFR 0 11 0 0 50 0.05\nRP 0 361 1"),
+            std::string::npos)
+      << deck.text;
   EXPECT_EQ(cards(deck.text, "RP"), (Cards{{"RP", "0", "1", "361", "1000", "90", "0", "0", "1"},
                                            {"RP", "0", "361", "1", "1000", "0", "0", "1", "0"}}));
+  EXPECT_TRUE(cards(deck.text, "EK").empty());
+  EXPECT_FALSE(deck.extendedKernel);
   EXPECT_EQ(deck.patternPoints, 361);
 
   // Comments longer than a card image go on as many cards as they need,
@@ -109,6 +118,31 @@ TEST(NecDeck, HoldsTheCardsOfTheDesign) {
   for (const auto& w : cards(fixed.text, "GW")) EXPECT_EQ(w[2], "31");
   EXPECT_EQ(cards(fixed.text, "EX")[0][3], "16");
   EXPECT_EQ(fixed.patternPoints, 145);
+  EXPECT_FALSE(fixed.extendedKernel);
+  request.frequencies.count = 1;
+  EXPECT_EQ(cards(writeDeck(g, example.count(), request).text, "FR").size(), 1u);
+}
+
+TEST(NecDeck, SegmentsShorterThanEightRadiiTakeTheExtendedKernel) {
+  const Example example = loadExample("5EL6M.INP");
+  DeckRequest request = at(50.0);
+  double shortest = example.geometry.halfLength[1];
+  for (int e = 2; e <= example.count(); ++e) shortest = std::min(shortest, example.geometry.halfLength[e]);
+  const double radius = example.geometry.radius[1];
+  const int longest = static_cast<int>(2 * shortest / (8 * radius));
+  for (const int segments : {longest % 2 == 1 ? longest : longest - 1, 201}) {
+    SCOPED_TRACE(segments);
+    request.segments = segments;
+    const Deck deck = writeDeck(example.geometry, example.count(), request);
+    const bool expected = 2 * shortest / segments < 8 * radius;
+    EXPECT_EQ(deck.extendedKernel, expected);
+    EXPECT_EQ(cards(deck.text, "EK").size(), expected ? 1u : 0u);
+    // After the geometry, before the source.
+    EXPECT_EQ(deck.text.find("\nGE 0\nEK 0\nEX ") != std::string::npos, expected);
+  }
+  // The default rule never goes below 8 radii on these thin rods.
+  request.segments = 0;
+  EXPECT_FALSE(writeDeck(example.geometry, example.count(), request).extendedKernel);
 }
 
 TEST(NecDeck, DefaultSegmentsFollowTheRule) {

@@ -162,3 +162,34 @@ TEST(Nec2cRun, ExampleAgainstNec2c) {
 
 }  // namespace
 }  // namespace lobecad::nec
+
+namespace lobecad::nec {
+namespace {
+
+TEST(Nec2cRun, ABandDeckGivesBothPlanesAtEveryFrequency) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  const test::Example example = loadExample("3EL20M.INP");
+  DeckRequest request;
+  request.frequencies = {14.0, 0.175, 3};
+  request.patternStepDeg = 5;
+  // 201 segments are shorter than 8 radii of the inch tubing: the extended kernel.
+  request.segments = 201;
+  const Deck deck = writeDeck(example.geometry, example.count(), request);
+  ASSERT_TRUE(deck.extendedKernel);
+  const std::vector<NecFrequencyResult> results = readNecOutput(runNec2c(deck.text));
+  ASSERT_EQ(results.size(), 3u);
+  double lastGain = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(results[k].frequencyMhz, 14.0 + 0.175 * static_cast<double>(k), 1e-9);
+    ASSERT_EQ(results[k].patterns.size(), 2u);
+    const engine::PatternFigures f = engine::patternFigures(necPattern(results[k], deck.patternPoints));
+    // Each frequency its own figures, the H-plane too.
+    EXPECT_NE(f.forwardGainDbi, lastGain);
+    EXPECT_TRUE(f.hBeamwidthDeg.has_value());
+    lastGain = f.forwardGainDbi;
+  }
+}
+
+}  // namespace
+}  // namespace lobecad::nec

@@ -126,7 +126,7 @@ TEST(OptimizeDesign, ImprovesTheObjectiveWithinBoundsAndLimits) {
     const engine::ElementGeometry best = geometryWith(d, start, v, o.values);
     EXPECT_EQ(limitViolation(start, best, 5, d.unitSystem, s.limits), 0);
     // The figures reported are those of the values reported.
-    engine::AnalysisContext context;
+    engine::ModelContext context(s.model);
     const BandFigures again = bandFigures(context, best, 5, s.frequencies, s.goals.z0);
     EXPECT_EQ(again.minGainDbi, o.figures.minGainDbi);
     EXPECT_EQ(objective(again, s.goals), o.objective);
