@@ -12,6 +12,7 @@
 #include "cli/plot_command.h"
 #include "cli/report_command.h"
 #include "cli/sweep_command.h"
+#include "cli/tolerance_command.h"
 
 namespace lobecad::cli {
 
@@ -29,6 +30,7 @@ const std::vector<AddCommand>& allCommands() {
       addImportCommand,
       addCompareCommand,
       addOptimizeCommand,
+      addToleranceCommand,
       addCompletionCommand,
   };
   return commands;

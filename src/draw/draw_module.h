@@ -15,17 +15,19 @@
 #include "draw/polar_pattern.h"
 #include "draw/smith_chart.h"
 #include "draw/text_pages.h"
+#include "draw/tolerance_histogram.h"
 
 namespace lobecad::draw {
 
 // Changed whenever the table or a type it passes changes.
-inline constexpr int drawModuleVersion = 1;
+inline constexpr int drawModuleVersion = 2;
 
 struct DrawModule {
   int version = drawModuleVersion;
   Page (*frequencyPlotPage)(const FrequencyPlotData&) = nullptr;
   Page (*smithChartPage)(const SmithChartData&) = nullptr;
   Page (*polarPatternPage)(const PolarPatternData&) = nullptr;
+  Page (*toleranceHistogramPage)(const ToleranceHistogramData&) = nullptr;
   std::vector<Page> (*textPages)(const std::vector<std::string>&, const std::string&) = nullptr;
   std::string (*renderPicture)(PictureFormat, const std::vector<Page>&) = nullptr;
   RgbaPixels (*renderPixels)(const Page&, int, int, const std::function<void(cairo_t*)>&) = nullptr;

@@ -66,6 +66,9 @@ const DrawModule& openModule() {
 Page frequencyPlotPage(const FrequencyPlotData& data) { return openModule().frequencyPlotPage(data); }
 Page smithChartPage(const SmithChartData& data) { return openModule().smithChartPage(data); }
 Page polarPatternPage(const PolarPatternData& data) { return openModule().polarPatternPage(data); }
+Page toleranceHistogramPage(const ToleranceHistogramData& data) {
+  return openModule().toleranceHistogramPage(data);
+}
 
 std::vector<Page> textPages(const std::vector<std::string>& lines, const std::string& footer) {
   return openModule().textPages(lines, footer);
