@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -47,9 +48,10 @@ terminal::Bitmap inkOf(const draw::RgbaPixels& pixels, int pool) {
   return terminal::inkBitmap({pixels.width, pixels.height, pixels.rgba}, pool);
 }
 
-// The page as text: its texts as characters, its data and marks in the
-// highlight, its grid in dots.
-std::string brailleTextOf(const draw::Page& page, const terminal::ImageRoom& room) {
+// The page in braille at the size that fills `room`: its texts as characters,
+// its data and marks in the highlight, its grid in dots. Texts may go on in
+// the rows below the picture, as far as `rows` reaches.
+terminal::BraillePicture braillePictureOf(const draw::Page& page, const terminal::ImageRoom& room, int rows) {
   int width = 0, height = 0;
   terminal::fitImage(room, page.width / page.height, width, height);
   const draw::LayeredPixels layers =
@@ -58,11 +60,33 @@ std::string brailleTextOf(const draw::Page& page, const terminal::ImageRoom& roo
   picture.grid = inkOf(layers.grid, braillePool);
   picture.data = inkOf(layers.data, braillePool);
   picture.columns = room.columns;
+  picture.rows = rows;
   for (const draw::PlacedText& t : layers.texts)
     picture.texts.push_back({t.text, t.x / braillePool, t.y / braillePool, alignOf(t.anchor), t.size});
   for (const draw::PlacedMark& m : layers.marks)
     picture.marks.push_back({letterOf(m.mark), m.x / braillePool, m.y / braillePool});
-  return terminal::brailleText(picture, room.highlight);
+  return picture;
+}
+
+// Texts that find no room in the picture (a page's foot, whose lines stand
+// closer than rows of characters) go on below it; the picture is made shorter
+// until they fit in the room with it.
+std::string brailleTextOf(const draw::Page& page, const terminal::ImageRoom& room) {
+  const int roomRows = std::max(1, room.rows - 1);  // one row for the prompt
+  constexpr int tries = 4;
+  terminal::ImageRoom smaller = room;
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    const terminal::BraillePicture picture = braillePictureOf(page, smaller, 2 * roomRows);
+    const int pictureRows = (picture.grid.height + 3) / 4;
+    const int shown = static_cast<int>(terminal::brailleCells(picture).size());
+    if (shown <= roomRows) return terminal::brailleText(picture, room.highlight);
+    const int next = roomRows - (shown - pictureRows);
+    if (next < 1 || next >= pictureRows) break;
+    smaller.rows = next + 1;
+  }
+  // No size tried lets every text fit: the last one, what goes on past the
+  // room left out.
+  return terminal::brailleText(braillePictureOf(page, smaller, roomRows), room.highlight);
 }
 
 std::string graphicsTextOf(const draw::Page& page, const terminal::ImageRoom& room) {

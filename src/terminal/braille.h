@@ -55,17 +55,22 @@ struct BraillePicture {
   std::vector<PictureText> texts;
   std::vector<PictureMark> marks;
   int columns = 0;  // how far right texts may reach, in cells; the picture's own width at least
+  int rows = 0;     // how far down texts may reach, in cells, below the picture; its own height at least
 };
 
 // The picture as rows of cells. The marks come first, each its letter in the
 // highlight in the cell where it stands (beside it when an earlier mark has
-// that cell). Then the texts, larger ones first,
-// each whole in the row and columns where it stands, or moved a column or two,
-// or a row, to keep clear of those placed before it (a blank between two
-// texts, and after a mark); a text that finds no room is left out, one wider
-// than the room is broken into lines, one row under another. The cells left
-// show the data's dots in the highlight, or else the grid's; a cell with
-// neither is a blank.
+// that cell). Then the texts, larger ones first, each whole in the row and
+// columns where it stands, or moved a column or two, or a row, to keep clear
+// of those placed before it (a blank between two texts, and after a mark) and
+// of the data; where no place is clear of the data, the text stands where it
+// covers the least of it, and the data's cells show through. A text wider than
+// the room is broken into lines, one row under another where the picture is
+// blank. A line with no room in the picture goes in the rows below it, as far
+// as `rows` reaches; only rows that some text takes are added; a text that
+// finds no room at all is left out from that line on. The cells left show the
+// data's dots in the highlight, or else the grid's; a cell with neither is a
+// blank.
 std::vector<std::vector<BrailleCell>> brailleCells(const BraillePicture& picture);
 
 }  // namespace lobecad::terminal

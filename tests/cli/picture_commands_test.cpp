@@ -167,6 +167,21 @@ TEST_F(PictureCommands, ThePatternShownInBrailleReadsAsText) {
   for (const char* text : {"Radiation pattern at 144.300 MHz", "forward", "0\u00B0", "90\u00B0", "\u22123 dB",
                            "E-plane: elements and boom", "Forward gain"})
     EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  // The foot whole, in its order, within the 23 rows: the figures, then the
+  // scale to its last word.
+  std::size_t at = 0;
+  for (const char* text : {"Forward gain", "Side lobe", "Scale: dB relative to the forward gain",
+                           "centre \u221240 dB.", "Free space,", "currents."}) {
+    const std::size_t found = run.out.find(text, at);
+    ASSERT_NE(found, std::string::npos) << text << "\n" << run.out;
+    at = found;
+  }
+  // Each ring is named, in both plots.
+  for (const char* ring : {"\u22123 dB", "\u221210 dB", "\u221220 dB", "\u221230 dB"}) {
+    const std::size_t first = run.out.find(ring);
+    EXPECT_NE(first, std::string::npos) << ring << "\n" << run.out;
+    EXPECT_NE(run.out.find(ring, first + 1), std::string::npos) << ring << "\n" << run.out;
+  }
 }
 
 class ReportText : public studies::testing::StudyTest {};

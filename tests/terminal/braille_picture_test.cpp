@@ -147,6 +147,67 @@ TEST(BraillePicture, ATextTooWideGoesOnBelowWhereThePictureIsBlank) {
             "...\n");
 }
 
+TEST(BraillePicture, ATextNeverHidesTheData) {
+  // The trace runs down column 6 where the label would stand: the label moves
+  // aside, and every cell of the trace keeps its dots in the highlight.
+  BraillePicture p = blank(12, 3);
+  for (int y = 0; y < 12; ++y) p.data.set(10, y);
+  p.texts.push_back({"abc", 10, 6, TextAlign::centre, 10});
+  EXPECT_EQ(cellsText(p),
+            "     ⡇      \n"
+            ".....#......\n"
+            "     ⡇abc   \n"
+            ".....#......\n"
+            "     ⡇      \n"
+            ".....#......\n");
+
+  // No place is clear of the data: the label is left out, never put on it
+  // nor below the picture.
+  BraillePicture full = blank(4, 2);
+  full.rows = 4;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) full.data.set(x, y);
+  full.texts.push_back({"ab", 4, 2, TextAlign::centre, 10});
+  EXPECT_EQ(cellsText(full),
+            "⣿⣿⣿⣿\n"
+            "####\n"
+            "⣿⣿⣿⣿\n"
+            "####\n");
+}
+
+TEST(BraillePicture, CaptionsKeepTheirOrderAndGoOnPastThePictureAsFarAsTheRoomReaches) {
+  // A foot whose lines stand closer than rows of characters, the larger
+  // second: in their order, from the top, each in its row or below.
+  BraillePicture p = blank(10, 3);
+  for (int x = 0; x < 20; ++x) p.grid.set(x, 1);
+  p.texts.push_back({"first", 0, 6, TextAlign::left, 8});
+  p.texts.push_back({"second", 0, 7, TextAlign::left, 10});
+  p.texts.push_back({"third", 0, 8, TextAlign::left, 8});
+  p.texts.push_back({"fourth wide", 0, 9, TextAlign::left, 8});
+  const std::string foot =
+      "⠒⠒⠒⠒⠒⠒⠒⠒⠒⠒\n"
+      "..........\n"
+      "first     \n"
+      "..........\n"
+      "second    \n"
+      "..........\n";
+  p.rows = 6;
+  EXPECT_EQ(cellsText(p), foot +
+                              "third     \n"
+                              "..........\n"
+                              "fourth    \n"
+                              "..........\n"
+                              "wide      \n"
+                              "..........\n");
+  p.rows = 4;
+  EXPECT_EQ(cellsText(p), foot +
+                              "third     \n"
+                              "..........\n")
+      << "no further than the room; only the rows a text takes";
+  p.rows = 0;
+  EXPECT_EQ(cellsText(p), foot) << "the picture's own rows";
+}
+
 TEST(BraillePicture, ControlCharactersOfATextNeverReachTheTerminal) {
   BraillePicture p = blank(12, 1);
   p.texts.push_back({"A\x1b]0;x\x07\xff\u0085B", 0, 2, TextAlign::left, 10});

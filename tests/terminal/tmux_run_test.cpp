@@ -138,6 +138,27 @@ TEST(TerminalRun, ChartShownInBrailleFromTheCommandLineReadsAsText) {
   t.expectTerminalRestored();
 }
 
+// The pattern's page in braille fills the pane without scrolling its title
+// away, and its foot reaches the last word: the picture is made shorter for it.
+TEST(TerminalRun, PatternShownInBrailleFromTheCommandLineKeepsItsFootWhole) {
+  REQUIRE_TMUX();
+  TmuxRun t;
+  fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "16EL2M.INP", t.dir() / "16EL2M.INP");
+  t.start("env LOBECAD_GRAPHICS=braille", "pattern 16EL2M.INP -f 144.3 -q --show");
+  ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
+  EXPECT_EQ(t.exitStatus(), "0") << testsupport::fileBytes(t.dir() / "stderr.txt");
+  const std::string pane = t.screen();
+  EXPECT_EQ(pane.find("Radiation pattern at 144.300 MHz"), pane.find_first_not_of(" \n")) << pane;
+  const std::size_t figures = pane.find("Forward gain"), scale = pane.find("Scale: dB relative");
+  ASSERT_NE(figures, std::string::npos) << pane;
+  ASSERT_NE(scale, std::string::npos) << pane;
+  EXPECT_LT(figures, scale) << pane;
+  const std::size_t last = pane.find("Free space,", scale);
+  ASSERT_NE(last, std::string::npos) << pane;
+  EXPECT_NE(pane.find("currents.", last), std::string::npos) << pane;
+  t.expectTerminalRestored();
+}
+
 // Under a terminal that speaks the kitty graphics protocol, and answers only
 // after the first screen is up, as over a slow link: the chart arrives as one
 // kitty picture over the cells, and goes when the text screen comes back.
