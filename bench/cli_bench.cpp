@@ -56,10 +56,11 @@ BENCHMARK(processTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
 void lobecadVersion(benchmark::State& state) { runEach(state, {LOBECAD_BINARY, "--version"}); }
 BENCHMARK(lobecadVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The induced-EMF model, whose figures the table beside it has kept.
 void lobecadSweep(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
   runEach(state, {LOBECAD_BINARY, "sweep", design, "--start", "144", "--step", points == 20 ? "0.1" : "0.001",
-                  "--points", std::to_string(points), "--format", "csv"});
+                  "--points", std::to_string(points), "--format", "csv", "--model", "emf"});
   state.SetItemsProcessed(state.iterations() * points);
 }
 BENCHMARK(lobecadSweep)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -107,7 +107,9 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     frequencies = optimize::bandFrequencies(band.low, band.high, band.low == band.high ? 1 : o.points);
     if (band.low == band.high) frequencies = {band.low};
   }
-  checkDesignFrequencies(d, frequencies);
+  checkDesignFrequencies(d, frequencies, std::any_of(c.models.begin(), c.models.end(), [](const engine::ModelOptions& m) {
+                           return m.model == engine::AnalysisModel::Emf;
+                         }));
   // The models first: a design they cannot analyse needs no nec2c run.
   c.points.resize(frequencies.size());
   for (std::size_t k = 0; k < frequencies.size(); ++k) {

@@ -237,7 +237,7 @@ void checkDesignGeometry(const LoadedDesign& d) {
   }
 }
 
-void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& frequenciesMhz) {
+void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& frequenciesMhz, bool inducedEmf) {
   const engine::ElementGeometry& g = d.geometry;
   const std::string lengthUnit = unitText(d.design.lengthUnitLabel);
   for (const double f : frequenciesMhz) {
@@ -256,7 +256,7 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
         refuseAt(elementText(e) + " stands " + fewDigits(std::fabs(g.position[e]) / wavelength) +
                  " wavelengths from the reflector, more than the method's 1000");
     }
-    for (int e = 1; e <= d.design.elementCount; ++e) {
+    for (int e = 1; inducedEmf && e <= d.design.elementCount; ++e) {
       const double kh = k * g.halfLength[e];
       // The feed current goes as 1 / sin(kh): at a whole wave it vanishes and
       // the figures around it are digits of rounding.
@@ -266,7 +266,7 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
                            elementText(e) + ", " + valueText(cellValue(d.design, 1, e)) + " " +
                                unitText(d.design.lengthUnitLabel) + " long, is " +
                                (waves == 1 ? std::string("a whole wavelength") : std::to_string(waves) + " whole wavelengths") +
-                               ", where the method divides by zero",
+                               ", where the induced-EMF method divides by zero (--model mom analyses it)",
                            core::errc::divisionByZero);
       }
     }

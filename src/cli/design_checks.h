@@ -29,10 +29,13 @@ void checkDesignCells(const LoadedDesign& design, std::string_view fileBytes);
 // and tubes too thick for the method are refused, exit code 2.
 void checkDesignGeometry(const LoadedDesign& design);
 
-// Frequencies at which an element is a whole number of wavelengths long, where
-// the method's feed current vanishes and its figures are meaningless, are
-// refused, exit code 3.
-void checkDesignFrequencies(const LoadedDesign& design, const std::vector<double>& frequenciesMhz);
+// Frequencies at which an element is too long or too short for either model,
+// or stands too far from the reflector, are refused, exit code 3; so, when the
+// induced-EMF model is among those that will analyse, is an element a whole
+// number of wavelengths long, where that model's feed current vanishes and its
+// figures are meaningless (the method of moments computes it).
+void checkDesignFrequencies(const LoadedDesign& design, const std::vector<double>& frequenciesMhz,
+                            bool inducedEmf);
 
 // The VSWR and return loss against the line; a line impedance that leaves no
 // finite VSWR is a usage error of --z0.

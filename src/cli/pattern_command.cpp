@@ -139,7 +139,7 @@ void run(const PatternOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
-  checkDesignFrequencies(d, {o.frequency});
+  checkDesignFrequencies(d, {o.frequency}, o.model.model == engine::AnalysisModel::Emf);
   const auto patternAt = [&](double step) {
     return guardNumeric(d.where, [&] {
       return engine::radiationPattern(*engine::modelFarField(o.model, d.geometry, n, o.frequency), step);

@@ -11,6 +11,9 @@ namespace {
 
 const std::string goodDesign = " 2\r\nM\r\n10.7\r\n10\r\n0\r\n4\r\n2.54\r\n2.54\r\nBEAMDAT FILE\r\n01-01-1990\r\n";
 
+// The reflector is 10 m long: a whole wavelength at 29.873729 MHz.
+const std::string wholeWave = " 2\r\nM\r\n10\r\n9.5\r\n0\r\n4\r\n2.54\r\n2.54\r\nBEAMDAT FILE\r\n01-01-1990\r\n";
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;
@@ -83,6 +86,14 @@ TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
       {"element far too short", {"analyse", "IN.INP", "-f", "1e-3"}, goodDesign, 3,
        "lobecad: IN.INP: at 0.001 MHz: element 1 (reflector), 10.7 m long, is 3.582e-05 of a wavelength, too short for "
        "the method (a wavelength is 2.987e+05 m)"},
+      {"whole wavelength in the induced-EMF model", {"analyse", "IN.INP", "-f", "29.873729", "--model", "emf"}, wholeWave, 3,
+       "lobecad: IN.INP: at 29.874 MHz: element 1 (reflector), 10 m long, is a whole wavelength, where the induced-EMF "
+       "method divides by zero (--model mom analyses it) (error 11)"},
+      {"whole wavelength in tolerance's induced-EMF model",
+       {"tolerance", "IN.INP", "--band", "29.873729:29.873729", "--runs", "10", "--model", "emf"}, wholeWave, 3, ""},
+      {"element far too long in tolerance", {"tolerance", "IN.INP", "--band", "1e6:1e6", "--runs", "10"}, goodDesign, 3,
+       ""},
+      {"whole wavelength where compare runs both models", {"compare", "IN.INP", "-f", "29.873729"}, wholeWave, 3, ""},
       {"line impedance past the double range", {"analyse", "IN.INP", "-f", "14", "--z0", "1e300", "--model", "emf"}, goodDesign, 1,
        "lobecad: --z0: the VSWR of 47.8478+j5.10637 ohms against 1e+300 ohms overflows"},
       {"denormal line impedance", {"analyse", "IN.INP", "-f", "14", "--z0", "1e-310"}, goodDesign, 1,
@@ -146,6 +157,28 @@ TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
     }
     EXPECT_EQ(run.err.rfind("lobecad: ", 0), 0u) << run.err;
   }
+}
+
+// The induced-EMF model's feed current vanishes on a whole-wave element; the
+// method of moments computes one, so its commands go on.
+TEST_F(Failures, AWholeWaveElementIsAnalysedByTheMethodOfMoments) {
+  testsupport::writeFileBytes(dir.path() / "IN.INP", wholeWave);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"analyse", "IN.INP", "-f", "29.873729", "--format", "json"},
+        std::vector<std::string>{"sweep", "IN.INP", "--start", "29.873729", "--step", "0.1", "--points", "2",
+                                 "--format", "csv"},
+        std::vector<std::string>{"pattern", "IN.INP", "-f", "29.873729", "--format", "csv"},
+        std::vector<std::string>{"tolerance", "IN.INP", "--band", "29.873729:29.873729", "--runs", "10", "--format",
+                                 "csv"}}) {
+    const ProgramRun run = runLobecad(args, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << args[0] << ": " << run.err;
+    EXPECT_EQ(run.err, "") << args[0];
+    EXPECT_NE(run.out, "") << args[0];
+  }
+  const ProgramRun emf = runLobecad({"sweep", "IN.INP", "--start", "29.873729", "--step", "0.1", "--points", "2",
+                                     "--model", "emf"},
+                                    dir.path());
+  EXPECT_EQ(emf.exitCode, 3) << emf.err;
 }
 
 TEST_F(Failures, AnExistingOutputIsKeptUnlessForced) {
