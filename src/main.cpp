@@ -1,7 +1,8 @@
 // LOBECAD: without arguments, takes over the terminal, runs the program, and
 // gives the terminal back as it found it, however the program ends; with
 // arguments, the command line. A design that was not saved is rescued into a
-// file first when the program is ended from outside.
+// file first when the program is ended from outside, or left from the notice
+// of a terminal too small for it.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
     } catch (const platform::SessionEnded& ended) {
       const std::string rescued = rescue(session);
       machine.restore();
+      tell(ended.why);
       tell(rescued);
+      if (ended.signal == 0) return 0;
       terminal::endBySignal(ended.signal);
     } catch (const std::exception& e) {
       const std::string rescued = rescue(session);

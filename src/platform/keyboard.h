@@ -43,11 +43,13 @@ struct KeyScriptExhausted {
 };
 
 // Thrown by a keyboard when the session is ended from outside: a termination
-// signal, or the terminal gone. It passes through every screen (it is not a
+// signal, the terminal gone, or the user leaving while the terminal is too
+// small to show the screens. It passes through every screen (it is not a
 // run-time error); whoever runs the program rescues the design, gives the
-// terminal back and ends by `signal`.
+// terminal back, tells `why` and ends by `signal`, or normally when it is 0.
 struct SessionEnded {
   int signal = 0;
+  std::string why;
 };
 
 // Refused keys of one burst (a paste, keys that came in one read) sound one

@@ -76,11 +76,34 @@ std::vector<std::string> tooSmallNotice(int cols, int rows) {
   for (const std::string& text : {"LOBECAD needs a terminal of at least 80 x 25; this one is " + size,
                                   "LOBECAD needs 80 x 25, not " + size, std::string("Needs 80x25")}) {
     std::vector<std::string> lines = wrapped(text, cols);
-    if (!lines.empty() && static_cast<int>(lines.size()) <= rows) return lines;
+    if (lines.empty() || static_cast<int>(lines.size()) > rows) continue;
+    // After a blank line where there is room for one, else right below.
+    for (const std::string& leave :
+         {std::string("Make it larger, or press Escape to leave."), std::string("Escape: leave")}) {
+      const std::vector<std::string> more = wrapped(leave, cols);
+      if (more.empty()) continue;
+      const bool blank = static_cast<int>(lines.size() + 1 + more.size()) <= rows;
+      if (!blank && static_cast<int>(lines.size() + more.size()) > rows) continue;
+      if (blank) lines.emplace_back();
+      lines.insert(lines.end(), more.begin(), more.end());
+      break;
+    }
+    return lines;
   }
   std::string cut = "80x25";
   cut.resize(static_cast<std::size_t>(std::clamp(cols, 0, 5)));
   return {cut};
+}
+
+bool leavesTheNotice(const platform::Key& key) {
+  constexpr int ctrlC = 3;
+  return !key.extended && (key.code == platform::keys::escape || key.code == ctrlC);
+}
+
+std::string tooSmallFarewell(int cols, int rows) {
+  return "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+         " and LOBECAD needs at least 80 x 25: make the window larger, or start \"xterm -geometry 80x25\"; inside "
+         "tmux, \"tmux set status off\" gives it the status line's row";
 }
 
 Display::Display(const TextScreen& screen, const platform::GraphicsScreen& graphics, const TerminalReport& report,
@@ -241,6 +264,26 @@ void Display::drawGraphicsCells(int fromRow, bool textOnly) {
     }
 }
 
+void Display::drawCellsUnderPicture(int fromRow, const PixelBox& box, int cellWidth) {
+  using G = platform::GraphicsScreen;
+  const std::vector<BrailleCell> cells = brailleScreen(graphics_);
+  for (int r = fromRow; r <= G::textRows; ++r) {
+    const auto first = cells.begin() + (r - 1) * G::textCols;
+    const std::vector<BrailleCell> row(first, first + G::textCols);
+    std::vector<bool> filled;
+    for (const BrailleCell& cell : row) filled.push_back(cell.ch != U' ');
+    const std::vector<int> to = columnsUnderBox(filled, box, cellWidth);
+    std::vector<BrailleCell> shown(row.size());
+    for (std::size_t c = 0; c < row.size(); ++c)
+      if (to[c] >= 0) shown[static_cast<std::size_t>(to[c])] = row[c];
+    for (std::size_t c = 0; c < shown.size(); ++c) {
+      const BrailleCell& cell = shown[c];
+      putChar(r, static_cast<int>(c) + 1, cell.ch,
+              cell.highlight ? canvasHighlight : cell.vswrCircle ? canvasVswrCircle : canvasAttribute);
+    }
+  }
+}
+
 void Display::drawGraphics() {
   if (fullRedraw_) {
     clearok(curscr, TRUE);
@@ -257,21 +300,25 @@ void Display::drawGraphics() {
     refresh();
     return;
   }
-  // Without a cell size the canvas keeps its own pixels, which fit in the
-  // screen on any usual font; a kitty terminal stretches them over the cells.
-  const bool sized = report_.cellWidth > 0 && report_.cellHeight > 0;
   // A protocol forced on a terminal that did not say it has it may show
   // nothing: the canvas's texts go beneath the picture, which covers them
   // where it is shown.
   if ((protocol == GraphicsProtocol::kitty && !report_.kitty) || (protocol == GraphicsProtocol::sixel && !report_.sixel))
     drawGraphicsCells(1, true);
+  // The canvas goes into a box of the old monitor's proportions centred over
+  // the cells, so that its circles are round. Without a cell size a sixel
+  // picture is drawn as if the cells were 8 x 8, which fits in the screen on
+  // any usual font and, its pixels being square, still keeps the proportions;
+  // a kitty picture is then stretched over the cells, whose shape is unknown.
+  const bool sized = report_.cellWidth > 0 && report_.cellHeight > 0;
   const int cellWidth = sized ? report_.cellWidth : 8;
   const int cellHeight = sized ? report_.cellHeight : 8;
   if (protocol == GraphicsProtocol::kitty) {
     // The picture leaves the cursor where it is, so it may cover every row.
     refresh();
     const int rows = platform::GraphicsScreen::textRows;
-    Bitmap picture = scaleCells(canvasBitmap(graphics_), cellWidth, cellHeight, rows);
+    Bitmap picture = sized ? fitCanvas(canvasBitmap(graphics_), cellWidth, cellHeight, rows)
+                           : scaleCells(canvasBitmap(graphics_), cellWidth, cellHeight, rows);
     if (*kittyShown_) writeRaw(kittyDelete());
     writeRaw("\x1b" "7\x1b[1;1H" + encodeKitty(picture, {platform::GraphicsScreen::textCols, rows, false}) + "\x1b" "8");
     if (!kittyUndoRegistered_) {
@@ -297,9 +344,10 @@ void Display::drawGraphics() {
   // text.
   int imageRows = LINES > platform::GraphicsScreen::textRows ? platform::GraphicsScreen::textRows
                                                             : platform::GraphicsScreen::textRows - 1;
-  if (imageRows < platform::GraphicsScreen::textRows) drawGraphicsCells(imageRows + 1);
+  Bitmap picture = fitCanvas(canvasBitmap(graphics_), cellWidth, cellHeight, imageRows);
+  if (imageRows < platform::GraphicsScreen::textRows)
+    drawCellsUnderPicture(imageRows + 1, canvasBox(picture.width, picture.height, imageRows), cellWidth);
   refresh();
-  Bitmap picture = scaleCells(canvasBitmap(graphics_), cellWidth, cellHeight, imageRows);
   // Saved and restored around the picture, which moves the cursor.
   writeRaw("\x1b" "7\x1b[1;1H" + encodeSixel(picture) + "\x1b" "8");
 }

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "platform/graphics_screen.h"
+#include "platform/keyboard.h"
 #include "platform/text_screen.h"
+#include "terminal/bitmap.h"
 #include "terminal/graphics_protocol.h"
 #include "terminal/terminal_probe.h"
 
@@ -25,7 +27,13 @@ namespace lobecad::terminal {
 // The notice for a terminal of cols x rows, wrapped at blanks into lines of at
 // most cols characters and at most rows lines; where even that does not fit,
 // a shorter text, cut at the edge as a last resort.
+// Below it, where there is room, how to leave.
 std::vector<std::string> tooSmallNotice(int cols, int rows);
+
+// The keys that leave the program from the notice: Escape and Ctrl-C.
+bool leavesTheNotice(const platform::Key& key);
+// What the program says once it has left from the notice, the terminal back.
+std::string tooSmallFarewell(int cols, int rows);
 
 class Display {
  public:
@@ -55,6 +63,9 @@ class Display {
   void drawGraphics();
   // The canvas in braille from the row given; textOnly: its texts alone.
   void drawGraphicsCells(int fromRow, bool textOnly = false);
+  // The canvas's rows from fromRow on as cells, each run of text under the
+  // place the picture in `box` would show it.
+  void drawCellsUnderPicture(int fromRow, const PixelBox& box, int cellWidth);
   void placeCursor();
   int pairFor(int fg, int bg);
   void putChar(int row, int col, char32_t ch, std::uint8_t attr);

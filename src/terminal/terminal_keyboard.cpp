@@ -62,7 +62,18 @@ void TerminalKeyboard::takeFunctionKey(int code) {
 }
 
 void TerminalKeyboard::take(std::optional<platform::Key> key) {
-  if (key && !display_.tooSmall()) pending_.push_back(*key);
+  if (!key) return;
+  if (!display_.tooSmall()) {
+    pending_.push_back(*key);
+  } else if (leavesTheNotice(*key)) {
+    leaveAsked_ = true;
+  }
+}
+
+void TerminalKeyboard::leaveWhenAsked() {
+  if (!leaveAsked_) return;
+  leaveAsked_ = false;
+  throw platform::SessionEnded{0, tooSmallFarewell(COLS, LINES)};
 }
 
 void TerminalKeyboard::readEscape() {
@@ -124,6 +135,7 @@ std::optional<platform::Key> TerminalKeyboard::poll() {
   display_.update(true);
   if (pending_.empty()) readInput(0);
   actOnPendingSignal();
+  leaveWhenAsked();
   if (pending_.empty()) {
     burst_.keyRead(false);
     return std::nullopt;
@@ -142,6 +154,7 @@ platform::Key TerminalKeyboard::wait() {
   // A key that is already there continues the burst it came with; the screen
   // is brought up to date once the burst is over.
   if (pending_.empty()) readInput(0);
+  leaveWhenAsked();
   if (!pending_.empty()) {
     burst_.keyRead(true);
     return next();
@@ -152,6 +165,7 @@ platform::Key TerminalKeyboard::wait() {
     if (!pending_.empty()) return next();
     display_.update();
     readInput(wakeMs);
+    leaveWhenAsked();
   }
 }
 
@@ -169,6 +183,7 @@ void TerminalKeyboard::pass(double seconds) {
     auto left = duration_cast<milliseconds>(end - steady_clock::now()).count();
     if (left <= 0) return;
     readInput(static_cast<int>(std::min<long long>(left, wakeMs)));
+    leaveWhenAsked();
   }
 }
 

@@ -3,7 +3,8 @@
 // date, services a resize and acts on a termination signal; input that has
 // come to its end (the terminal gone) is acted on as a hang-up. Keys typed while
 // the terminal is too small are dropped: the user cannot see what they would
-// act on.
+// act on; but Escape or Ctrl-C there ends the session (SessionEnded), as the
+// notice says, so that a terminal that cannot grow is no trap.
 #include <deque>
 #include <map>
 #include <optional>
@@ -35,12 +36,15 @@ class TerminalKeyboard : public platform::Keyboard {
   std::optional<platform::Key> functionKey(int code);
   // The first key that came, reading what is already there before waiting.
   platform::Key next();
+  // Ends the session when a key on the notice asked for it.
+  void leaveWhenAsked();
 
   Display& display_;
   std::deque<platform::Key> pending_;
   std::map<int, platform::Key> modifiedKeys_;  // by the terminal library's code
   int emptyReads_ = 0;
   platform::KeyBurst burst_;
+  bool leaveAsked_ = false;
 };
 
 }  // namespace lobecad::terminal

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "terminal/terminal_restore.h"
+#include "terminal/window_size.h"
 
 namespace lobecad::terminal {
 
@@ -88,6 +89,8 @@ TerminalPlatform::Takeover::Takeover() {
   // nothing does not hold up the first screen.
   const bool askKitty = !forced && !underMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
   sendTerminalQueries(STDIN_FILENO, STDOUT_FILENO, askKitty);
+  // An 80 x 24 terminal, the usual default, is asked for the one row more.
+  const std::string sizeGivenBack = growWindow(STDOUT_FILENO);
   cellSizeFromWindow(STDOUT_FILENO, report.cellWidth, report.cellHeight);
 
   // Unlike initscr, newterm reports an unknown terminal type instead of
@@ -99,8 +102,8 @@ TerminalPlatform::Takeover::Takeover() {
   }
   registerUndo([] { endwin(); });
   registerUndo([] { writeAll(defaultCursorShape); });
-  emergencyRestore =
-      capability("rmkx") + capability("sgr0") + capability("cnorm") + defaultCursorShape + capability("rmcup");
+  emergencyRestore = capability("rmkx") + capability("sgr0") + capability("cnorm") + defaultCursorShape +
+                     capability("rmcup") + sizeGivenBack;
   setEmergencyRestore(STDOUT_FILENO, emergencyRestore);
 
   raw();  // Ctrl-Z and Ctrl-C are keys, never signals

@@ -133,7 +133,7 @@ void actOnPendingSignal() {
   if (sig == 0 || pendingSignalThrown) return;
   pendingSignalThrown = true;
   alarm(rescueSeconds);
-  throw platform::SessionEnded{sig};
+  throw platform::SessionEnded{sig, {}};
 }
 
 void noteTerminalLost() {

@@ -59,8 +59,8 @@ class TmuxRun {
   // launcher, when given, runs the program (setsid, prlimit ...), with the
   // shell words of arguments after it; the program's standard error goes
   // through a pipe to stderr.txt, so that a limit on the program's files does
-  // not silence it.
-  void start(const std::string& launcher = "", const std::string& arguments = "") {
+  // not silence it. The pane is 80 columns by `rows`.
+  void start(const std::string& launcher = "", const std::string& arguments = "", int rows = 25) {
     std::ofstream script(dir_ / "run.sh");
     script << "cd " << shellQuote(dir_.string()) << "\n"
            << "stty -a > stty-before.txt\n"
@@ -71,7 +71,9 @@ class TmuxRun {
            << "echo SHELL-IS-BACK\n"
            << "exec sleep 600\n";
     script.close();
-    ASSERT_EQ(run("new-session -d -s run -x 80 -y 25 " + shellQuote("bash " + (dir_ / "run.sh").string())), 0);
+    ASSERT_EQ(run("new-session -d -s run -x 80 -y " + std::to_string(rows) + " " +
+                  shellQuote("bash " + (dir_ / "run.sh").string())),
+              0);
   }
 
   int run(const std::string& command) {

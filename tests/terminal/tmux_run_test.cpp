@@ -192,13 +192,24 @@ TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   EXPECT_EQ(picture.keys["c"], "80");
   EXPECT_EQ(picture.keys["r"], "25");
   EXPECT_EQ(picture.keys["C"], "1");
-  // Cells of 8 x 16: each canvas pixel is two picture pixels high.
+  // Cells of 8 x 16: the 640 x 400 pixels of the cells, the canvas in a 4:3
+  // box of 533 x 400 in their middle, each canvas pixel two picture pixels high.
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 400);
   auto white = [&](int x, int y) { return picture.rgb[static_cast<std::size_t>(y * 640 + x) * 3] == 255; };
-  for (int y = 20; y <= 180; y += 4) EXPECT_TRUE(white(320, 2 * y) && white(320, 2 * y + 1)) << y;
-  EXPECT_FALSE(white(320, 2 * 22));
-  for (auto [x, y] : {std::pair{128, 100}, {512, 100}, {320, 20}, {320, 180}}) EXPECT_TRUE(white(x, 2 * y)) << x << "," << y;
+  // The picture column that shows canvas column x.
+  auto column = [](int canvasX) { return 53 + (canvasX * 533 + 639) / 640; };
+  auto whiteNear = [&](int canvasX, int y) {
+    return white(column(canvasX) - 1, y) || white(column(canvasX), y) || white(column(canvasX) + 1, y);
+  };
+  for (int y = 20; y <= 180; y += 4) EXPECT_TRUE(whiteNear(320, 2 * y) && whiteNear(320, 2 * y + 1)) << y;
+  EXPECT_FALSE(whiteNear(320, 2 * 22));
+  // The chart's outer circle, 384 x 160 canvas pixels, is as wide as high.
+  for (auto [x, y] : {std::pair{128, 100}, {512, 100}, {320, 20}, {320, 180}})
+    EXPECT_TRUE(whiteNear(x, 2 * y)) << x << "," << y;
+  EXPECT_NEAR(column(512) - column(128), 2 * (180 - 20), 2);
+  for (int y = 0; y < 400; ++y)
+    for (int x : {0, 52, 587, 639}) ASSERT_FALSE(white(x, y)) << "beside the box: " << x << "," << y;
 
   t.keys({"Enter"});
   ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
