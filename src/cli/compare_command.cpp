@@ -171,7 +171,7 @@ std::string singleText(const LoadedDesign& d, const CompareOptions& o, const Com
   const Point& p = c.points.front();
   std::string heading = aligned("NEC-2", 10);
   for (const engine::ModelOptions& m : c.models) heading += aligned(modelLabel(m), 10);
-  for (const engine::ModelOptions& m : c.models) heading += aligned(modelLabel(m) + " - NEC-2", 12);
+  for (const engine::ModelOptions& m : c.models) heading += aligned(modelLabel(m) + " - NEC-2", 13);
   page.at(26, heading);
   page.endLine();
   for (const Quantity& q : quantities(o.z0)) {
@@ -182,7 +182,7 @@ std::string singleText(const LoadedDesign& d, const CompareOptions& o, const Com
     for (const MethodFigures& m : p.models) row += cell(q.value(m), 10);
     for (const MethodFigures& m : p.models) {
       const auto diff = difference(q, m, p.nec);
-      row += diff ? cell(diff, 12) : aligned("", 12);
+      row += diff ? cell(diff, 13) : aligned("", 13);
     }
     page.at(1, q.label);
     page.at(26, row);

@@ -190,7 +190,7 @@ TEST_F(NecCommands, CompareShowsBothModelsAgainstNec2) {
   const ProgramRun text = runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--segments", "21"}, dir.path());
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_NE(text.out.find("21 segments on the driven element"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("NEC-2       mom       emf mom - NEC-2 emf - NEC-2"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("NEC-2       mom       emf  mom - NEC-2  emf - NEC-2"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("VSWR (50 ohms)"), std::string::npos);
   EXPECT_EQ(text.out.find("extended thin-wire kernel"), std::string::npos);
   const ProgramRun csv = runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--z0", "75", "--format", "csv"}, dir.path());
