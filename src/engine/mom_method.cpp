@@ -318,7 +318,9 @@ bool solveSymmetric(std::vector<Complex>& m, std::size_t size, std::vector<Compl
       const Complex factor = pivotRow[r] * inverse;
       Complex* row = &m[r * size];
       // Row r and the pivot row never overlap.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC ivdep
+#endif
       for (std::size_t cc = r; cc < size; ++cc) row[cc] = row[cc] - factor * pivotRow[cc];
       x[r] = x[r] - factor * x[c];
     }
@@ -386,8 +388,7 @@ std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
   return solution;
 }
 
-MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k)
-    : k_(k) {
+MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k) {
   const int units = momUnknowns(elements.front().basis);
   for (std::size_t e = 0; e < elements.size(); ++e) {
     const MomElement& element = elements[e];

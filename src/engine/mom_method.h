@@ -123,7 +123,6 @@ class MomField {
     std::vector<std::vector<Half>> halves;  // per unknown
     std::vector<Complex> current;
   };
-  double k_;
   std::vector<Radiator> radiators_;
   double feedConductanceScale_ = 0;  // eta / pi over Re I(feed)
 };
