@@ -609,11 +609,7 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
       "written: the output gets the start's design, and standard error says so. --verify: exit code 0 only when "
       "NEC-2 finds the result better, 7 when it does not, 5 without nec2c.");
   addDesignArgument(*command, o->design);
-  command->add_option("--band", o->band, "The band in MHz, LOW:HIGH, as 144:146")->required()->type_name("LOW:HIGH");
-  command->add_option("--points", o->points, "Frequencies across the band, edges included")
-      ->check(CLI::Range(1, 20))
-      ->type_name("N")
-      ->default_str("5");
+  addBandOptions(*command, o->band, o->points);
   addLineImpedanceOption(*command, o->z0);
   command->add_option("--goal", o->goal, "Weights of the goals, NAME=WEIGHT,...: gain, fb, swr")
       ->type_name("WEIGHTS")

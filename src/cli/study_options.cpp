@@ -57,6 +57,14 @@ BandRange parseBandRange(const std::string& text, const std::string& where) {
   return b;
 }
 
+void addBandOptions(CLI::App& command, std::string& band, int& points) {
+  command.add_option("--band", band, "The band in MHz, LOW:HIGH, as 144:146")->required()->type_name("LOW:HIGH");
+  command.add_option("--points", points, "Frequencies across the band, edges included")
+      ->check(CLI::Range(1, 20))
+      ->type_name("N")
+      ->default_str("5");
+}
+
 std::string mhzText(double frequency) {
   // Beyond the picture, the number's own short text: no frequency prints as
   // three hundred digits or as a misleading 0.000.

@@ -20,6 +20,8 @@ struct BandRange {
 };
 // "LOW:HIGH" in MHz, above 0, low to high; a usage error at `where` otherwise.
 BandRange parseBandRange(const std::string& text, const std::string& where);
+// --band LOW:HIGH (required) and --points N (1 to 20, 5 by default) of the band studies.
+void addBandOptions(CLI::App& command, std::string& band, int& points);
 
 // "144.300": a frequency in MHz as the screens show it, without leading blanks.
 std::string mhzText(double frequency);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "cli/band_option.h"
 #include "cli/command_error.h"
 #include "cli/design_checks.h"
 #include "cli/design_input.h"
@@ -111,7 +110,7 @@ Summary summarize(const optimize::ToleranceOutcome& outcome) {
 struct Report {
   const LoadedDesign& loaded;
   const ToleranceOptions& options;
-  Band band;
+  BandRange band;
   optimize::ToleranceSettings settings;
   optimize::ToleranceOutcome outcome;
   Summary summary;
@@ -325,7 +324,7 @@ void run(const ToleranceOptions& o, Streams& streams) {
     checkPictureTarget(picture);
   }
   checkModelOptions(o.model);
-  const Band band = parseBand(o.band, where);
+  const BandRange band = parseBandRange(o.band, where);
   const LoadedDesign loaded = loadDesign(o.design, streams.in);
 
   optimize::ToleranceSettings settings;
@@ -438,11 +437,7 @@ void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
       "same --seed gives the same output, whatever the threads. Ctrl-C stops and prints the builds done (exit "
       "code 6).");
   addDesignArgument(*command, o->design);
-  command->add_option("--band", o->band, "The band in MHz, LOW:HIGH, as 144:146")->required()->type_name("LOW:HIGH");
-  command->add_option("--points", o->points, "Frequencies across the band, edges included")
-      ->check(CLI::Range(1, 20))
-      ->type_name("N")
-      ->default_str("5");
+  addBandOptions(*command, o->band, o->points);
   addLineImpedanceOption(*command, o->z0);
   addNumberOption(*command, "--fb-max", o->frontToBackMax, "F/B beyond this counts for nothing in the sensitivities, in dB")
       ->type_name("DB")

@@ -103,23 +103,6 @@ MomState freshState(int basis, double frequencyMhz) {
   return state;
 }
 
-// cos and sin of an angle in degrees, exact at the quarter turns, as the
-// screens' pattern takes them.
-std::pair<double, double> cosSinDegrees(double angleDeg) {
-  double a = std::fmod(angleDeg, 360.0);
-  if (a < 0) a += 360.0;
-  const double quarter = std::nearbyint(a / 90.0);
-  const double rest = (a - quarter * 90.0) * (std::numbers::pi / 180.0);
-  const double c = std::cos(rest);
-  const double s = std::sin(rest);
-  switch (static_cast<int>(quarter) % 4) {
-    case 1: return {-s, c};
-    case 2: return {-c, -s};
-    case 3: return {s, -c};
-    default: return {c, s};
-  }
-}
-
 class MomPattern : public PatternGains {
  public:
   explicit MomPattern(MomField field) : field_(std::move(field)) {}

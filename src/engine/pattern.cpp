@@ -12,11 +12,6 @@
 
 namespace lobecad::engine {
 
-namespace {
-
-// cos and sin of an angle in degrees, exact at the quarter turns and mirrored
-// exactly for -a and 360 - a, so that the two halves of a plane agree bit for
-// bit and the boom and element directions carry no rounding.
 std::pair<double, double> cosSinDegrees(double angleDeg) {
   double a = std::fmod(angleDeg, 360.0);
   if (a < 0) a += 360.0;
@@ -31,6 +26,8 @@ std::pair<double, double> cosSinDegrees(double angleDeg) {
     default: return {c, s};
   }
 }
+
+namespace {
 
 // The figures search each plane from 0 to 180 (both planes are symmetric about
 // the boom) on this grid, then refine the extremes they find.

@@ -10,6 +10,7 @@
 // Gains come out as the analysis makes them (the same power reference and
 // decimal logarithm), so the pattern's 0 and 180 give its forward gain and F/B.
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis.h"
@@ -110,6 +111,11 @@ struct RadiationPattern {
   std::vector<PatternSample> hPlane;
   PatternFigures figures;
 };
+
+// cos and sin of an angle in degrees, exact at the quarter turns and mirrored
+// exactly for -a and 360 - a, so that the two halves of a plane agree bit for
+// bit and the boom and element directions carry no rounding.
+std::pair<double, double> cosSinDegrees(double angleDeg);
 
 inline constexpr double minPatternStepDeg = 0.01;
 inline constexpr double maxPatternStepDeg = 90;

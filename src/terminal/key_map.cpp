@@ -224,24 +224,37 @@ bool escapeBurstIncomplete(std::u32string_view burst) {
   return false;
 }
 
+namespace {
+
+// The cursor keys' final bytes, the same after SS3 and after CSI.
+std::optional<Key> cursorKey(char32_t final) {
+  switch (final) {
+    case U'A':
+      return Key::ext(keys::up);
+    case U'B':
+      return Key::ext(keys::down);
+    case U'C':
+      return Key::ext(keys::right);
+    case U'D':
+      return Key::ext(keys::left);
+    case U'H':
+      return Key::ext(keys::home);
+    case U'F':
+      return Key::ext(keys::end);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
 std::optional<Key> keyFromEscapeSequence(std::u32string_view seq) {
   if (seq.size() < 3 || seq[0] != 0x1b) return std::nullopt;
   const char32_t final = seq.back();
   if (seq[1] == U'O') {
     if (seq.size() != 3) return std::nullopt;
+    if (const auto cursor = cursorKey(final)) return cursor;
     switch (final) {
-      case U'A':
-        return Key::ext(keys::up);
-      case U'B':
-        return Key::ext(keys::down);
-      case U'C':
-        return Key::ext(keys::right);
-      case U'D':
-        return Key::ext(keys::left);
-      case U'H':
-        return Key::ext(keys::home);
-      case U'F':
-        return Key::ext(keys::end);
       case U'M':
         return Key::plain(keys::enter);  // keypad Enter
       case U'P':
@@ -277,19 +290,8 @@ std::optional<Key> keyFromEscapeSequence(std::u32string_view seq) {
     }
   }
   const int group = params.size() >= 2 ? modifierGroup(params[1]) : 0;
+  if (const auto cursor = cursorKey(final)) return cursor;
   switch (final) {
-    case U'A':
-      return Key::ext(keys::up);
-    case U'B':
-      return Key::ext(keys::down);
-    case U'C':
-      return Key::ext(keys::right);
-    case U'D':
-      return Key::ext(keys::left);
-    case U'H':
-      return Key::ext(keys::home);
-    case U'F':
-      return Key::ext(keys::end);
     case U'E':
       return Key::ext(scanKeypadCentre);
     case U'Z':
