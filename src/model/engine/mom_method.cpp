@@ -278,29 +278,47 @@ namespace {
 std::complex<double> standard(Complex z) { return {z.re, z.im}; }
 Complex ours(std::complex<double> z) { return {z.real(), z.imag()}; }
 
-// sqrt(eps - cos^2), the normal wave number in the ground over k.
-std::complex<double> groundRoot(const MomGround& g, double sinElevation) {
-  return std::sqrt(standard(g.permittivity) - (1 - sinElevation * sinElevation));
+// sqrt(eps - cos^2), the normal wave number in the ground over k, on the
+// principal branch (eps's imaginary part is not positive). By hand: the
+// library's complex square root and quotient guard against overflows these
+// moderate values never meet, at several times the cost.
+Complex groundRoot(const MomGround& g, double sinElevation) {
+  const double re = g.permittivity.re - (1 - sinElevation * sinElevation);
+  const double im = g.permittivity.im;
+  const double magnitude = std::sqrt(re * re + im * im);
+  const double real = std::sqrt(std::max(0.0, (magnitude + re) / 2));
+  const double imag = std::sqrt(std::max(0.0, (magnitude - re) / 2));
+  return {real, im < 0 ? -imag : imag};
+}
+
+// (a - b) / (a + b).
+Complex reflection(Complex a, Complex b) {
+  const Complex n{a.re - b.re, a.im - b.im};
+  const Complex d{a.re + b.re, a.im + b.im};
+  const double norm = d.re * d.re + d.im * d.im;
+  return {(n.re * d.re + n.im * d.im) / norm, (n.im * d.re - n.re * d.im) / norm};
 }
 
 }  // namespace
 
 Complex momReflectionHorizontal(const MomGround& g, double sinElevation) {
   if (g.perfect) return {-1, 0};
-  const std::complex<double> root = groundRoot(g, sinElevation);
-  return ours((sinElevation - root) / (sinElevation + root));
+  return reflection({sinElevation, 0}, groundRoot(g, sinElevation));
 }
 
 Complex momReflectionVertical(const MomGround& g, double sinElevation) {
   if (g.perfect) return {1, 0};
-  const std::complex<double> root = groundRoot(g, sinElevation);
-  const std::complex<double> eps = standard(g.permittivity);
-  return ours((eps * sinElevation - root) / (eps * sinElevation + root));
+  return reflection(sinElevation * g.permittivity, groundRoot(g, sinElevation));
 }
 
 Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomElement& q) {
   if (g.perfect) return {-1, 0};
-  constexpr int points = 8;
+  // Four-point Gauss-Legendre on each element; the pairs (u, u2) and
+  // (-u, -u2) share their ray's angles, so u2 takes its positive nodes alone.
+  constexpr double nodes[] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526};
+  constexpr double gauss[] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538};
+  // cos(pi u / 2) at the nodes: a half-wave current's shape.
+  constexpr double shape[] = {0.2164009672609337, 0.8607571841792200, 0.8607571841792200, 0.2164009672609337};
   const double dx = p.position - q.position;
   const double dz = 2 * g.height;
   // The image of q's current; for a horizontal current, perfect ground
@@ -308,16 +326,14 @@ Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomEl
   // coefficient, the part in the plane minus the vertical one.
   std::complex<double> sum = 0;
   double weights = 0;
-  for (int i = 0; i < points; ++i) {
-    const double u = (i + 0.5) / points * 2 - 1;
-    const double y = p.halfLength * u;
-    const double wy = std::cos(std::numbers::pi / 2 * u);
-    for (int j = 0; j < points; ++j) {
-      const double u2 = (j + 0.5) / points * 2 - 1;
-      const double dy = y - q.halfLength * u2;
+  for (int i = 0; i < 4; ++i) {
+    const double y = p.halfLength * nodes[i];
+    const double wy = gauss[i] * shape[i];
+    for (int j = 2; j < 4; ++j) {
+      const double dy = y - q.halfLength * nodes[j];
       const double across = dx * dx + dy * dy;
       const double r = std::sqrt(across + dz * dz);
-      const double w = wy * std::cos(std::numbers::pi / 2 * u2) / r;
+      const double w = wy * gauss[j] * shape[j] / r;
       const double crossing = across > 0 ? dx * dx / across : 0;  // the share across the plane
       const double sinElevation = dz / r;
       sum += w * (crossing * standard(momReflectionHorizontal(g, sinElevation)) -
@@ -522,6 +538,15 @@ MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Co
     }
     broadside_.push_back(sum);
   }
+  double front = elements.front().position;
+  double back = front;
+  for (const MomElement& e : elements) {
+    front = std::max(front, e.position);
+    back = std::min(back, e.position);
+  }
+  const double boom = front - back;
+  const double height = ground_ ? ground_->height : 0;
+  reach_ = std::sqrt(boom * boom + height * height);
 }
 
 namespace {
@@ -583,8 +608,8 @@ namespace {
 // The direct wave and the one the ground reflects, for the height's phase
 // exp(j k h sin e): e^{jkh s} + R e^{-jkh s}.
 Complex withReflection(double kh, double sinElevation, Complex reflection) {
-  const double phase = kh * sinElevation;
-  const Complex direct{std::cos(phase), std::sin(phase)};
+  const CosSin phase = cosSin(kh * sinElevation);
+  const Complex direct{phase.cos, phase.sin};
   return direct + reflection * conjugate(direct);
 }
 
@@ -627,8 +652,8 @@ double MomField::gainToward(double ux, double uy, double uz) const {
 double MomField::elevationGain(double c, double s) const {
   Complex field{};
   for (std::size_t e = 0; e < radiators_.size(); ++e) {
-    const double phase = radiators_[e].kx * c;
-    field = field + Complex{std::cos(phase), std::sin(phase)} * broadside_[e];
+    const CosSin phase = cosSin(radiators_[e].kx * c);
+    field = field + Complex{phase.cos, phase.sin} * broadside_[e];
   }
   double reflected = 1;
   if (ground_) reflected = norm(withReflection(k_ * ground_->height, s, momReflectionHorizontal(*ground_, s)));
@@ -636,32 +661,6 @@ double MomField::elevationGain(double c, double s) const {
 }
 
 namespace {
-
-// The golden-section peak of f on [a, b], which holds one.
-template <typename F>
-double peakBetween(F f, double a, double b) {
-  constexpr double ratio = 0.6180339887498949;
-  double x1 = b - ratio * (b - a);
-  double x2 = a + ratio * (b - a);
-  double f1 = f(x1);
-  double f2 = f(x2);
-  while (b - a > 1e-4) {
-    if (f1 < f2) {
-      a = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = a + ratio * (b - a);
-      f2 = f(x2);
-    } else {
-      b = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = b - ratio * (b - a);
-      f1 = f(x1);
-    }
-  }
-  return (a + b) / 2;
-}
 
 // Where f, above level at inside and below it at outside, crosses it.
 template <typename F>
@@ -675,42 +674,59 @@ double crossingBetween(F f, double level, double inside, double outside) {
 
 }  // namespace
 
-MomElevationFigures momElevationFigures(const MomField& field, std::optional<double> elevationDeg) {
+MomElevationFigures momElevationFigures(const MomField& field, std::optional<double> elevationDeg, bool beamwidth) {
   const auto gainAt = [&field](double deg) {
-    const double rad = deg * std::numbers::pi / 180;
-    return field.elevationGain(std::cos(rad), std::sin(rad));
+    const CosSin angle = cosSin(deg * std::numbers::pi / 180);
+    return field.elevationGain(angle.cos, angle.sin);
   };
-  // Sampled every half degree, then the highest sample's neighbourhood refined.
-  constexpr double step = 0.5;
+  // Sampled in steps over which no wave's phase turns by more than an eighth
+  // of a turn, k L step <= pi / 4 with L from the boom's ends to the
+  // images' (at most 3 degrees), then the highest sample refined by two
+  // parabolas.
+  const double step = std::min(3.0, 45.0 / (field.waveNumber() * field.reach()));
+  const int count = static_cast<int>(std::ceil(90 / step));
+  const double spacing = 90.0 / count;
   double best = 0;
   double bestGain = -1;
-  for (int i = 1; i <= 180; ++i) {
-    const double g = gainAt(i * step);
+  for (int i = 1; i <= count; ++i) {
+    const double g = gainAt(i * spacing);
     if (g > bestGain) {
       bestGain = g;
-      best = i * step;
+      best = i * spacing;
     }
   }
   MomElevationFigures f;
-  f.takeOffDeg = best >= 90 ? 90 : peakBetween(gainAt, std::max(0.0, best - step), best + step);
-  const double peak = gainAt(f.takeOffDeg);
+  double peak = best;
+  if (best < 90) {
+    for (double h : {spacing, spacing / 16}) {
+      const double a = gainAt(peak - h), b = gainAt(peak), c = gainAt(peak + h);
+      const double curvature = a - 2 * b + c;
+      if (!(curvature < 0)) break;
+      peak = std::clamp(peak + 0.5 * h * (a - c) / curvature, peak - h, peak + h);
+    }
+  }
+  f.takeOffDeg = std::clamp(peak, 0.0, 90.0);
+  const double top = gainAt(f.takeOffDeg);
   const double at = elevationDeg.value_or(f.takeOffDeg);
-  f.gain = gainAt(at);
+  f.gain = elevationDeg ? gainAt(at) : top;
   f.backwardGain = gainAt(180 - at);
+  if (!beamwidth) return f;
   // The half-power points: below it towards the horizon, where the gain
   // vanishes, and above it over the zenith towards the back horizon.
-  const double half = peak / 2;
+  const double half = top / 2;
   std::optional<double> low;
   std::optional<double> high;
-  for (double e = f.takeOffDeg; e > 0; e -= step) {
-    const double next = std::max(0.0, e - step);
+  for (int i = 0; f.takeOffDeg - i * spacing > 0; ++i) {
+    const double e = f.takeOffDeg - i * spacing;
+    const double next = std::max(0.0, e - spacing);
     if (gainAt(next) < half) {
       low = crossingBetween(gainAt, half, e, next);
       break;
     }
   }
-  for (double e = f.takeOffDeg; e < 180; e += step) {
-    const double next = std::min(180.0, e + step);
+  for (int i = 0; f.takeOffDeg + i * spacing < 180; ++i) {
+    const double e = f.takeOffDeg + i * spacing;
+    const double next = std::min(180.0, e + spacing);
     if (gainAt(next) < half) {
       high = crossingBetween(gainAt, half, e, next);
       break;
@@ -737,7 +753,7 @@ Analysis momResults(const std::vector<MomElement>& elements, const std::vector<C
   double forward = 0;
   double backward = 0;
   if (ground) {
-    const MomElevationFigures elevation = momElevationFigures(field, elevationDeg);
+    const MomElevationFigures elevation = momElevationFigures(field, elevationDeg, false);
     forward = elevation.gain;
     backward = elevation.backwardGain;
     a.takeOffDeg = elevation.takeOffDeg;

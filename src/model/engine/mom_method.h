@@ -100,8 +100,8 @@ Complex momReflectionVertical(const MomGround& ground, double sinElevation);
 // field scaled by the Fresnel coefficient of the ray from each image point to
 // each point of p, horizontal polarisation for the field across the plane of
 // incidence and vertical for the part in it; one coefficient for the pair,
-// their mean over the two elements weighted by a half-wave current on each and
-// the inverse distance of the ray.
+// their mean over the two elements (four Gauss points on each) weighted by a
+// half-wave current on each and the inverse distance of the ray.
 Complex momImageCoefficient(const MomGround& ground, const MomElement& p, const MomElement& q);
 
 // The feed impedance of a lone element of this half-length and radius, as
@@ -148,8 +148,10 @@ struct MomElevationFigures {
   std::optional<double> beamwidthDeg;  // between the half-power points round the take-off angle
 };
 
-// The elevation figures; gain and backwardGain at elevationDeg when given.
-MomElevationFigures momElevationFigures(const MomField& field, std::optional<double> elevationDeg = std::nullopt);
+// The elevation figures; gain and backwardGain at elevationDeg when given;
+// the beamwidth only when asked for.
+MomElevationFigures momElevationFigures(const MomField& field, std::optional<double> elevationDeg = std::nullopt,
+                                        bool beamwidth = true);
 
 // Feed impedance, gain, F/B and the centre currents from the solved currents.
 // Over ground the gain and F/B are taken at the take-off angle (or at
@@ -179,6 +181,10 @@ class MomField {
   // In the vertical plane through the boom at elevation angle e from the
   // forward horizon (past 90 towards the back), by its cosine and sine.
   double elevationGain(double c, double s) const;
+  double waveNumber() const { return k_; }
+  // The length over which the waves of the elevation pattern spread: the
+  // boom and the height (to the images' plane) together.
+  double reach() const { return reach_; }
 
  private:
   // Each unknown's bases by their halves: a sinusoidal current rising from 0
@@ -194,6 +200,7 @@ class MomField {
   std::vector<Radiator> radiators_;
   double feedConductanceScale_ = 0;  // eta / pi over Re I(feed)
   double k_ = 0;
+  double reach_ = 0;
   std::optional<MomGround> ground_;
   std::vector<Complex> broadside_;  // per element, its factor in the plane across the elements
 };
