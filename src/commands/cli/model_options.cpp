@@ -196,6 +196,15 @@ std::string groundKey(const engine::ModelOptions& options) {
   return numberText(g.conductivity) + "," + numberText(g.permittivity);
 }
 
+std::string groundTitle(const engine::ModelOptions& options) {
+  const engine::GroundOptions& g = options.ground;
+  if (!g.overGround()) return "free space";
+  const std::string key = groundKey(options);
+  const std::string height = numberText(g.heightM) + " m above ";
+  if (key.find(',') == std::string::npos) return height + key + " ground";
+  return height + "ground of " + numberText(g.conductivity) + " S/m, " + numberText(g.permittivity);
+}
+
 std::string groundDescription(const engine::ModelOptions& options) {
   const engine::GroundOptions& g = options.ground;
   if (!g.overGround()) return "free space";

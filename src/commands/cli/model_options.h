@@ -37,6 +37,9 @@ const std::vector<NamedGround>& namedGrounds();
 // "15 m above average ground (conductivity 0.005 S/m, relative permittivity
 // 13)", "10 m above perfect ground" or "free space".
 std::string groundDescription(const engine::ModelOptions& options);
+// "15 m above average ground", "15 m above ground of 0.002 S/m, 5": for titles.
+std::string groundTitle(const engine::ModelOptions& options);
+
 // "average", "perfect", "0.002,5" or "free space": the ground's short name.
 std::string groundKey(const engine::ModelOptions& options);
 
