@@ -187,7 +187,9 @@ engine::GroundFigures necGroundFigures(const NecFrequencyResult& result, int pat
   double offset = 0;
   double peakDb = levels[peak];
   if (peak < top) {
-    const double a = levels[peak - 1], b = levels[peak], c = levels[peak + 1];
+    const double a = levels[peak - 1];
+    const double b = levels[peak];
+    const double c = levels[peak + 1];
     if (a - 2 * b + c < 0) {
       offset = 0.5 * (a - c) / (a - 2 * b + c);
       peakDb = b - 0.25 * (a - c) * offset;

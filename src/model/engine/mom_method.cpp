@@ -699,7 +699,9 @@ MomElevationFigures momElevationFigures(const MomField& field, std::optional<dou
   double peak = best;
   if (best < 90) {
     for (double h : {spacing, spacing / 16}) {
-      const double a = gainAt(peak - h), b = gainAt(peak), c = gainAt(peak + h);
+      const double a = gainAt(peak - h);
+      const double b = gainAt(peak);
+      const double c = gainAt(peak + h);
       const double curvature = a - 2 * b + c;
       if (!(curvature < 0)) break;
       peak = std::clamp(peak + 0.5 * h * (a - c) / curvature, peak - h, peak + h);
