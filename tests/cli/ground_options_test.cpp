@@ -38,6 +38,8 @@ TEST_F(GroundOptions, RefusesWhatCannotBeAnalysedWithAMessage) {
       {{"--height", "15", "--ground", "0.005,"}, "--ground: must be perfect"},
       {{"--height", "15", "--elevation", "95"}, "--elevation: must be an elevation above 0"},
       {{"--height", "15", "--elevation", "0"}, "--elevation: must be an elevation above 0"},
+      {{"--height", "20km"}, "must be a height in metres"},
+      {{"--height", "20000"}, "at most 10 km"},
   };
   for (const std::string command : {"analyse", "pattern"}) {
     for (const Case& c : cases) {
@@ -50,6 +52,14 @@ TEST_F(GroundOptions, RefusesWhatCannotBeAnalysedWithAMessage) {
       EXPECT_TRUE(run.out.empty());
     }
   }
+}
+
+TEST_F(GroundOptions, ATubeInTheGroundIsANumericFailureThatSaysSo) {
+  // The example's tubes are 0.0127 m thick in radius.
+  const ProgramRun run =
+      runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175", "--height", "0.01"}, dir.path());
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.err.find("--height must be above every element's radius"), std::string::npos) << run.err;
 }
 
 TEST_F(GroundOptions, EveryAnalysingSubcommandNamesTheGroundAndHeightInJson) {

@@ -76,7 +76,7 @@ std::string parseHeight(const std::string& text, double& metres) {
   }
   if (!isNumberText(number)) return "must be a height in metres (15, 15m or 49ft), not \"" + text + "\"";
   const double value = numberValue(number) * scale;
-  if (!(value > 0) || !(value <= 100000)) return "must be above 0 and at most 100 km, not \"" + text + "\"";
+  if (!(value > 0) || !(value <= 10000)) return "must be above 0 and at most 10 km, not \"" + text + "\"";
   metres = value;
   return {};
 }

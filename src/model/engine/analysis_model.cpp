@@ -107,6 +107,10 @@ struct MomState {
     if (!ground) return;
     const MomElement& test = elements[p - 1];
     const MomElement& source = elements[q - 1];
+    // A tube that reaches the ground would meet its own image.
+    if (!(ground->height > std::max(test.radius, source.radius))) {
+      throw core::RuntimeError(core::errc::illegalFunctionCall, site::momGroundClearance);
+    }
     const double across = test.position - source.position;
     const double depth = 2 * ground->height;
     momAddCopyBlock(test, source, std::sqrt(across * across + depth * depth),

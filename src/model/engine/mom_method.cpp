@@ -683,7 +683,9 @@ MomElevationFigures momElevationFigures(const MomField& field, std::optional<dou
   // of a turn, k L step <= pi / 4 with L from the boom's ends to the
   // images' (at most 3 degrees), then the highest sample refined by two
   // parabolas.
-  const double step = std::min(3.0, 45.0 / (field.waveNumber() * field.reach()));
+  // At most 90,000 samples: a beam thousands of wavelengths up has lobes
+  // finer than anyone asks about.
+  const double step = std::clamp(45.0 / (field.waveNumber() * field.reach()), 0.001, 3.0);
   const int count = static_cast<int>(std::ceil(90 / step));
   const double spacing = 90.0 / count;
   double best = 0;
