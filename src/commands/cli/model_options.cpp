@@ -226,7 +226,10 @@ std::string modelDescription(const engine::ModelOptions& options) {
   const int n = basisCount(options);
   std::string text = "method of moments (mom), " + std::to_string(n) + " basis function" + (n == 1 ? "" : "s") +
                      " on each element";
-  if (options.ground.overGround()) text += "; " + groundDescription(options);
+  if (options.ground.overGround()) {
+    text += "; " + groundDescription(options);
+    if (options.ground.elevationDeg) text += "; gain and F/B at " + numberText(*options.ground.elevationDeg) + " deg elevation";
+  }
   return text;
 }
 
