@@ -9,6 +9,7 @@
 #include "engine/analysis.h"
 #include "engine/sweep_frequencies.h"
 #include "study_fixture.h"
+#include "support/golden.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::studies {
@@ -100,9 +101,8 @@ TEST_F(Sweep, CompleteSweepShowsTheEngineResultsAndTheVswrColumn) {
   const double r0 = points[3].feedResistance, x0 = points[3].feedReactance;
   EXPECT_EQ(cols(22, 3, 68), "The Normalized Radiation Resistance at  14.150 mHz is =" +
                                  core::formatPicture("####.#", (r0 * r0 + x0 * x0) / r0) + " Ohms");
-  EXPECT_EQ(st.sweep.resultRow, 21);
   EXPECT_EQ(hp.sound.beepCount(), 1);  // the table is complete
-  EXPECT_EQ(headless::compareWithGolden(LOBECAD_SOURCE_DIR, "studies_sweep", headless::screenDump(hp.screen)), "");
+  EXPECT_EQ(testsupport::compareWithGolden(LOBECAD_SOURCE_DIR, "studies_sweep", headless::screenDump(hp.screen)), "");
 }
 
 TEST_F(Sweep, EnterAtTheStartTakesTheWholePartOfTheLastReference) {

@@ -8,6 +8,9 @@
 
 namespace lobecad::flow {
 
+using state::FlowPoint;
+using state::Session;
+
 FlowPoint runMainMenu(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
