@@ -110,7 +110,7 @@ class SaveDialog {
       return Step::Redraw;
     }
     if (field.escaped()) return Step::GivenUp;
-    return field.text == "\r" ? Step::NamePrompt : Step::Redraw;
+    return field.kept() ? Step::NamePrompt : Step::Redraw;
   }
 
   void redraw() {
