@@ -51,13 +51,11 @@ TEST_F(ErrorHandlerTest, ResumesAtTheMainMenuWhenTheDesignHasAFileName) {
   state.files.fileName = "TEST.INP";
   state.optimizer.goal = state::OptimizerGoal::ForwardGain;
   state.optimizer.dimension = state::OptimizerDimension::Spacing;
-  state.sweep.interruptState = state::InterruptState::AnotherCycle;
   EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(11, 140)), FlowPoint::MainMenu);
   EXPECT_NE(text(clock.shots.front(), 22, 1, 80).find(" Something is screwed up!  11  140 "), std::string::npos);
   // An interrupted optimizer run does not resume.
   EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
   EXPECT_EQ(state.optimizer.dimension, state::OptimizerDimension::None);
-  EXPECT_EQ(state.sweep.interruptState, state::InterruptState::None);
 }
 
 TEST_F(ErrorHandlerTest, NoDesignFilesOffersADirectoryChange) {

@@ -163,7 +163,6 @@ TEST_F(Maximize, RunFollowsTheSearchWorkedOutFromTheEngine) {
   EXPECT_EQ(cols(1, 67, 73), "VSWR at");
   EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::None);
   EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::None);
-  EXPECT_EQ(st.sweep.interruptState, state::InterruptState::None);
   EXPECT_TRUE(st.optimizer.hasRun);
   EXPECT_EQ(st.frequency.referenceFrequency, 14.2);
   EXPECT_EQ(st.results.table.row(2).frequency, 14.2);

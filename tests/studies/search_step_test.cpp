@@ -67,9 +67,7 @@ class Search : public testing::StudyTest {
   // One cycle's outcome; true when another cycle follows.
   bool step(double objective) {
     st.results.table.row(2).forwardGainDbi = objective;
-    searchStep(s);
-    if (st.sweep.interruptState == state::InterruptState::Stop) return false;
-    EXPECT_EQ(st.sweep.interruptState, state::InterruptState::AnotherCycle);
+    if (searchStep(s) == SearchDecision::Stop) return false;
     ++st.optimizer.cycle;
     return true;
   }

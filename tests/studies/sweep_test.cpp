@@ -154,7 +154,6 @@ TEST_F(Sweep, EscapeDuringAPointShowsItAndStopsThere) {
   EXPECT_EQ(st.results.table.row(7).frequency, 14.3);
   for (int k = 8; k <= 20; ++k) EXPECT_EQ(st.results.table.row(k).impedanceText, "earlier") << k;
   EXPECT_EQ(hp.sound.beepCount(), 1);
-  EXPECT_EQ(st.sweep.interruptState, state::InterruptState::None);
   EXPECT_EQ(hp.keyboard.pending(), 0u);
 }
 

@@ -89,7 +89,6 @@ FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {
   // would meet the same failure again and again.
   st.optimizer.goal = state::OptimizerGoal::None;
   st.optimizer.dimension = state::OptimizerDimension::None;
-  st.sweep.interruptState = state::InterruptState::None;
   const std::string directoryBefore = st.files.currentDirectory;
   try {
     if (error.code() == core::errc::fileNotFound) return noDesignFilesPath(s);

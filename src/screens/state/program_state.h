@@ -45,19 +45,11 @@ struct FrequencySet {
   }
 };
 
-// How a run of analyses goes on after the current one.
-enum class InterruptState : std::int16_t {
-  None,          // the sweep goes on
-  AnotherCycle,  // the optimizer's search asks for another cycle
-  Stop,          // Escape, or the search has ended
-};
-
 struct SweepState {
   double startFrequency = 0;
   double increment = 0;
   double endFrequency = 0;
   std::int16_t pointCount = 0;  // the rows of the result table the last run filled
-  InterruptState interruptState = InterruptState::None;
 };
 
 // The result table and what the VSWR evaluation derives from it.

@@ -34,15 +34,15 @@ void drawOptimizerHeader(platform::TextScreen& screen, ui::ScreenColors colors, 
   ui::normalColors(screen, colors);
 }
 
-void pollForEscape(state::Session& s) {
-  auto key = s.io.keyboard.poll();
-  if (!key || key->extended || key->code != platform::keys::escape) return;
-  while (s.io.keyboard.poll()) {
+bool pollForEscape(platform::Keyboard& keyboard) {
+  auto key = keyboard.poll();
+  if (!key || key->extended || key->code != platform::keys::escape) return false;
+  while (keyboard.poll()) {
   }
-  s.state.sweep.interruptState = state::InterruptState::Stop;
+  return true;
 }
 
-void runAnalysisStep(state::Session& s, int row, double frequency, const engine::SweepPoint* computed) {
+bool runAnalysisStep(state::Session& s, int row, double frequency, const engine::SweepPoint* computed) {
   auto& st = s.state;
   const bool optimizing = st.optimizer.goal != state::OptimizerGoal::None;
   st.frequency.frequencyText = core::numberToText(frequency);
@@ -63,7 +63,7 @@ void runAnalysisStep(state::Session& s, int row, double frequency, const engine:
   }
   st.results.table.row(row) = std::move(result);
 
-  pollForEscape(s);
+  return pollForEscape(s.io.keyboard);
 }
 
 }  // namespace lobecad::studies

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/sweep_analysis.h"
+#include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "state/session.h"
 #include "ui/screen_colors.h"
@@ -16,7 +17,8 @@ namespace lobecad::studies {
 // failure raises core::RuntimeError. `computed` is this point's analysis when
 // the sweep has made it already; the step files it instead of analysing again
 // (its failure is raised here, in the point's turn).
-void runAnalysisStep(state::Session& session, int row, double frequency,
+// Returns whether the user pressed Escape meanwhile.
+bool runAnalysisStep(state::Session& session, int row, double frequency,
                      const engine::SweepPoint* computed = nullptr);
 
 // The " at ... mHz" and "VSWR at" header after the optimizer's title on row 1.
@@ -24,7 +26,7 @@ void drawOptimizerHeader(platform::TextScreen& screen, ui::ScreenColors colors, 
                          double maximizingFrequency);
 
 // Escape poll: one pending key is read without waiting; Escape drains the rest
-// and sets interruptState to Stop. Any other key is consumed and ignored.
-void pollForEscape(state::Session& session);
+// and returns true. Any other key is consumed and ignored.
+bool pollForEscape(platform::Keyboard& keyboard);
 
 }  // namespace lobecad::studies

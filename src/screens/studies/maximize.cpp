@@ -51,6 +51,8 @@ void analyseCycle(state::Session& s) {
     drawOptimizerHeader(s.io.screen, st.colors, st.optimizer.title, set.maximizingFrequency);
     st.frequency.referenceFrequency = set.maximizingFrequency;
   }
+  // Escape is read and drained here, but the search alone decides whether the
+  // run goes on.
   for (int index = 1; index <= 3; ++index) runAnalysisStep(s, index, set.byIndex(index));
 }
 
@@ -61,7 +63,6 @@ state::FlowPoint runCycles(state::Session& s) {
   auto& o = st.optimizer;
   for (;;) {
     st.sweep.pointCount = 3;
-    st.sweep.interruptState = state::InterruptState::None;
     engine::convertDesign(st.design, st.geometry);
     analyseCycle(s);
     o.hasRun = true;
@@ -69,8 +70,7 @@ state::FlowPoint runCycles(state::Session& s) {
     st.results.referenceRow = 2;
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;
-    searchStep(s);
-    if (st.sweep.interruptState == state::InterruptState::Stop) return endAtTable(s);
+    if (searchStep(s) == SearchDecision::Stop) return endAtTable(s);
     ++o.cycle;
   }
 }
@@ -148,7 +148,6 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
     // optimizer still running and go on with its analyses.
     o.goal = state::OptimizerGoal::None;
     o.dimension = state::OptimizerDimension::None;
-    st.sweep.interruptState = state::InterruptState::None;
     throw;
   }
 }

@@ -104,7 +104,7 @@ class Search {
         o_(s.state.optimizer),
         entry_(s.state.design.cell(state::tableColumn(o_.dimension), o_.row)) {}
 
-  void decide() {
+  SearchDecision decide() {
     const engine::AnalysisResult& maximizing = st_.results.table.row(2);
     o_.objective = o_.goal == state::OptimizerGoal::ForwardGain ? maximizing.forwardGainDbi : maximizing.frontToBackDb;
     o_.trialText = entry_;
@@ -116,13 +116,14 @@ class Search {
     } else {
       walk();
     }
+    return decision_;
   }
 
  private:
   void setEntry(double value) { entry_ = core::numberToText(value); }
   double trial() const { return core::textToNumber(o_.trialText); }
-  void goOn() { st_.sweep.interruptState = state::InterruptState::AnotherCycle; }
-  void stop() { st_.sweep.interruptState = state::InterruptState::Stop; }
+  void goOn() { decision_ = SearchDecision::AnotherCycle; }
+  void stop() { decision_ = SearchDecision::Stop; }
 
   // Later lines follow the previous one, wherever the cursor was left.
   int progressRow() const {
@@ -211,10 +212,11 @@ class Search {
   state::ProgramState& st_;
   state::OptimizerState& o_;
   std::string& entry_;
+  SearchDecision decision_ = SearchDecision::Stop;
 };
 
 }  // namespace
 
-void searchStep(state::Session& s) { Search(s).decide(); }
+SearchDecision searchStep(state::Session& s) { return Search(s).decide(); }
 
 }  // namespace lobecad::studies

@@ -12,13 +12,15 @@
 
 namespace lobecad::studies {
 
+enum class SearchDecision { AnotherCycle, Stop };
+
 // DEL: sets the step sizes for coarse or fine steps and factor = 1 - direction x
 // step of the dimension (no dimension leaves it).
 void DEL(state::OptimizerState& optimizer, state::SearchSteps steps, state::OptimizerDimension dimension,
          int direction, double& factor);
 
 // One decision after a cycle, on the results in table rows 1 to 3.
-void searchStep(state::Session& session);
+[[nodiscard]] SearchDecision searchStep(state::Session& session);
 
 // One progress line at the given row; afterwards the cursor is at column 1 of
 // the row below. Below row 24 the table scrolls within rows 3 to 24, so that

@@ -114,10 +114,10 @@ state::FlowPoint runPointLoop(state::Session& s) {
   if (n >= 2 && n <= engine::maxElements) points = engine::analyseSweep(st.geometry, n, frequencies);
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
     const int row = static_cast<int>(k) + 1;
-    runAnalysisStep(s, row, frequencies[k], points.empty() ? nullptr : &points[k]);
+    const bool escaped = runAnalysisStep(s, row, frequencies[k], points.empty() ? nullptr : &points[k]);
     if (row == 1) drawHeading(s.io.screen, st.colors);
     printRow(s.io.screen, row, st.results.table.row(row));
-    if (st.sweep.interruptState == state::InterruptState::Stop) return endAtTable(s);
+    if (escaped) return endAtTable(s);
   }
   ui::BD(s.io);
   return runCentreFrequency(s);
@@ -128,7 +128,6 @@ state::FlowPoint runPointLoop(state::Session& s) {
 state::FlowPoint endAtTable(state::Session& s) {
   ui::BD(s.io);
   ui::waitAnyKey(s.io, s.state.colors);
-  s.state.sweep.interruptState = state::InterruptState::None;
   s.state.optimizer.goal = state::OptimizerGoal::None;
   s.state.optimizer.dimension = state::OptimizerDimension::None;
   return state::FlowPoint::TableEditor;
