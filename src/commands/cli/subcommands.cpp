@@ -11,6 +11,7 @@
 #include "cli/pattern_command.h"
 #include "cli/plot_command.h"
 #include "cli/report_command.h"
+#include "cli/stack_command.h"
 #include "cli/sweep_command.h"
 #include "cli/tolerance_command.h"
 
@@ -29,6 +30,7 @@ const std::vector<AddCommand>& allCommands() {
       addExportCommand,
       addImportCommand,
       addCompareCommand,
+      addStackCommand,
       addOptimizeCommand,
       addToleranceCommand,
       addCompletionCommand,

@@ -511,6 +511,7 @@ MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Co
     const int last = element.basis + 1;
     Radiator r;
     r.kx = k * element.position;
+    r.kz = k * element.height;
     for (int alpha = 1; alpha <= units; ++alpha) {
       // The basis at point alpha and its mirror image at last - alpha, each
       // by its two halves (the centre basis is its own mirror image).
@@ -628,7 +629,7 @@ double MomField::gainToward(double ux, double uy, double uz) const {
       for (const Half& h : r.halves[a]) factor = factor + halfFactor(h.ky0, h.ky1, h.cosKd, h.sinKd, uy);
       sum = sum + factor * r.current[a];
     }
-    const double phase = r.kx * ux;
+    const double phase = r.kx * ux + r.kz * uz;
     field = field + Complex{std::cos(phase), std::sin(phase)} * sum;
   }
   // |y - uy u|^2 split into the part along the horizontal perpendicular to
