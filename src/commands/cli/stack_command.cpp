@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -46,6 +47,7 @@ struct StackOptions {
   bool best = false;
   Distance from{0.5, true};
   Distance to{2, true};
+  bool rangeGiven = false;
   std::optional<double> sideLobeDb;
   double step = 5;
   engine::ModelOptions model;
@@ -84,15 +86,15 @@ std::string parseDistance(const std::string& text, Distance& d) {
   return {};
 }
 
-CLI::Option* addDistanceOption(CLI::App& command, const std::string& names, std::optional<Distance>& target,
+CLI::Option* addDistanceOption(CLI::App& command, const std::string& names, std::function<void(Distance)> set,
                                const std::string& help) {
   return command
       .add_option_function<std::string>(
           names,
-          [&target](const std::string& text) {
+          [set = std::move(set)](const std::string& text) {
             Distance d;
             (void)parseDistance(text, d);  // the check has refused anything else
-            target = d;
+            set(d);
           },
           help)
       ->check(CLI::Validator(
@@ -283,6 +285,7 @@ void checkOptions(const StackOptions& o) {
     throw CommandError(ExitCode::usage, "--spacing", "needs the stacking distance (or --best to find it)");
   }
   if (o.sideLobeDb && !o.best) throw CommandError(ExitCode::usage, "--sidelobe", "needs --best");
+  if (o.rangeGiven && !o.best) throw CommandError(ExitCode::usage, "--from", "--from and --to need --best");
 }
 
 void run(const StackOptions& o, Streams& streams) {
@@ -294,10 +297,20 @@ void run(const StackOptions& o, Streams& streams) {
   checkDesignFrequencies(d, {o.frequency}, false);
   StackReport r;
   r.wavelength = engine::momLightSpeed / o.frequency;
+  // Beams closer than a tube's thickness would run their elements into each other.
+  const double touching = engine::stackedTouchingDistance(d.geometry, n);
+  const auto checkApart = [&](const char* option, double metres) {
+    if (!(metres > touching)) {
+      throw CommandError(ExitCode::usage, option,
+                         "the beams' tubes would touch: must be above " + numberTextOf(touching) + " m, not " +
+                             numberTextOf(metres) + " m");
+    }
+  };
   if (o.best) {
     const double from = o.from.metres(r.wavelength);
     const double to = o.to.metres(r.wavelength);
     if (!(to > from)) throw CommandError(ExitCode::usage, "--to", "must lie beyond --from");
+    checkApart("--from", from);
     r.searched = {from, to};
     const std::optional<engine::StackedResult> best = guardNumeric(d.where, [&] {
       return engine::bestStacking(o.model, d.geometry, n, o.frequency, o.beams, from, to, bestSteps, o.sideLobeDb);
@@ -310,6 +323,7 @@ void run(const StackOptions& o, Streams& streams) {
     r.array = *best;
   } else {
     const double spacing = o.spacing->metres(r.wavelength);
+    checkApart("--spacing", spacing);
     r.array = guardNumeric(
         d.where, [&] { return engine::analyseStacked(o.model, d.geometry, n, o.frequency, o.beams, spacing); });
   }
@@ -367,16 +381,23 @@ void addStackCommand(CLI::App& program, CommandAction& chosen) {
           ""))
       ->type_name("vertical")
       ->default_str("vertical");
-  addDistanceOption(*command, "--spacing", options->spacing,
+  addDistanceOption(
+      *command, "--spacing", [options](Distance d) { options->spacing = d; },
                     "The distance between neighbouring beams: metres (12 or 12m) or wavelengths (0.6wl)");
   command->add_flag("--best", options->best,
                     "Find the stacking distance of the largest forward gain between --from and --to");
-  auto from = std::make_shared<std::optional<Distance>>();
-  auto to = std::make_shared<std::optional<Distance>>();
-  addDistanceOption(*command, "--from", *from, "Where --best starts, in metres or wavelengths (0.5wl by default)")
-      ->each([options, from](const std::string&) { options->from = **from; });
-  addDistanceOption(*command, "--to", *to, "Where --best ends, in metres or wavelengths (2wl by default)")
-      ->each([options, to](const std::string&) { options->to = **to; });
+  addDistanceOption(
+      *command, "--from", [options](Distance d) {
+        options->from = d;
+        options->rangeGiven = true;
+      },
+      "Where --best starts, in metres or wavelengths (0.5wl by default)");
+  addDistanceOption(
+      *command, "--to", [options](Distance d) {
+        options->to = d;
+        options->rangeGiven = true;
+      },
+      "Where --best ends, in metres or wavelengths (2wl by default)");
   command
       ->add_option_function<double>(
           "--sidelobe", [options](double db) { options->sideLobeDb = db; },

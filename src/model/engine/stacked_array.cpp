@@ -1,5 +1,6 @@
 #include "engine/stacked_array.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -32,19 +33,22 @@ struct SolvedArray {
   double k = 0;
 };
 
-void checkArray(const ModelOptions& options, int elementCount, int beams, double spacingM) {
+void checkArray(const ModelOptions& options, const ElementGeometry& g, int elementCount, int beams,
+                double spacingM) {
   if (options.model != AnalysisModel::Mom) throw std::invalid_argument("stacked beams need the method of moments");
   if (options.ground.overGround()) throw std::invalid_argument("stacked beams are analysed in free space only");
   if (beams < 1 || beams > maxStackedBeams) throw std::invalid_argument("beam count " + std::to_string(beams));
   if (elementCount < 2 || elementCount > maxElements) {
     throw std::out_of_range("stacked beams: element count " + std::to_string(elementCount));
   }
-  if (!(spacingM > 0) || !std::isfinite(spacingM)) throw std::invalid_argument("stacking distance must be positive");
+  if (beams > 1 && (!(spacingM > stackedTouchingDistance(g, elementCount)) || !std::isfinite(spacingM))) {
+    throw std::invalid_argument("stacking distance must exceed the tubes' thickness");
+  }
 }
 
 SolvedArray solveArray(const ModelOptions& options, const ElementGeometry& g, int n, double frequencyMhz, int beams,
                        double spacingM) {
-  checkArray(options, n, beams, spacingM);
+  checkArray(options, g, n, beams, spacingM);
   const int basis = options.basisPerElement == 0 ? defaultMomBasis : options.basisPerElement;
   if (!validMomBasis(basis)) throw std::invalid_argument("basis functions per element: " + std::to_string(basis));
   SolvedArray a;
@@ -108,6 +112,12 @@ StackedResult resultOf(const SolvedArray& a, double spacingM) {
 }
 
 }  // namespace
+
+double stackedTouchingDistance(const ElementGeometry& geometry, int elementCount) {
+  double thickest = 0;
+  for (int e = 1; e <= elementCount && e <= maxElements; ++e) thickest = std::max(thickest, geometry.radius[e]);
+  return 2 * thickest;
+}
 
 StackedResult analyseStacked(const ModelOptions& options, const ElementGeometry& geometry, int elementCount,
                              double frequencyMhz, int beams, double spacingM) {

@@ -25,10 +25,14 @@ struct StackedResult {
   std::vector<Complex> feedImpedance;
 };
 
+// The stacking distance at which the thickest tubes of two beams touch: the
+// smallest a spacing must exceed.
+double stackedTouchingDistance(const ElementGeometry& geometry, int elementCount);
+
 // The array of `beams` copies (1 to maxStackedBeams; 1 is the lone beam)
-// spacingM apart, by the method of moments of the options' basis count.
+// spacingM apart (unused for one), by the method of moments of the options' basis count.
 // std::invalid_argument for the induced-EMF model, a ground, a beam count out
-// of range or a spacing that is not positive and finite; core::RuntimeError
+// of range or a spacing that is not finite and above the touching distance; core::RuntimeError
 // on a numeric failure (tubes that touch among them).
 StackedResult analyseStacked(const ModelOptions& options, const ElementGeometry& geometry, int elementCount,
                              double frequencyMhz, int beams, double spacingM);
