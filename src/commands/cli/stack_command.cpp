@@ -112,6 +112,11 @@ std::string numberTextOf(double value) {
   return out.str();
 }
 
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
 std::string dbText(double value) { return core::formatPicture("####.##", value); }
 std::string ohmText(double value) { return core::formatPicture("#####.##", value); }
 
@@ -335,10 +340,10 @@ void run(const StackOptions& o, Streams& streams) {
     });
   };
   if (picture || o.show) {
+    const std::string spacingWl = core::formatPicture("##.###", r.array.spacingM / r.wavelength);
     const std::vector<draw::Page> pages{draw::polarPatternPage(
-        {designTitle(d) + ", " + std::to_string(o.beams) + " stacked " +
-             core::formatPicture("##.###", r.array.spacingM / r.wavelength) + " wl apart",
-         o.frequency, patternAt(plotStepDeg), "the method of moments' currents of every beam"})};
+        {designTitle(d) + ", " + std::to_string(o.beams) + " stacked " + trimmed(spacingWl) + " wl apart",
+         o.frequency, patternAt(plotStepDeg), "the method of moments' currents"})};
     deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
     if (picture || o.output.target.toStandardOutput()) return;
   }
