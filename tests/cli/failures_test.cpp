@@ -239,13 +239,12 @@ TEST_F(Failures, AnOutputThatCannotBeWrittenLeavesNothing) {
   std::filesystem::create_directory(dir.path() / "locked");
   testsupport::giveToNobody(dir.path());
   chmod((dir.path() / "locked").c_str(), 0555);
-  constexpr int cannotSwitch = 123;
   const ProgramRun run = runLobecad({"analyse", "IN.INP", "-f", "14", "-o", "locked/out.txt"}, dir.path(), {}, {},
                                     [] {
-                                      if (!testsupport::becomeNobody()) _exit(cannotSwitch);
+                                      if (!testsupport::becomeNobody()) _exit(testsupport::cannotSwitch);
                                     });
   chmod((dir.path() / "locked").c_str(), 0755);
-  if (run.exitCode == cannotSwitch) GTEST_SKIP() << "cannot switch to an ordinary user";
+  if (run.exitCode == testsupport::cannotSwitch) GTEST_SKIP() << "cannot switch to an ordinary user";
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_EQ(run.err, "lobecad: locked/out.txt: Permission denied (error 70)\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked"));

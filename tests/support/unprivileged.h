@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,6 +17,9 @@
 namespace lobecad::testsupport {
 
 inline constexpr uid_t nobodyId = 65534;
+
+// The exit status of a child that could not give up root.
+inline constexpr int cannotSwitch = 125;
 
 inline bool runningAsRoot() { return ::geteuid() == 0; }
 
@@ -38,8 +42,8 @@ inline bool becomeNobody() {
 }
 
 // Runs `piece` in a child process as nobody (as the user running the tests
-// when that is not root) and returns what it returned; nothing when the child
-// could not give up root or did not end normally.
+// when that is not root) and returns what it returned, or what went wrong in
+// the child; nothing when the child could not give up root.
 inline std::optional<std::string> runAsNobody(const std::function<std::string()>& piece) {
   int fds[2];
   if (::pipe(fds) != 0) return std::nullopt;
@@ -52,8 +56,15 @@ inline std::optional<std::string> runAsNobody(const std::function<std::string()>
   }
   if (child == 0) {
     ::close(fds[0]);
-    if (!becomeNobody()) ::_exit(121);
-    const std::string said = piece();
+    if (!becomeNobody()) ::_exit(cannotSwitch);
+    std::string said;
+    try {
+      said = piece();
+    } catch (const std::exception& e) {
+      said = std::string("the child stopped with an exception: ") + e.what();
+    } catch (...) {
+      said = "the child stopped with an exception";
+    }
     std::size_t done = 0;
     while (done < said.size()) {
       const ssize_t n = ::write(fds[1], said.data() + done, said.size() - done);
@@ -69,7 +80,9 @@ inline std::optional<std::string> runAsNobody(const std::function<std::string()>
   ::close(fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == cannotSwitch) return std::nullopt;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return said + " (the child ended with wait status " + std::to_string(status) + ")";
   return said;
 }
 
