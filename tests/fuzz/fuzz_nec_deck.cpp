@@ -62,8 +62,10 @@ bool wellFormedRefusal(const std::string& message) {
       if (message[i] < '0' || message[i] > '9') return false;
     at += 2;
   }
-  // The card's name: what the line starts with, one or two characters.
-  return message.compare(at + 1, 2, ": ") == 0 || message.compare(at + 2, 2, ": ") == 0;
+  // The card's name (what the line starts with, control bytes shown as \xNN),
+  // then the reason, which a NUL byte in the deck must not cut off.
+  const std::size_t reason = message.find(": ", at + 1);
+  return reason != std::string::npos && reason + 2 < message.size();
 }
 
 // Every line end as CR LF.
