@@ -5,12 +5,13 @@
 #include <functional>
 
 #include "flow/resume_guard.h"
-#include "flow/state_names.h"
+#include "state/flow_point.h"
+#include "state/session.h"
 
 namespace lobecad::flow {
 
 // Runs one flow point and returns the next.
-FlowPoint runFlowPoint(Session& session, FlowPoint point);
+state::FlowPoint runFlowPoint(state::Session& session, state::FlowPoint point);
 
 // A failure that is no run-time error (an .at() out of range, a bad
 // allocation) is a fault of the program. Tests and fuzzers must see it:
@@ -25,7 +26,7 @@ enum class ProgramFaults { Raise, ShowAndGoOn };
 // with the built-in colours as well, and at last ends with
 // UnrecoverableFailure. Tests may enter the loop at another point than
 // start-up, on a state they have set up.
-void runProgram(Session& session, const std::function<void(FlowPoint)>& beforeEach = {},
-                ProgramFaults faults = ProgramFaults::Raise, FlowPoint start = FlowPoint::Startup);
+void runProgram(state::Session& session, const std::function<void(state::FlowPoint)>& beforeEach = {},
+                ProgramFaults faults = ProgramFaults::Raise, state::FlowPoint start = state::FlowPoint::Startup);
 
 }  // namespace lobecad::flow
