@@ -131,7 +131,8 @@ struct StackReport {
 };
 
 std::string lobeText(const engine::PatternLobe& lobe) {
-  return std::string("(") + planeName(lobe.plane) + "-plane at" + core::formatPicture("####.#", lobe.angleDeg) + " deg)";
+  return std::string("(") + planeName(lobe.plane) + "-plane at" + core::formatPicture("####.#", lobe.angleDeg) +
+         " deg)";
 }
 
 std::string textForm(const LoadedDesign& d, const StackOptions& o, const StackReport& r) {
@@ -213,10 +214,12 @@ std::string csvForm(const StackOptions& o, const StackReport& r) {
   CsvTable table({"beams", "spacing_m", "spacing_wl", "gain_dbi", "stacking_gain_db", "front_to_back_db",
                   "e_beamwidth_deg", "h_beamwidth_deg", "side_lobe_db", "beam", "feed_r_ohm", "feed_x_ohm"});
   const engine::PatternFigures& f = r.array.figures;
-  const auto width = [](const std::optional<double>& w) { return w ? CsvTable::Cell(*w) : CsvTable::Cell(std::string()); };
+  const auto width = [](const std::optional<double>& w) {
+    return w ? CsvTable::Cell(*w) : CsvTable::Cell(std::string());
+  };
   for (std::size_t b = 0; b < r.array.feedImpedance.size(); ++b) {
-    table.addRow({static_cast<long>(o.beams), r.array.spacingM, r.array.spacingM / r.wavelength, f.forwardGainDbi, r.stackingGainDb(),
-                  f.frontToBackDb, width(f.eBeamwidthDeg), width(f.hBeamwidthDeg),
+    table.addRow({static_cast<long>(o.beams), r.array.spacingM, r.array.spacingM / r.wavelength, f.forwardGainDbi,
+                  r.stackingGainDb(), f.frontToBackDb, width(f.eBeamwidthDeg), width(f.hBeamwidthDeg),
                   f.sideLobe ? CsvTable::Cell(f.sideLobeDb) : CsvTable::Cell(std::string()), static_cast<long>(b + 1),
                   r.array.feedImpedance[b].re, r.array.feedImpedance[b].im});
   }
