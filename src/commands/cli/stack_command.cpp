@@ -17,6 +17,7 @@
 #include "cli/number_options.h"
 #include "cli/pattern_text.h"
 #include "cli/picture_output.h"
+#include "cli/progress_line.h"
 #include "cli/study_options.h"
 #include "cli/table_output.h"
 #include "cli/text_columns.h"
@@ -320,8 +321,13 @@ void run(const StackOptions& o, Streams& streams) {
     if (!(to > from)) throw CommandError(ExitCode::usage, "--to", "must lie beyond --from");
     checkApart("--from", from);
     r.searched = {from, to};
+    ProgressLine progressLine;
     const std::optional<engine::StackedResult> best = guardNumeric(d.where, [&] {
-      return engine::bestStacking(o.model, d.geometry, n, o.frequency, o.beams, from, to, bestSteps, o.sideLobeDb);
+      return engine::bestStacking(o.model, d.geometry, n, o.frequency, o.beams, from, to, bestSteps, o.sideLobeDb,
+                                  [&progressLine](int done, int total) {
+                                    progressLine.update("stacking distance " + std::to_string(done) + " of " +
+                                                        std::to_string(total));
+                                  });
     });
     if (!best) {
       throw CommandError(ExitCode::numeric, "--sidelobe",

@@ -131,7 +131,8 @@ std::unique_ptr<PatternGains> stackedFarField(const ModelOptions& options, const
 
 std::optional<StackedResult> bestStacking(const ModelOptions& options, const ElementGeometry& geometry,
                                           int elementCount, double frequencyMhz, int beams, double fromM, double toM,
-                                          int steps, std::optional<double> sideLobeLimitDb) {
+                                          int steps, std::optional<double> sideLobeLimitDb,
+                                          const std::function<void(int, int)>& progress) {
   if (!(fromM > 0) || !(toM > fromM) || !std::isfinite(toM) || steps < 1) {
     throw std::invalid_argument("stacking range");
   }
@@ -146,6 +147,7 @@ std::optional<StackedResult> bestStacking(const ModelOptions& options, const Ele
   for (int i = 0; i <= steps; ++i) {
     StackedResult r = at(fromM + i * step);
     if (allowed(r) && (!best || r.figures.forwardGainDbi > best->figures.forwardGainDbi)) best = std::move(r);
+    if (progress) progress(i + 1, steps + 1);
   }
   if (!best) return best;
   // Halving the step round the best sample, within the range, while the

@@ -3,6 +3,7 @@
 // the beams offset across the elements and the boom), each fed by 1 V at the
 // centre of its driven element, all in phase: the method of moments on every
 // element of every beam together, in free space.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,9 +47,11 @@ std::unique_ptr<PatternGains> stackedFarField(const ModelOptions& options, const
 // The spacing between fromM and toM (in `steps` equal steps) of the largest
 // forward gain, refined between its neighbours, among the spacings whose
 // largest side lobe lies at least sideLobeLimitDb below the main lobe when a
-// limit is given; none when no spacing meets the limit.
+// limit is given; none when no spacing meets the limit. progress, when given,
+// hears each sample of the first pass (done, steps + 1).
 std::optional<StackedResult> bestStacking(const ModelOptions& options, const ElementGeometry& geometry,
                                           int elementCount, double frequencyMhz, int beams, double fromM, double toM,
-                                          int steps, std::optional<double> sideLobeLimitDb);
+                                          int steps, std::optional<double> sideLobeLimitDb,
+                                          const std::function<void(int, int)>& progress = {});
 
 }  // namespace lobecad::engine
