@@ -21,6 +21,7 @@
 #include "formats/design_file.h"
 #include "optimize/design_choice.h"
 #include "optimize/design_optimizer.h"
+#include "optimize/robust_objective.h"
 
 namespace lobecad::cli {
 
@@ -107,7 +108,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   // The figures of the design as it is written: its texts read back through
   // the same conversion as the screens'.
   OptimizeReport r{loaded, o, band, settings.frequencies, {}, {}, {}, {}, 0, 0, {}, outcome, false, false, {}, {}, 0,
-                   0, 0, false, settings.goals};
+                   0, 0, false, settings.goals, false, {}, 0, 0};
   const engine::AntennaDesign result = optimize::designWith(design, variables, outcome.values);
   const std::vector<double> edges = {band.low, (band.low + band.high) / 2, band.high};
   const auto evaluate = [&](const engine::AntennaDesign& d, optimize::BandFigures& atEdges,
@@ -124,8 +125,24 @@ void run(const OptimizeOptions& o, Streams& streams) {
   });
   r.objectiveBefore = optimize::objective(r.bandBefore, settings.goals);
   r.objectiveAfter = optimize::objective(r.bandAfter, settings.goals);
+  // With --robust the builds of both designs as written judge them, as in the search.
+  r.robust = settings.robustness.builds > 0;
+  r.robustness = settings.robustness;
+  if (r.robust) {
+    optimize::RobustObjective judge(o.model, settings.robustness, settings.threads);
+    const auto robustObjective = [&](const engine::AntennaDesign& d) {
+      engine::ElementGeometry g;
+      engine::convertDesign(d, g);
+      return judge.evaluate(g, d.elementCount, settings.frequencies, settings.goals).objective;
+    };
+    guardNumeric(loaded.where, [&] {
+      r.robustBefore = robustObjective(design);
+      r.robustAfter = robustObjective(result);
+    });
+  }
   optimize::DesignChoice choice =
-      optimize::chooseDesign(design, result, variables, r.objectiveBefore, r.objectiveAfter);
+      optimize::chooseDesign(design, result, variables, r.robust ? r.robustBefore : r.objectiveBefore,
+                             r.robust ? r.robustAfter : r.objectiveAfter);
   r.kept = choice.kept;
   r.changes = std::move(choice.changes);
   const engine::AntennaDesign& best = choice.design;
@@ -133,6 +150,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
     r.edgesAfter = r.edgesBefore;
     r.bandAfter = r.bandBefore;
     r.objectiveAfter = r.objectiveBefore;
+    r.robustAfter = r.robustBefore;
     streams.err << "lobecad: optimize: nothing better than the start was found in the model on the goals asked; "
                 << printableText(o.output.target.path) << " holds the start's design\n";
   }
@@ -193,7 +211,10 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
       "best design so far (exit code 6). With --seed and no --max-time cut, runs repeat exactly. The search runs "
       "in --model (the method of moments by default); a result the model finds no better than the start is not "
       "written: the output gets the start's design, and standard error says so. --verify: exit code 0 only when "
-      "NEC-2 finds the result better, 7 when it does not, 5 without nec2c.");
+      "NEC-2 finds the result better, 7 when it does not, 5 without nec2c. --robust worst or pN: every trial is judged "
+      "by the lowest or the Nth percentile of the objectives of the design and --robust-runs builds of it with "
+      "errors drawn as lobecad tolerance draws them (--length, --spacing, --diameter, --distribution, --seed), the "
+      "same builds for every trial; NEC-2 judges the designs as drawn.");
   addOptimizeOptions(*command, *o);
   command->callback([o, &chosen] { chosen = [o](Streams& s) { run(*o, s); }; });
 }

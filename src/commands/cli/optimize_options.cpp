@@ -47,6 +47,19 @@ void parseGoals(const std::string& text, optimize::Goals& goals) {
   }
 }
 
+// "worst" is the 0th percentile; "pN" the Nth, N from 0 to 50.
+double robustPercent(const std::string& text) {
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (lower == "worst") return 0;
+  const std::string number = lower.size() > 1 && lower[0] == 'p' ? lower.substr(1) : "";
+  if (!isNumberText(number) || !(numberValue(number) >= 0 && numberValue(number) <= 50))
+    throw CommandError(ExitCode::usage, "--robust",
+                       "wants worst or pN, the Nth percentile from p0 to p50 (p5: 5 % of the builds do worse), not \"" +
+                           text + "\"");
+  return numberValue(number);
+}
+
 // A length or a time that may be 0 (the option's default) but not below.
 CLI::Validator notNegative() {
   return CLI::Validator([](std::string& t) { return numberValue(t) >= 0 ? "" : "must be 0 or more, not " + t; }, "");
@@ -75,6 +88,13 @@ optimize::Settings optimizeSettings(const OptimizeOptions& o, const LoadedDesign
   settings.seed = o.seed;
   settings.maxSeconds = o.maxSeconds;
   settings.maxEvaluations = o.maxEvaluations;
+  if (!o.robust.empty()) {
+    settings.robustness.percent = robustPercent(o.robust);
+    settings.robustness.builds = o.robustRuns;
+    settings.robustness.tolerances = buildTolerances(o.errors, loaded);
+    settings.robustness.distribution = o.errors.distribution;
+    settings.robustness.seed = o.seed;
+  }
   return settings;
 }
 
@@ -132,7 +152,7 @@ void addOptimizeOptions(CLI::App& command, OptimizeOptions& o) {
   command.add_option("--threads", o.threads, "Threads of --global (default: every core)")
       ->check(CLI::Range(1, 256))
       ->type_name("N");
-  command.add_option("--seed", o.seed, "Seed of the starts of --global")
+  command.add_option("--seed", o.seed, "Seed of the starts of --global and of the builds of --robust")
       ->type_name("N")
       ->default_str("1")
       ->check(CLI::Validator(
@@ -146,6 +166,24 @@ void addOptimizeOptions(CLI::App& command, OptimizeOptions& o) {
                      "Stop after this many evaluations in all, shared by the starts (default: none)")
       ->check(CLI::Range(0L, 1000000000L))
       ->type_name("N");
+  CLI::Option* robust =
+      command
+          .add_option("--robust", o.robust,
+                      "Judge every trial by the design and --robust-runs builds of it with errors: worst (the lowest "
+                      "objective of them all) or pN (their Nth percentile, p0 to p50), as p5")
+          ->type_name("worst|pN");
+  command
+      .add_option("--robust-runs", o.robustRuns,
+                  "Builds of --robust, the same errors for every trial: the first builds lobecad tolerance draws "
+                  "with the same --seed")
+      ->check(CLI::Range(1, 1000))
+      ->type_name("N")
+      ->default_str("20")
+      ->needs(robust);
+  addToleranceOptions(command, o.errors);
+  for (const char* name : {"--length", "--spacing", "--diameter", "--distribution"}) {
+    command.get_option(name)->needs(robust)->description("--robust: " + command.get_option(name)->get_description());
+  }
   addModelOptions(command, o.model);
   command.add_flag("--verify", o.verify,
                    "Run nec2c on the start and the result at the band's points, print both tables, and exit 0 only "

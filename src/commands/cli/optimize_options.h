@@ -7,6 +7,7 @@
 #include "cli/design_input.h"
 #include "cli/study_options.h"
 #include "cli/table_output.h"
+#include "cli/tolerance_options.h"
 #include "engine/analysis_model.h"
 #include "nec/nec_run.h"
 #include "optimize/design_optimizer.h"
@@ -37,13 +38,17 @@ struct OptimizeOptions {
   int segments = 0;  // --verify's deck; 0 for the default rule
   int timeoutSeconds = nec::Nec2cProgram{}.timeoutSeconds;
   OutputOptions output;
+  // --robust worst|pN: empty for the design alone.
+  std::string robust;
+  int robustRuns = 20;
+  ToleranceTexts errors;
 };
 
 // Every option of the subcommand, the design argument and -o included.
 void addOptimizeOptions(CLI::App& command, OptimizeOptions& options);
 
 // The settings of a search of the loaded design over the band's frequencies;
-// a usage error for goals that do not read.
+// a usage error for goals, a --robust or tolerances that do not read.
 optimize::Settings optimizeSettings(const OptimizeOptions& options, const LoadedDesign& loaded, BandRange band);
 
 }  // namespace lobecad::cli

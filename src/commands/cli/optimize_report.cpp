@@ -6,6 +6,7 @@
 #include "cli/model_options.h"
 #include "cli/nec_options.h"
 #include "cli/study_text.h"
+#include "cli/tolerance_options.h"
 #include "core/number_text.h"
 #include "core/picture.h"
 #include "core/printer_line.h"
@@ -96,6 +97,7 @@ void verifyLines(core::PrinterPage& page, const Report& r, const optimize::Goals
     line("NEC-2: highest VSWR" + vswrText(b.maxVswr) + " ->" + vswrText(a.maxVswr) + ", " +
          (a.maxVswr <= r.options.swrMax ? "within" : "above") + vswrText(r.options.swrMax) + " wanted.");
   }
+  if (r.robust) line("NEC-2 judges the two designs as drawn; their builds are judged in the model alone.");
   if (r.kept) {
     line("NEC-2 has no other design to judge: the start was kept.");
   } else if (r.confirmed()) {
@@ -105,6 +107,28 @@ void verifyLines(core::PrinterPage& page, const Report& r, const optimize::Goals
     line("NEC-2 does not confirm the result is better (objective" + pictured("####.###", r.necObjectiveBefore) +
          " ->" + pictured("####.###", r.necObjectiveAfter) + ").");
   }
+}
+
+// A sentence over as many lines of the page's width as it needs, broken at blanks.
+void wrappedLines(core::PrinterPage& page, const std::string& text) {
+  constexpr std::size_t width = 80;
+  std::size_t start = 0;
+  while (text.size() - start > width) {
+    std::size_t cut = text.rfind(' ', start + width);
+    if (cut == std::string::npos || cut <= start) cut = start + width;
+    page.print(text.substr(start, cut - start));
+    page.endLine();
+    start = cut < text.size() && text[cut] == ' ' ? cut + 1 : cut;
+  }
+  page.print(text.substr(start));
+  page.endLine();
+}
+
+// "the lowest objective of the design and 20 builds" or "p5 of the objectives of ...".
+std::string robustStatistic(const Report& r) {
+  const std::string of = "the design and " + std::to_string(r.robustness.builds) + " builds";
+  return r.robustness.percent == 0 ? "the lowest objective of " + of
+                                   : "p" + plainNumber(r.robustness.percent) + " of the objectives of " + of;
 }
 
 std::string textForm(const Report& r) {
@@ -157,6 +181,12 @@ std::string textForm(const Report& r) {
   page.print("Objective" + pictured("####.###", r.objectiveBefore) + " ->" + pictured("####.###", r.objectiveAfter) +
              " (gain, F/B and VSWR folded by their weights).");
   page.endLine();
+  if (r.robust) {
+    wrappedLines(page, "Robust objective" + pictured("####.###", r.robustBefore) + " ->" +
+                           pictured("####.###", r.robustAfter) + ", the figure maximized: " + robustStatistic(r) +
+                           " with " + errorsText(r.robustness.tolerances, r.robustness.distribution) + ", seed " +
+                           std::to_string(r.robustness.seed) + ".");
+  }
   if (r.kept) {
     page.print("Nothing better than the design was found in the model: it is written as it was.");
     page.endLine();
@@ -202,6 +232,8 @@ std::string csvForm(const Report& r) {
   table.addRow({std::string("band_min_front_to_back_db"), std::string(), std::string(), r.bandBefore.minFrontToBackDb,
                 r.bandAfter.minFrontToBackDb});
   table.addRow({std::string("band_max_vswr"), std::string(), std::string(), r.bandBefore.maxVswr, r.bandAfter.maxVswr});
+  if (r.robust)
+    table.addRow({std::string("robust_objective"), std::string(), std::string(), r.robustBefore, r.robustAfter});
   for (const DimensionChange& c : r.changes) {
     const bool length = c.variable.dimension == optimize::Dimension::length;
     table.addRow({std::string(length ? "length" : "spacing"), std::string(), static_cast<long>(c.variable.element),
@@ -269,6 +301,21 @@ std::string jsonForm(const Report& r) {
                            {"unit", unitText(r.loaded.design.lengthUnitLabel)}});
   }
   document["changes"] = changes;
+  if (r.robust) {
+    const optimize::Robustness& b = r.robustness;
+    document["robust"] = Json{{"statistic", b.percent == 0 ? "worst" : "p" + plainNumber(b.percent)},
+                              {"percent", b.percent},
+                              {"builds", b.builds},
+                              {"distribution", distributionName(b.distribution)},
+                              {"tolerances_mm", Json{{"length", b.tolerances.length * 1000},
+                                                     {"position", b.tolerances.position * 1000},
+                                                     {"diameter", b.tolerances.diameter * 1000}}},
+                              {"seed", b.seed},
+                              {"objective_before", r.robustBefore},
+                              {"objective_after", r.robustAfter}};
+  } else {
+    document["robust"] = nullptr;
+  }
   document["design_kept"] = r.kept;
   document["evaluations"] = r.outcome.evaluations;
   document["seconds"] = r.outcome.seconds;

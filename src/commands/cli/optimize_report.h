@@ -36,6 +36,11 @@ struct OptimizeReport {
   int necDrivenSegments = 0;
   bool necExtendedKernel = false;
   optimize::Goals goals;
+  // --robust: the figure maximized, over the design and its builds.
+  bool robust = false;
+  optimize::Robustness robustness;
+  double robustBefore = 0;
+  double robustAfter = 0;
   bool confirmed() const { return verified && !kept && necObjectiveAfter > necObjectiveBefore; }
 };
 

@@ -68,11 +68,11 @@ struct Search {
 
 // One start: its own context, its own share of the evaluations.
 struct Run {
-  Run(Search& s, long b) : search(s), budget(b), context(s.settings.model) {}
+  Run(Search& s, long b, int threads) : search(s), budget(b), goals(s.settings.model, s.settings.robustness, threads) {}
   Search& search;
   long budget = 0;  // 0: no limit
   long used = 0;
-  engine::ModelContext context;
+  RobustObjective goals;
   std::vector<double> bestUnit;  // this start's best point so far
   double bestValue = -std::numeric_limits<double>::infinity();
 };
@@ -107,13 +107,14 @@ double evaluate(Run& run, const std::vector<double>& unit) {
   const engine::ElementGeometry trial = geometryWith(s.design, s.start, s.variables, values);
   const double violation = limitViolation(s.start, trial, s.elementCount, s.design.unitSystem, s.settings.limits);
   if (violation > 0) return brokenLimits * (1 + violation);
-  BandFigures figures;
+  RobustFigures judged;
   try {
-    figures = bandFigures(run.context, trial, s.elementCount, s.settings.frequencies, s.settings.goals.z0);
+    judged = run.goals.evaluate(trial, s.elementCount, s.settings.frequencies, s.settings.goals);
   } catch (const core::RuntimeError&) {
     return unanalysable;
   }
-  const double value = objective(figures, s.settings.goals);
+  const double value = judged.objective;
+  const BandFigures& figures = judged.design;
   if (!std::isfinite(value)) return unanalysable;
   if (value > run.bestValue) {
     run.bestValue = value;
@@ -234,10 +235,11 @@ Outcome optimizeDesign(const engine::AntennaDesign& design, const std::vector<Va
 
   Outcome outcome;
   {
-    engine::ModelContext context(settings.model);
-    outcome.startFigures = bandFigures(context, s.start, s.elementCount, settings.frequencies, settings.goals.z0);
+    RobustObjective goals(settings.model, settings.robustness, settings.threads);
+    const RobustFigures judged = goals.evaluate(s.start, s.elementCount, settings.frequencies, settings.goals);
+    outcome.startFigures = judged.design;
+    outcome.startObjective = judged.objective;
   }
-  outcome.startObjective = objective(outcome.startFigures, settings.goals);
   s.bestObjective = outcome.startObjective;
   s.bestSeen.store(s.bestObjective);
   s.bestFigures = outcome.startFigures;
@@ -260,7 +262,8 @@ Outcome optimizeDesign(const engine::AntennaDesign& design, const std::vector<Va
         const double spread = starts > 1 ? static_cast<double>(i) / (starts - 1) : 1;
         for (double& u : unit) u = std::clamp(u + offset(random) * spread, 0.0, 1.0);
       }
-      Run run(s, budget);
+      // The threads of a global search are its starts'; a local run's are its builds'.
+      Run run(s, budget, settings.global ? 1 : settings.threads);
       runStart(run, unit);
       if (s.interrupted.load() || s.timeUp.load()) break;
     }
