@@ -244,6 +244,18 @@ TEST_F(OptimizeCommand, VerifyPrintsNec2sTablesAndItsVerdictIsTheExitCode) {
       << kept.err;
 }
 
+TEST_F(OptimizeCommand, VerifyOfARobustRunJudgesTheDesignsAsDrawn) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  const CommandRun r = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--points", "3", "--max-evals", "300",
+                                    "--robust", "worst", "--robust-runs", "3", "--verify", "-o", output()});
+  EXPECT_NE(r.out.find("NEC-2 judges the two designs as drawn; the model alone judges their builds.\n"),
+            std::string::npos)
+      << r.out;
+  const bool confirmed = r.out.find("NEC-2 confirms the result is better") != std::string::npos;
+  EXPECT_EQ(r.exitCode, confirmed ? 0 : 7) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(output()));
+}
+
 TEST_F(OptimizeCommand, TheLongBeamsResultIsConfirmedByNec2) {
   if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
   // The 16-element beam whose directors the screens' model lengthens past

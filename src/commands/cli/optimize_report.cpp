@@ -97,7 +97,7 @@ void verifyLines(core::PrinterPage& page, const Report& r, const optimize::Goals
     line("NEC-2: highest VSWR" + vswrText(b.maxVswr) + " ->" + vswrText(a.maxVswr) + ", " +
          (a.maxVswr <= r.options.swrMax ? "within" : "above") + vswrText(r.options.swrMax) + " wanted.");
   }
-  if (r.robust) line("NEC-2 judges the two designs as drawn; their builds are judged in the model alone.");
+  if (r.robust) line("NEC-2 judges the two designs as drawn; the model alone judges their builds.");
   if (r.kept) {
     line("NEC-2 has no other design to judge: the start was kept.");
   } else if (r.confirmed()) {
