@@ -88,7 +88,9 @@ TEST_P(RobustObjectiveTest, TheWorstIsTheLowestOfTheDesignAndItsBuilds) {
 INSTANTIATE_TEST_SUITE_P(BothModels, RobustObjectiveTest,
                          ::testing::Values(RobustCase{engine::AnalysisModel::Mom, "5EL6M.INP", {50, 50.25, 50.5}},
                                            RobustCase{engine::AnalysisModel::Emf, "3EL20M.INP", {14, 14.35}}),
-                         [](const auto& info) { return info.param.model == engine::AnalysisModel::Mom ? "Mom" : "Emf"; });
+                         [](const auto& info) {
+                           return info.param.model == engine::AnalysisModel::Mom ? "Mom" : "Emf";
+                         });
 
 // A search judged by builds that are the design itself goes exactly as the
 // plain one; with real errors its start's figure is the worst build's.

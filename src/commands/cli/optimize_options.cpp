@@ -182,7 +182,8 @@ void addOptimizeOptions(CLI::App& command, OptimizeOptions& o) {
       ->needs(robust);
   addToleranceOptions(command, o.errors);
   for (const char* name : {"--length", "--spacing", "--diameter", "--distribution"}) {
-    command.get_option(name)->needs(robust)->description("--robust: " + command.get_option(name)->get_description());
+    CLI::Option* option = command.get_option(name);
+    option->needs(robust)->description(option->get_description() + " (with --robust)");
   }
   addModelOptions(command, o.model);
   command.add_flag("--verify", o.verify,

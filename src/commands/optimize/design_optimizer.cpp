@@ -66,13 +66,17 @@ struct Search {
   Clock::time_point lastProgress = Clock::now();
 };
 
-// One start: its own context, its own share of the evaluations.
+// One start: its own contexts, its own share of the evaluations. The threads
+// of a global search are its starts'; a local run's are its builds'.
 struct Run {
-  Run(Search& s, long b, int threads) : search(s), budget(b), goals(s.settings.model, s.settings.robustness, threads) {}
+  Run(Search& s, long b)
+      : search(s),
+        budget(b),
+        judge(s.settings.model, s.settings.robustness, s.settings.global ? 1 : s.settings.threads) {}
   Search& search;
   long budget = 0;  // 0: no limit
   long used = 0;
-  RobustObjective goals;
+  RobustObjective judge;
   std::vector<double> bestUnit;  // this start's best point so far
   double bestValue = -std::numeric_limits<double>::infinity();
 };
@@ -109,7 +113,7 @@ double evaluate(Run& run, const std::vector<double>& unit) {
   if (violation > 0) return brokenLimits * (1 + violation);
   RobustFigures judged;
   try {
-    judged = run.goals.evaluate(trial, s.elementCount, s.settings.frequencies, s.settings.goals);
+    judged = run.judge.evaluate(trial, s.elementCount, s.settings.frequencies, s.settings.goals);
   } catch (const core::RuntimeError&) {
     return unanalysable;
   }
@@ -235,8 +239,8 @@ Outcome optimizeDesign(const engine::AntennaDesign& design, const std::vector<Va
 
   Outcome outcome;
   {
-    RobustObjective goals(settings.model, settings.robustness, settings.threads);
-    const RobustFigures judged = goals.evaluate(s.start, s.elementCount, settings.frequencies, settings.goals);
+    RobustObjective judge(settings.model, settings.robustness, settings.threads);
+    const RobustFigures judged = judge.evaluate(s.start, s.elementCount, settings.frequencies, settings.goals);
     outcome.startFigures = judged.design;
     outcome.startObjective = judged.objective;
   }
@@ -262,8 +266,7 @@ Outcome optimizeDesign(const engine::AntennaDesign& design, const std::vector<Va
         const double spread = starts > 1 ? static_cast<double>(i) / (starts - 1) : 1;
         for (double& u : unit) u = std::clamp(u + offset(random) * spread, 0.0, 1.0);
       }
-      // The threads of a global search are its starts'; a local run's are its builds'.
-      Run run(s, budget, settings.global ? 1 : settings.threads);
+      Run run(s, budget);
       runStart(run, unit);
       if (s.interrupted.load() || s.timeUp.load()) break;
     }
