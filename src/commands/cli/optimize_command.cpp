@@ -50,13 +50,20 @@ void writeOrRescue(const OutputTarget& target, const std::string& designText, co
 // NEC-2's figures of the design at the band's points, in the optimizer's form.
 optimize::BandFigures necBand(const LoadedDesign& d, const OptimizeOptions& o, const std::vector<double>& frequencies,
                               OptimizeReport& r) {
-  const NecFigures nec = necFigures(d, frequencies, o.segments, o.z0, 5, o.timeoutSeconds);
+  // Over ground the take-off angle wants finer steps of elevation.
+  const bool overGround = o.model.ground.overGround();
+  const NecFigures nec =
+      necFigures(d, frequencies, o.segments, o.z0, overGround ? 0.5 : 5, o.timeoutSeconds, o.model.ground);
   r.necDrivenSegments = nec.drivenSegments;
   r.necExtendedKernel = nec.extendedKernel;
   optimize::BandFigures figures;
   for (const MethodFigures& m : nec.points) {
-    optimize::BandPoint p{m.frequencyMhz, m.pattern.forwardGainDbi, m.pattern.frontToBackDb,
-                          m.resistance,   m.reactance,                m.vswr};
+    optimize::BandPoint p{m.frequencyMhz,
+                          m.ground ? m.ground->gainDbi : m.pattern.forwardGainDbi,
+                          m.ground ? m.ground->frontToBackDb : m.pattern.frontToBackDb,
+                          m.resistance,
+                          m.reactance,
+                          m.vswr};
     figures.minGainDbi = figures.points.empty() ? p.gainDbi : std::min(figures.minGainDbi, p.gainDbi);
     figures.minFrontToBackDb =
         figures.points.empty() ? p.frontToBackDb : std::min(figures.minFrontToBackDb, p.frontToBackDb);
