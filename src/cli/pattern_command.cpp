@@ -1,7 +1,5 @@
 #include "cli/pattern_command.h"
 
-#include <memory>
-
 #include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/model_options.h"
@@ -21,12 +19,8 @@ namespace lobecad::cli {
 
 namespace {
 
-struct PatternOptions {
-  std::string design;
-  double frequency = 0;
+struct PatternOptions : FrequencyStudyOptions {
   double step = 5;
-  engine::ModelOptions model;
-  OutputOptions output;
   bool show = false;
 };
 
@@ -135,11 +129,8 @@ std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, d
 void run(const PatternOptions& o, Streams& streams) {
   // -o with a picture's extension draws the plots; any other name takes the table.
   const bool picture = !o.output.target.toStandardOutput() && draw::pictureFormatOf(o.output.target.path);
-  checkModelOptions(o.model);
-  checkOutputTarget(o.output.target);
-  const LoadedDesign d = loadDesign(o.design, streams.in);
+  const LoadedDesign d = loadFrequencyStudy(o, streams.in);
   const int n = d.design.elementCount;
-  checkDesignFrequencies(d, {o.frequency}, o.model.model == engine::AnalysisModel::Emf);
   const auto patternAt = [&](double step) {
     return guardNumeric(d.where, [&] {
       return engine::radiationPattern(*engine::modelFarField(o.model, d.geometry, n, o.frequency), step);
@@ -155,24 +146,20 @@ void run(const PatternOptions& o, Streams& streams) {
     if (picture || o.output.target.toStandardOutput()) return;
   }
   const engine::RadiationPattern pattern = patternAt(o.step);
-  std::string out;
-  switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(d, o.model, o.frequency, pattern); break;
-    case TableFormat::csv: out = csvForm(pattern); break;
-    case TableFormat::json: out = jsonForm(d, o.model, o.frequency, pattern); break;
-  }
-  writeOutput(o.output.target, out, streams.out);
+  writeTable(o.output,
+             {[&] { return textForm(d, o.model, o.frequency, pattern); }, [&] { return csvForm(pattern); },
+              [&] { return jsonForm(d, o.model, o.frequency, pattern); }},
+             streams.out);
 }
 
 }  // namespace
 
 void addPatternCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<PatternOptions>();
-  CLI::App* command = program.add_subcommand(
-      "pattern", "E- and H-plane radiation patterns: beamwidths, front-to-back and front-to-rear, side lobe");
-  addDesignArgument(*command, options->design);
-  addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
-  addNumberOption(*command, "--step", options->step, "The angle between the table's rows, in degrees (0.01 to 90)")
+  const auto [command, options] = addSubcommand(
+      program, chosen, "pattern",
+      "E- and H-plane radiation patterns: beamwidths, front-to-back and front-to-rear, side lobe", run);
+  addDesignAndFrequency(command, options)->required();
+  addNumberOption(command, "--step", options.step, "The angle between the table's rows, in degrees (0.01 to 90)")
       ->check(CLI::Validator(
           [](std::string& text) {
             const double v = numberValue(text);
@@ -183,17 +170,16 @@ void addPatternCommand(CLI::App& program, CommandAction& chosen) {
           ""))
       ->type_name("DEG")
       ->default_str("5");
-  addModelOptions(*command, options->model);
-  addFormatOption(*command, options->output.format);
-  command->add_option("-o,--output", options->output.target.path,
+  addModelOptions(command, options.model);
+  addFormatOption(command, options.output.format);
+  command.add_option("-o,--output", options.output.target.path,
                       "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
       ->type_name("FILE")
       ->check(fileNameValidator());
-  command->add_flag("--force", options->output.target.force, "Write over an existing output file");
-  command->add_flag("--show", options->show,
+  command.add_flag("--force", options.output.target.force, "Write over an existing output file");
+  command.add_flag("--show", options.show,
                     "Draw the polar plots in this terminal (kitty or sixel graphics where it has them, braille "
                     "otherwise; LOBECAD_GRAPHICS=kitty|sixel|braille forces one)");
-  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
 }
 
 }  // namespace lobecad::cli

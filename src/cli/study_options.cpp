@@ -6,6 +6,7 @@
 
 #include "cli/design_checks.h"
 #include "cli/command_error.h"
+#include "cli/model_options.h"
 #include "cli/number_options.h"
 #include "core/number_text.h"
 #include "core/picture.h"
@@ -63,6 +64,19 @@ void addBandOptions(CLI::App& command, std::string& band, int& points) {
       ->check(CLI::Range(1, 20))
       ->type_name("N")
       ->default_str("5");
+}
+
+CLI::Option* addDesignAndFrequency(CLI::App& command, FrequencyStudyOptions& options) {
+  addDesignArgument(command, options.design);
+  return addFrequencyOption(command, "-f,--frequency", options.frequency, "The frequency in MHz");
+}
+
+LoadedDesign loadFrequencyStudy(const FrequencyStudyOptions& options, std::istream& standardInput) {
+  checkModelOptions(options.model);
+  checkOutputTarget(options.output.target);
+  LoadedDesign d = loadDesign(options.design, standardInput);
+  checkDesignFrequencies(d, {options.frequency}, options.model.model == engine::AnalysisModel::Emf);
+  return d;
 }
 
 std::string mhzText(double frequency) {

@@ -6,6 +6,7 @@
 
 #include "cli/design_input.h"
 #include "cli/table_output.h"
+#include "engine/analysis_model.h"
 
 namespace lobecad::cli {
 
@@ -22,6 +23,19 @@ struct BandRange {
 BandRange parseBandRange(const std::string& text, const std::string& where);
 // --band LOW:HIGH (required) and --points N (1 to 20, 5 by default) of the band studies.
 void addBandOptions(CLI::App& command, std::string& band, int& points);
+
+// What the single-frequency studies (analyse, pattern, compare) share.
+struct FrequencyStudyOptions {
+  std::string design;
+  double frequency = 0;
+  engine::ModelOptions model;
+  OutputOptions output;
+};
+// DESIGN.INP and -f MHZ; the frequency's option, which a study may require.
+CLI::Option* addDesignAndFrequency(CLI::App& command, FrequencyStudyOptions& options);
+// Refuses a clash of the model's options and an output file that cannot be
+// written, then loads the design and checks it at the frequency.
+LoadedDesign loadFrequencyStudy(const FrequencyStudyOptions& options, std::istream& standardInput);
 
 // "144.300": a frequency in MHz as the screens show it, without leading blanks.
 std::string mhzText(double frequency);

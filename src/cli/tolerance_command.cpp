@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 
 #include "cli/command_error.h"
@@ -422,12 +421,12 @@ double toleranceInMetres(const std::string& text, engine::UnitSystem unit, Build
 }
 
 void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
-  auto o = std::make_shared<ToleranceOptions>();
-  CLI::App* command = program.add_subcommand(
-      "tolerance",
+  const auto [command, o] = addSubcommand(
+      program, chosen, "tolerance",
       "What building errors do: many random builds of the design, the band's lowest gain, lowest F/B and highest "
-      "VSWR as percentiles, and the dimensions whose errors matter most");
-  command->footer(
+      "VSWR as percentiles, and the dimensions whose errors matter most",
+      run);
+  command.footer(
       "Every element's length, position along the boom (from the reflector) and diameter get an error of their "
       "own in every build: uniform within plus or minus the tolerance, or normal with the tolerance as one "
       "standard deviation (draws beyond four drawn again). A tolerance is a number with mm, cm, m, in or ft, or "
@@ -436,52 +435,51 @@ void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
       "dimension's share of a goal's spread is its (change x tolerance) squared over the sum of them all. The "
       "same --seed gives the same output, whatever the threads. Ctrl-C stops and prints the builds done (exit "
       "code 6).");
-  addDesignArgument(*command, o->design);
-  addBandOptions(*command, o->band, o->points);
-  addLineImpedanceOption(*command, o->z0);
-  addNumberOption(*command, "--fb-max", o->frontToBackMax, "F/B beyond this counts for nothing in the sensitivities, in dB")
+  addDesignArgument(command, o.design);
+  addBandOptions(command, o.band, o.points);
+  addLineImpedanceOption(command, o.z0);
+  addNumberOption(command, "--fb-max", o.frontToBackMax, "F/B beyond this counts for nothing in the sensitivities, in dB")
       ->type_name("DB")
       ->default_str("25");
-  command->add_option("--length", o->length, "Tolerance of every element's length")->type_name("LENGTH")->default_str("2mm");
-  command->add_option("--spacing", o->spacing, "Tolerance of every element's position along the boom")
+  command.add_option("--length", o.length, "Tolerance of every element's length")->type_name("LENGTH")->default_str("2mm");
+  command.add_option("--spacing", o.spacing, "Tolerance of every element's position along the boom")
       ->type_name("LENGTH")
       ->default_str("3mm");
-  command->add_option("--diameter", o->diameter, "Tolerance of every element's diameter")
+  command.add_option("--diameter", o.diameter, "Tolerance of every element's diameter")
       ->type_name("LENGTH")
       ->default_str("0.1mm");
   command
-      ->add_option_function<std::string>(
+      .add_option_function<std::string>(
           "--distribution",
-          [o](std::string name) {
+          [distribution = &o.distribution](std::string name) {
             std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-            o->distribution =
+            *distribution =
                 name == "normal" ? optimize::ErrorDistribution::normal : optimize::ErrorDistribution::uniform;
           },
           "uniform: within plus or minus the tolerance; normal: the tolerance is one standard deviation")
       ->check(CLI::IsMember({"uniform", "normal"}, CLI::ignore_case).description(""))
       ->type_name("uniform|normal")
       ->default_str("uniform");
-  command->add_option("--runs", o->runs, "Random builds analysed")
+  command.add_option("--runs", o.runs, "Random builds analysed")
       ->check(CLI::Range(1, 1000000))
       ->type_name("N")
       ->default_str("1000");
-  command->add_option("--seed", o->seed, "Seed of the builds' errors")
+  command.add_option("--seed", o.seed, "Seed of the builds' errors")
       ->type_name("N")
       ->default_str("1")
       ->check(CLI::Validator(
           [](std::string& t) { return t.find('-') == std::string::npos ? "" : "a whole number 0 or more, not " + t; },
           ""));
-  command->add_option("--threads", o->threads, "Threads (default: every core)")->check(CLI::Range(1, 256))->type_name("N");
-  command->add_option("--top", o->top, "Sensitive dimensions listed in the text table (CSV and JSON list all)")
+  command.add_option("--threads", o.threads, "Threads (default: every core)")->check(CLI::Range(1, 256))->type_name("N");
+  command.add_option("--top", o.top, "Sensitive dimensions listed in the text table (CSV and JSON list all)")
       ->check(CLI::Range(1, 60))
       ->type_name("N")
       ->default_str("3");
-  addModelOptions(*command, o->model);
-  addFormatOption(*command, o->output.format);
-  addOutputOptions(*command, o->output.target, "the table");
-  command->add_option("--picture", o->picture, "Also draw the histograms to FILE.svg, FILE.png or FILE.pdf")
+  addModelOptions(command, o.model);
+  addFormatOption(command, o.output.format);
+  addOutputOptions(command, o.output.target, "the table");
+  command.add_option("--picture", o.picture, "Also draw the histograms to FILE.svg, FILE.png or FILE.pdf")
       ->type_name("FILE");
-  command->callback([o, &chosen] { chosen = [o](Streams& s) { run(*o, s); }; });
 }
 
 }  // namespace lobecad::cli
