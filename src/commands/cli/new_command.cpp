@@ -12,13 +12,13 @@
 #include "cli/study_options.h"
 #include "cli/table_output.h"
 #include "core/calendar.h"
+#include "engine/light_speed.h"
 #include "formats/design_file.h"
 
 namespace lobecad::cli {
 
 namespace {
 
-constexpr double lightSpeed = 299.792458;  // metres times MHz
 
 struct NewOptions {
   double frequency = 0;
@@ -77,7 +77,7 @@ double roundedTube(double value) {
 void run(const NewOptions& o, Streams& streams) {
   checkOutputTarget(o.target);
   const Units& u = unitsNamed(o.units);
-  const double wavelength = lightSpeed / o.frequency;  // metres
+  const double wavelength = engine::lightSpeed / o.frequency;  // metres
   const double diameter = o.diameter > 0 ? o.diameter : roundedTube(0.005 * wavelength / u.diameterMetres);
   const double diameterWaves = diameter * u.diameterMetres / wavelength;
   if (diameterWaves < minDiameterWavelengths || diameterWaves > maxDiameterWavelengths) {

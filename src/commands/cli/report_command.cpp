@@ -9,9 +9,7 @@
 #include "cli/command_error.h"
 #include "cli/model_options.h"
 #include "cli/sweep_study.h"
-#include "draw/frequency_plot.h"
 #include "draw/paper.h"
-#include "draw/smith_chart.h"
 #include "draw/text_pages.h"
 #include "formats/report_text.h"
 
@@ -72,8 +70,8 @@ void run(const ReportOptions& o, Streams& streams) {
   std::string bytes;
   if (format) {
     std::vector<draw::Page> pages = draw::textPages(lines, "LOBECAD report of " + d.where);
-    pages.push_back(draw::smithChartPage(smithChartData(d, study, o.sweep)));
-    pages.push_back(draw::frequencyPlotPage(frequencyPlotData(d, study)));
+    pages.push_back(sweepSmithChart(d, study, o.sweep));
+    pages.push_back(sweepFrequencyPlot(d, study, o.sweep));
     try {
       bytes = draw::renderPicture(draw::PictureFormat::pdf, draw::onPaper(pages, o.paper));
     } catch (const std::runtime_error& e) {

@@ -16,7 +16,7 @@ namespace lobecad::engine {
 namespace {
 
 // Free space's wave impedance, mu0 c, with the true c.
-constexpr double waveImpedance = 4e-7 * std::numbers::pi * 299792458.0;
+constexpr double waveImpedance = 4e-7 * std::numbers::pi * (lightSpeed * 1e6);  // c in m/s
 
 inline Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
 inline Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
@@ -99,7 +99,7 @@ TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
 
 }  // namespace
 
-double momWaveNumber(double frequencyMhz) { return 2 * std::numbers::pi * frequencyMhz / momLightSpeed; }
+double momWaveNumber(double frequencyMhz) { return 2 * std::numbers::pi * frequencyMhz / lightSpeed; }
 
 MomElement momElement(double halfLength, double radius, double position, int basis, double k, MomSpacing spacing) {
   if (!(halfLength > 0) || !(radius > 0) || !std::isfinite(halfLength) || !std::isfinite(radius) ||
