@@ -104,22 +104,11 @@ void panelFrame(cairo_t* cr, const Panel& panel, const FrequencyAxis& axis, cons
     cairo_line_to(cr, axis.x(t), panel.y1);
   }
   cairo_stroke(cr);
-  setColour(cr, ink);
-  cairo_set_line_width(cr, 1);
-  cairo_rectangle(cr, left, panel.y0, right - left, panel.y1 - panel.y0);
-  cairo_stroke(cr);
-  useFont(cr, 9.5);
-  for (double t : panel.ticks) {
-    cairo_move_to(cr, left - 4, panel.y(t));
-    cairo_line_to(cr, left, panel.y(t));
-    cairo_stroke(cr);
-    drawTextMiddle(cr, left - 7, panel.y(t), tickText(t, panel.step), Anchor::right);
-  }
+  framedValueAxis(cr, left, panel.y0, right, panel.y1, panel.ticks, panel.step,
+                  [&panel](double v) { return panel.y(v); });
   cairo_save(cr);
   useFont(cr, 10.5, true);
-  cairo_translate(cr, 18, (panel.y0 + panel.y1) / 2);
-  cairo_rotate(cr, -std::numbers::pi / 2);
-  drawText(cr, 0, 0, label, Anchor::centre);
+  drawTurnedText(cr, 18, (panel.y0 + panel.y1) / 2, label, Anchor::centre);
   cairo_restore(cr);
 }
 

@@ -75,11 +75,7 @@ void gridLabels(cairo_t* cr) {
   for (double r : majorResistances) {
     const double gx = (r - 1) / (r + 1);
     const std::string text = tickText(r, r < 1 ? 0.1 : 1);
-    cairo_save(cr);
-    cairo_translate(cr, px(gx) - 2.5, py(0) - 3);
-    cairo_rotate(cr, -std::numbers::pi / 2);
-    drawText(cr, 0, 0, text, Anchor::left);
-    cairo_restore(cr);
+    drawTurnedText(cr, px(gx) - 2.5, py(0) - 3, text);
   }
   drawText(cr, px(-1) - 4, py(0) + 3.5, "0", Anchor::right);
   drawText(cr, px(1) + 4, py(0) + 3.5, "\u221E", Anchor::left);
