@@ -314,18 +314,9 @@ void checkTolerances(const optimize::BuildTolerances& t, const ToleranceOptions&
     usage("--spacing", o.spacing + " is not below a tenth of the closest two elements' spacing, " + millimetres(closest));
 }
 
-void run(const ToleranceOptions& o, Streams& streams) {
-  checkOutputTarget(o.output.target);
-  PictureOptions picture;
-  picture.target = {o.picture, o.output.target.force};
-  if (!o.picture.empty()) {
-    if (o.picture == "-") usage("--picture", "the picture needs a file: FILE.svg, FILE.png or FILE.pdf");
-    checkPictureTarget(picture);
-  }
-  checkModelOptions(o.model);
-  const BandRange band = parseBandRange(o.band, where);
-  const LoadedDesign loaded = loadDesign(o.design, streams.in);
-
+// The tolerances in metres, checked against the design, and the run's settings.
+optimize::ToleranceSettings toleranceSettings(const ToleranceOptions& o, const LoadedDesign& loaded,
+                                              const BandRange& band) {
   optimize::ToleranceSettings settings;
   const auto parsed = [&](const std::string& option, const std::string& text, BuildDimension d) {
     try {
@@ -347,24 +338,41 @@ void run(const ToleranceOptions& o, Streams& streams) {
   settings.seed = o.seed;
   settings.threads = o.threads > 0 ? o.threads : engine::hardwareThreads();
   settings.model = o.model;
+  return settings;
+}
 
-  optimize::ToleranceOutcome outcome;
-  {
-    const InterruptScope interrupt;
-    ProgressLine progressLine(o.runs >= 50);
-    const std::string of = " of " + std::to_string(o.runs) + " builds, ";
-    const auto started = std::chrono::steady_clock::now();
-    const std::function<void(int)> progress =
-        progressLine.shown() ? std::function<void(int)>([&](int done) {
-          const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-          progressLine.update(std::to_string(done) + of + shortNumber(std::round(seconds * 10) / 10) + " s");
-        })
-                             : nullptr;
-    outcome = guardNumeric(loaded.where, [&] {
-      return optimize::analyseTolerance(loaded.geometry, loaded.design.elementCount, settings,
-                                        InterruptScope::requested(), progress);
-    });
+// The builds, with a progress line on a terminal, until done or stopped.
+optimize::ToleranceOutcome analyseBuilds(const LoadedDesign& loaded, const optimize::ToleranceSettings& settings,
+                                         int runs) {
+  const InterruptScope interrupt;
+  ProgressLine progressLine(runs >= 50);
+  const std::string of = " of " + std::to_string(runs) + " builds, ";
+  const auto started = std::chrono::steady_clock::now();
+  const std::function<void(int)> progress =
+      progressLine.shown() ? std::function<void(int)>([&](int done) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        progressLine.update(std::to_string(done) + of + shortNumber(std::round(seconds * 10) / 10) + " s");
+      })
+                           : nullptr;
+  return guardNumeric(loaded.where, [&] {
+    return optimize::analyseTolerance(loaded.geometry, loaded.design.elementCount, settings,
+                                      InterruptScope::requested(), progress);
+  });
+}
+
+void run(const ToleranceOptions& o, Streams& streams) {
+  checkOutputTarget(o.output.target);
+  PictureOptions picture;
+  picture.target = {o.picture, o.output.target.force};
+  if (!o.picture.empty()) {
+    if (o.picture == "-") usage("--picture", "the picture needs a file: FILE.svg, FILE.png or FILE.pdf");
+    checkPictureTarget(picture);
   }
+  checkModelOptions(o.model);
+  const BandRange band = parseBandRange(o.band, where);
+  const LoadedDesign loaded = loadDesign(o.design, streams.in);
+  const optimize::ToleranceSettings settings = toleranceSettings(o, loaded, band);
+  optimize::ToleranceOutcome outcome = analyseBuilds(loaded, settings, o.runs);
   if (outcome.completed == 0)
     throw CommandError(ExitCode::stopped, where, "stopped by the user before the first build was analysed");
 
