@@ -48,6 +48,7 @@ namespace {
 // past every number or at 0 MHz or below is a usage error.
 std::vector<double> rowFrequencies(const std::vector<double>& frequencies, const SweepOptions& o) {
   std::vector<double> rows;
+  rows.reserve(frequencies.size());
   for (double f : frequencies) rows.push_back(engine::frequencyAsText(f));
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (!std::isfinite(frequencies[k]))
