@@ -117,7 +117,7 @@ std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, c
 void run(const AnalyseOptions& o, Streams& streams) {
   const LoadedDesign d = loadFrequencyStudy(o, streams.in);
   const int n = d.design.elementCount;
-  const std::string where = d.where + ": at " + mhzText(o.frequency) + " MHz";
+  const std::string where = whereAt(d, o.frequency);
   const engine::Analysis analysis =
       guardNumeric(where, [&] { return engine::analyseModel(o.model, d.geometry, n, o.frequency); });
   const engine::AnalysisResult row = guardNumeric(where, [&] { return engine::resultRow(analysis, o.frequency); });

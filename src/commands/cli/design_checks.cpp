@@ -245,7 +245,7 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
   for (const double f : frequenciesMhz) {
     const double k = engine::waveNumber(f);
     const double wavelength = engine::emfLightSpeed / f;
-    const std::string where = d.where + ": at " + mhzText(f) + " MHz";
+    const std::string where = whereAt(d, f);
     const auto refuseAt = [&](const std::string& message) {
       throw CommandError(ExitCode::numeric, where, message + " (a wavelength is " + fewDigits(wavelength) + " m)");
     };

@@ -99,6 +99,10 @@ std::string plainNumber(double value) {
   return text.erase(0, text.find_first_not_of(' '));
 }
 
+std::string whereAt(const LoadedDesign& d, double frequency, const std::string& what) {
+  return d.where + ": " + (what.empty() ? std::string() : what + " ") + "at " + mhzText(frequency) + " MHz";
+}
+
 std::string designTitle(const LoadedDesign& d) {
   // The file's name and the design's words are shown, never sent to the terminal as they are.
   return printableText(d.where) + ": " + std::to_string(d.design.elementCount) + " element Yagi, lengths in " +

@@ -42,6 +42,10 @@ std::string mhzText(double frequency);
 // A number's shortest text without the sign's blank: "50", "52.5".
 std::string plainNumber(double value);
 
+// "16EL2M.INP: at 144.300 MHz", or with `what` "16EL2M.INP: VSWR at ...":
+// where a message about one frequency of the design comes from.
+std::string whereAt(const LoadedDesign& design, double frequency, const std::string& what = {});
+
 // "16EL2M.INP: 16 element Yagi, M" or "standard input: ...".
 std::string designTitle(const LoadedDesign& design);
 // {"file": ..., "element_count": ..., "unit_code": ..., "length_unit": ..., "diameter_unit": ...}

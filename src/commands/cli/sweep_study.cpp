@@ -88,7 +88,7 @@ void analysePoints(const LoadedDesign& d, const SweepOptions& o, const std::vect
     const std::vector<engine::SweepPoint> points = engine::analyseModelSweep(o.model, d.geometry, n, some);
     for (std::size_t k = first; k < last; ++k) {
       const engine::SweepPoint& point = points[k - first];
-      const std::string where = d.where + ": at " + mhzText(rows[k]) + " MHz";
+      const std::string where = whereAt(d, rows[k]);
       study.rows.push_back(guardNumeric(where, [&] {
         if (point.failure) std::rethrow_exception(point.failure);
         return engine::resultRow(point.analysis, point.frequencyMhz);
@@ -110,7 +110,7 @@ void matchToCentre(const LoadedDesign& d, SweepStudy& study) {
   study.reference = guardNumeric(d.where, [&] { return engine::vswrReference(referenceRow); });
   for (std::size_t k = 0; k < study.rows.size(); ++k) {
     engine::AnalysisResult& row = study.rows[k];
-    const std::string where = d.where + ": VSWR at " + mhzText(row.frequency) + " MHz";
+    const std::string where = whereAt(d, row.frequency, "VSWR");
     const engine::MatchedImpedance m = guardNumeric(where, [&] {
       return engine::matchedImpedance(*study.reference, row, static_cast<int>(k) == study.referenceIndex);
     });
@@ -134,7 +134,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   analysePoints(d, o, frequencies, rows, study);
   matchToCentre(d, study);
   for (const engine::AnalysisResult& row : study.rows) {
-    const std::string where = d.where + ": VSWR at " + mhzText(row.frequency) + " MHz";
+    const std::string where = whereAt(d, row.frequency, "VSWR");
     study.line.push_back(
         guardNumeric(where, [&] { return lineMatch(row.feedResistance, row.feedReactance, o.z0); }));
   }
