@@ -127,6 +127,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   SweepStudy study;
   study.z0 = o.z0;
   study.model = o.model.model;
+  if (o.model.ground.overGround()) study.ground = groundTitle(o.model);
   const std::vector<double> frequencies = engine::sweepFrequencies(o.start, o.step, o.points);
   const std::vector<double> rows = rowFrequencies(frequencies, o);
   if (o.centre != 0) study.referenceIndex = centreIndex(rows, o);

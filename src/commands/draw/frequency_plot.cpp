@@ -215,7 +215,7 @@ void drawPanels(cairo_t* cr, const FrequencyPlotData& data, const FrequencyAxis&
   const Panel gain = makePanel(top, top + h, gLow, gHigh, false, minimumDbSpan);
   const Panel fb = makePanel(top + h + gap, top + 2 * h + gap, fLow, fHigh, false, minimumDbSpan);
   const Panel vswr = makePanel(top + 2 * (h + gap), bottom, 1, std::max(vHigh, 1.5), true);
-  drawPanel(cr, gain, axis, {"Gain (dBi)", trace, [](const PlotPoint& p) { return p.gainDbi; }}, data.points,
+  drawPanel(cr, gain, axis, {data.gainLabel, trace, [](const PlotPoint& p) { return p.gainDbi; }}, data.points,
             data.markedIndex);
   drawPanel(cr, fb, axis, {"F/B (dB)", secondTrace, [](const PlotPoint& p) { return p.frontToBackDb; }}, data.points,
             data.markedIndex);
