@@ -17,7 +17,7 @@ namespace lobecad::engine {
 namespace {
 
 // Free space's wave impedance, mu0 c, with the true c.
-constexpr double waveImpedance = 4e-7 * std::numbers::pi * 299792458.0;
+constexpr double waveImpedance = 4e-7 * std::numbers::pi * (lightSpeed * 1e6);  // c in m/s
 
 inline Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
 inline Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
@@ -100,7 +100,7 @@ TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
 
 }  // namespace
 
-double momWaveNumber(double frequencyMhz) { return 2 * std::numbers::pi * frequencyMhz / momLightSpeed; }
+double momWaveNumber(double frequencyMhz) { return 2 * std::numbers::pi * frequencyMhz / lightSpeed; }
 
 MomElement momElement(double halfLength, double radius, double position, int basis, double k, MomSpacing spacing) {
   if (!(halfLength > 0) || !(radius > 0) || !std::isfinite(halfLength) || !std::isfinite(radius) ||
@@ -267,7 +267,7 @@ MomGround momGround(bool perfect, double height, double conductivity, double per
     }
     // sigma / (omega eps0) = sigma eta0 / (2 pi) wavelength, the time
     // dependence exp(j omega t).
-    const double wavelength = momLightSpeed / frequencyMhz;
+    const double wavelength = lightSpeed / frequencyMhz;
     g.permittivity = {permittivity, -conductivity * waveImpedance / (2 * std::numbers::pi) * wavelength};
   }
   return g;

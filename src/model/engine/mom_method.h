@@ -17,14 +17,14 @@
 
 #include "engine/analysis.h"
 #include "engine/design.h"
+#include "engine/light_speed.h"
 #include "engine/numeric.h"
 
 namespace lobecad::engine {
 
 inline constexpr int maxBasisPerElement = 15;
-inline constexpr double momLightSpeed = 299.792458;  // m/us
 
-// 2 pi f / c, f in MHz.
+// 2 pi f / c, f in MHz, c the true lightSpeed.
 double momWaveNumber(double frequencyMhz);
 
 // How many unknowns an element of N basis functions has.
