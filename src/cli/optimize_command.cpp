@@ -312,7 +312,7 @@ std::string csvForm(const Report& r) {
                 r.bandAfter.minFrontToBackDb});
   table.addRow({std::string("band_max_vswr"), std::string(), std::string(), r.bandBefore.maxVswr, r.bandAfter.maxVswr});
   for (const DimensionChange& c : r.changes) {
-    const bool length = c.variable.dimension == optimize::Dimension::length;
+    const bool length = c.variable.dimension == engine::DesignColumn::Length;
     table.addRow({std::string(length ? "length" : "spacing"), std::string(), static_cast<long>(c.variable.element),
                   core::textToNumber(c.before), core::textToNumber(c.after)});
   }
@@ -368,7 +368,7 @@ std::string jsonForm(const Report& r) {
                            {"objective", r.objectiveAfter}};
   Json changes = Json::array();
   for (const DimensionChange& c : r.changes) {
-    const bool length = c.variable.dimension == optimize::Dimension::length;
+    const bool length = c.variable.dimension == engine::DesignColumn::Length;
     changes.push_back(Json{{"element", c.variable.element},
                            {"dimension", length ? "length" : "spacing"},
                            {"before", core::textToNumber(c.before)},
@@ -430,7 +430,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   const Band band = parseBand(o.band);
   const LoadedDesign loaded = loadDesign(o.design, streams.in);
-  const engine::AntennaDesign& design = loaded.design;
+  const engine::DesignTable& design = loaded.design;
 
   std::vector<optimize::Variable> variables;
   try {
@@ -487,12 +487,12 @@ void run(const OptimizeOptions& o, Streams& streams) {
   // the same conversion as the screens'.
   Report r{loaded, o, band, settings.frequencies, {}, {}, {}, {}, 0, 0, {}, outcome, false, false, {}, {}, 0, 0, 0,
            false, settings.goals};
-  engine::AntennaDesign best = optimize::designWith(design, variables, outcome.values);
+  engine::DesignTable best = optimize::designWith(design, variables, outcome.values);
   const std::vector<double> edges = {band.low, (band.low + band.high) / 2, band.high};
-  const auto evaluate = [&](const engine::AntennaDesign& d, optimize::BandFigures& atEdges,
+  const auto evaluate = [&](const engine::DesignTable& d, optimize::BandFigures& atEdges,
                             optimize::BandFigures& overBand) {
     engine::ElementGeometry g;
-    engine::convertDesign(d, g);
+    d.toGeometry(g);
     engine::ModelContext context(o.model);
     atEdges = optimize::bandFigures(context, g, d.elementCount, edges, o.z0);
     overBand = optimize::bandFigures(context, g, d.elementCount, settings.frequencies, o.z0);
@@ -511,10 +511,9 @@ void run(const OptimizeOptions& o, Streams& streams) {
     r.objectiveAfter = r.objectiveBefore;
   }
   for (const optimize::Variable& v : variables) {
-    const int column = static_cast<int>(v.dimension);
-    const std::string& before = design.cell(column, v.element + 1);
-    const std::string& after = best.cell(column, v.element + 1);
-    if (core::textToNumber(before) != core::textToNumber(after)) r.changes.push_back({v, before, after});
+    const std::string& before = design.text(v.element, v.dimension);
+    const std::string& after = best.text(v.element, v.dimension);
+    if (design.value(v.element, v.dimension) != best.value(v.element, v.dimension)) r.changes.push_back({v, before, after});
   }
 
   if (r.kept) {
@@ -541,7 +540,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
     goals.swrMax = o.swrMax;
     LoadedDesign result = loaded;
     result.design = best;
-    engine::convertDesign(best, result.geometry);
+    best.toGeometry(result.geometry);
     const auto necBand = [&](const LoadedDesign& d) {
       const NecFigures nec = necFigures(d, settings.frequencies, o.segments, o.z0, 5, o.timeoutSeconds);
       r.necDrivenSegments = nec.drivenSegments;

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "core/number_text.h"
+#include "core/rounding.h"
 #include "core/single_constant.h"
 #include "core/text_number.h"
 #include "engine/design.h"
@@ -7,6 +9,24 @@
 namespace lobecad::engine {
 
 using core::single;
+
+namespace {
+
+struct UnitRow {
+  UnitSystem system;
+  const char* code;
+  const char* lengthLabel;
+  const char* diameterLabel;
+};
+
+constexpr UnitRow unitRows[] = {
+    {UnitSystem::FeetInches, "E", "ft.", "in."},
+    {UnitSystem::MetersCentimeters, "M", "M", "Cm"},
+    {UnitSystem::InchesInches, "I", "in.", "in."},
+    {UnitSystem::CentimetersCentimeters, "C", "Cm", "Cm"},
+};
+
+}  // namespace
 
 // The factors fold the halving of length and diameter into the unit conversion.
 double halfLengthInMetres(UnitSystem unit, double length) {
@@ -42,20 +62,112 @@ double positionInMetres(UnitSystem unit, double spacing) {
   return spacing;
 }
 
-void convertDesign(const AntennaDesign& design, ElementGeometry& geometry) {
-  const UnitSystem unit = design.unitSystem;
-  const auto value = [&design](int column, int element) {
-    return core::textToNumber(design.cell(column, element + 1));
-  };
-  // The reflector is the origin of all positions; its spacing cell is not read.
-  geometry.radius[1] = radiusInMetres(unit, value(3, 1));
-  geometry.halfLength[1] = halfLengthInMetres(unit, value(1, 1));
-  const int last = std::min<int>(design.elementCount, maxElements);
-  for (int e = 2; e <= std::max(last, 2); ++e) {
-    geometry.halfLength[e] = halfLengthInMetres(unit, value(1, e));
-    geometry.radius[e] = radiusInMetres(unit, value(3, e));
-    geometry.position[e] = positionInMetres(unit, value(2, e));
+double lengthFromMetres(UnitSystem unit, double halfLength) {
+  switch (unit) {
+    case UnitSystem::FeetInches: return halfLength / single(0.1524f);
+    case UnitSystem::MetersCentimeters: return 2 * halfLength;
+    case UnitSystem::InchesInches: return halfLength / single(0.0127f);
+    case UnitSystem::CentimetersCentimeters: return 200 * halfLength;
+    case UnitSystem::None: break;
   }
+  return halfLength;
+}
+
+double diameterFromMetres(UnitSystem unit, double radius) {
+  switch (unit) {
+    case UnitSystem::FeetInches:
+    case UnitSystem::InchesInches: return radius / single(0.0127f);
+    case UnitSystem::MetersCentimeters:
+    case UnitSystem::CentimetersCentimeters: return 200 * radius;
+    case UnitSystem::None: break;
+  }
+  return radius;
+}
+
+double spacingFromMetres(UnitSystem unit, double position) {
+  switch (unit) {
+    case UnitSystem::FeetInches: return position / single(0.3048f);
+    case UnitSystem::MetersCentimeters: return position;
+    case UnitSystem::InchesInches: return position / single(0.0254f);
+    case UnitSystem::CentimetersCentimeters: return 100 * position;
+    case UnitSystem::None: break;
+  }
+  return position;
+}
+
+double DesignTable::value(int element, DesignColumn column) const {
+  return core::textToNumber(text(element, column));
+}
+
+void DesignTable::setValue(int element, DesignColumn column, double value) {
+  const double scale = column == DesignColumn::Diameter ? 100000 : 10000;
+  text(element, column) = core::fixedText(core::roundHalfEven(value * scale) / scale, decimals(column));
+}
+
+bool DesignTable::applyUnitCode() {
+  for (const UnitRow& u : unitRows) {
+    if (unitCode == u.code) {
+      unitSystem = u.system;
+      lengthUnitLabel = u.lengthLabel;
+      diameterUnitLabel = u.diameterLabel;
+      return true;
+    }
+  }
+  return false;
+}
+
+void DesignTable::setUnits(UnitSystem system) {
+  unitSystem = system;
+  unitCode.clear();
+  lengthUnitLabel.clear();
+  diameterUnitLabel.clear();
+  for (const UnitRow& u : unitRows) {
+    if (u.system == system) {
+      unitCode = u.code;
+      lengthUnitLabel = u.lengthLabel;
+      diameterUnitLabel = u.diameterLabel;
+    }
+  }
+}
+
+std::optional<DesignCell> DesignTable::firstZeroCell() const {
+  for (const DesignColumn column : designColumns) {
+    for (int element = 1; element <= elementCount; ++element) {
+      if (column == DesignColumn::Spacing && element == 1) continue;
+      if (value(element, column) == 0) return DesignCell{element, column};
+    }
+  }
+  return std::nullopt;
+}
+
+void DesignTable::toGeometry(ElementGeometry& geometry) const {
+  const UnitSystem unit = unitSystem;
+  // The reflector is the origin of all positions; its spacing cell is not read.
+  geometry.radius[1] = radiusInMetres(unit, value(1, DesignColumn::Diameter));
+  geometry.halfLength[1] = halfLengthInMetres(unit, value(1, DesignColumn::Length));
+  const int last = std::min<int>(elementCount, maxElements);
+  for (int e = 2; e <= std::max(last, 2); ++e) {
+    geometry.halfLength[e] = halfLengthInMetres(unit, value(e, DesignColumn::Length));
+    geometry.radius[e] = radiusInMetres(unit, value(e, DesignColumn::Diameter));
+    geometry.position[e] = positionInMetres(unit, value(e, DesignColumn::Spacing));
+  }
+}
+
+DesignTable DesignTable::fromGeometry(const ElementGeometry& geometry, int count, UnitSystem unit) {
+  const auto cell = [](double value) {
+    std::string text = core::numberToText(value);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    return text;
+  };
+  DesignTable design;
+  design.elementCount = static_cast<std::int16_t>(count);
+  design.setUnits(unit);
+  for (int e = 1; e <= count; ++e) {
+    design.text(e, DesignColumn::Length) = cell(lengthFromMetres(unit, geometry.halfLength.at(e)));
+    design.text(e, DesignColumn::Spacing) = cell(spacingFromMetres(unit, geometry.position.at(e)));
+    design.text(e, DesignColumn::Diameter) = cell(diameterFromMetres(unit, geometry.radius.at(e)));
+  }
+  return design;
 }
 
 }  // namespace lobecad::engine

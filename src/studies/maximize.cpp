@@ -52,7 +52,7 @@ state::FlowPoint runCycles(state::Session& s) {
     st.frequency.workingFrequency = st.frequencySet.lowerVswrFrequency;
     st.sweep.pointCount = 3;
     st.sweep.interruptState = state::InterruptState::None;
-    engine::convertDesign(st.design, st.geometry);
+    st.design.toGeometry(st.geometry);
     runAnalysisStep(s, o.cycle == 1 ? AnalysisEntry::Announce : AnalysisEntry::Frequency);
     for (;;) {
       ++o.frequencyIndex;
@@ -126,7 +126,8 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
     return state::FlowPoint::VswrFrequencies;
   }
 
-  o.row = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::Length ? element + 1 : element + 2);
+  // The spacings' menu starts at the driven element.
+  o.element = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::Length ? element : element + 1);
   o.title = optimizerTitle(elements.at(element - 1), o.dimensionText, o.goalText);
   drawOptimizerHeadings(s);
   o.cycle = 1;
@@ -140,8 +141,8 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
     // A trial the engine cannot analyse is no design of the user's: from the
     // second cycle on the table holds a trial, so the starting text goes back.
     if (o.cycle >= 2) {
-      st.design.cell(state::tableColumn(o.dimension), o.row) = o.startText;
-      engine::convertDesign(st.design, st.geometry);
+      st.design.text(o.element, state::tableColumn(o.dimension)) = o.startText;
+      st.design.toGeometry(st.geometry);
     }
     // The error handler resumes at the main menu, which must not find the
     // optimizer still running and go on with its analyses.

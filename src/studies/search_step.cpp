@@ -83,7 +83,7 @@ void searchStep(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
   auto& o = st.optimizer;
-  std::string& entry = st.design.cell(state::tableColumn(o.dimension), o.row);
+  std::string& entry = st.design.text(o.element, state::tableColumn(o.dimension));
   const auto setEntry = [&](double value) { entry = core::numberToText(value); };
   // Later lines follow the previous one, wherever the cursor was left.
   const auto progressRow = [&] {

@@ -67,6 +67,21 @@ TEST(NumberToText, ExponentFormBoundaries) {
   for (const auto& c : cases) EXPECT_EQ(numberToText(c.value), c.text) << c.value;
 }
 
+TEST(FixedText, AtMostTheDecimalsWithoutTrailingZeros) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.5, 4, "0.5"},          {12, 4, "12"},          {2.94115, 4, "2.9411"},  // below the tie in binary
+      {2.94125, 4, "2.9413"},   {-2.25, 1, "-2.2"},     {2.60005, 4, "2.6"},
+      {0.00004, 4, "0"},        {1e20, 2, "100000000000000000000"},  {17.5, 0, "18"},
+      {1.7976931348623157e308, 0, "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+}
+
 struct SingleCase {
   float value;
   const char* text;

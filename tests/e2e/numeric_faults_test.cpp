@@ -77,7 +77,7 @@ struct CaseRoad {
   platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
   state::ProgramState state;
   state::Session session{io, state};
-  std::optional<engine::AntennaDesign> accepted;
+  std::optional<engine::DesignTable> accepted;
   state::FlowPoint last = state::FlowPoint::Startup;
   std::optional<platform::TextScreen> atChartPrompt;  // the sweep table with its VSWR column
   std::optional<platform::GraphicsScreen> chart;       // the canvas as the chart waits for a key
@@ -139,7 +139,7 @@ TEST(FaultRoad, EngineFailuresAreReportedAndTheDesignIsKept) {
     }
     ASSERT_TRUE(road.accepted.has_value());
     EXPECT_EQ(road.state.design.elementCount, road.accepted->elementCount);
-    EXPECT_TRUE(road.state.design.elementTable == road.accepted->elementTable);
+    EXPECT_TRUE(road.state.design.sameCells(*road.accepted));
     EXPECT_EQ(road.state.optimizer.goal, state::OptimizerGoal::None);
   }
 }
@@ -151,7 +151,7 @@ TEST(FaultRoad, AfterAFailedTrialTheDesignSweepsAgain) {
   road.feed("G14\r.01\r");
   road.hp.keyboard.idle(20);
   road.run();
-  EXPECT_EQ(road.state.design.cell(2, 4), "20.8");
+  EXPECT_EQ(road.state.design.text(3, engine::DesignColumn::Spacing), "20.8");
   const int failures = road.clock.timesShown(22, "Something is screwed up!");
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(road.text(22, 3, 27), "Center VSWR Frequency (mHz)");

@@ -7,18 +7,18 @@
 namespace lobecad::engine {
 namespace {
 
-AntennaDesign designOf(UnitSystem unit, int elementCount) {
-  AntennaDesign d;
+DesignTable designOf(UnitSystem unit, int elementCount) {
+  DesignTable d;
   d.unitSystem = unit;
   d.elementCount = static_cast<std::int16_t>(elementCount);
   return d;
 }
 
-void setElement(AntennaDesign& d, int element, const std::string& length, const std::string& spacing,
+void setElement(DesignTable& d, int element, const std::string& length, const std::string& spacing,
                 const std::string& diameter) {
-  d.cell(1, element + 1) = length;
-  d.cell(2, element + 1) = spacing;
-  d.cell(3, element + 1) = diameter;
+  d.text(element, engine::DesignColumn::Length) = length;
+  d.text(element, engine::DesignColumn::Spacing) = spacing;
+  d.text(element, engine::DesignColumn::Diameter) = diameter;
 }
 
 TEST(ConvertDesign, EachUnitSystemToSevenDigits) {
@@ -34,10 +34,10 @@ TEST(ConvertDesign, EachUnitSystemToSevenDigits) {
       {UnitSystem::CentimetersCentimeters, "1020", "250", "2.2225", 5.1, 2.5, 0.0111125},
   };
   for (const Case& c : cases) {
-    AntennaDesign d = designOf(c.unit, 3);
+    DesignTable d = designOf(c.unit, 3);
     for (int e = 1; e <= 3; ++e) setElement(d, e, c.length, c.spacing, c.diameter);
     ElementGeometry g;
-    convertDesign(d, g);
+    d.toGeometry(g);
     for (int e = 1; e <= 3; ++e) {
       const auto label = ::testing::Message() << "unit " << static_cast<int>(c.unit) << " element " << e;
       EXPECT_NEAR(g.halfLength[e], c.halfLength, 5e-7 * c.halfLength) << label;
@@ -48,14 +48,14 @@ TEST(ConvertDesign, EachUnitSystemToSevenDigits) {
 }
 
 TEST(ConvertDesign, MultiplyingFactorsAreSinglePrecisionAndDivisionsExact) {
-  AntennaDesign feet = designOf(UnitSystem::FeetInches, 2);
+  DesignTable feet = designOf(UnitSystem::FeetInches, 2);
   setElement(feet, 2, "10", "12", ".875");
-  AntennaDesign metres = designOf(UnitSystem::MetersCentimeters, 2);
+  DesignTable metres = designOf(UnitSystem::MetersCentimeters, 2);
   setElement(metres, 2, "10.2", "2.5", "2.2225");
   ElementGeometry f;
   ElementGeometry m;
-  convertDesign(feet, f);
-  convertDesign(metres, m);
+  feet.toGeometry(f);
+  metres.toGeometry(m);
   EXPECT_EQ(f.halfLength[2], 10 * 0.15240000188350677);
   EXPECT_EQ(f.position[2], 12 * 0.30480000376701355);
   EXPECT_EQ(m.halfLength[2], 5.1);
@@ -64,14 +64,14 @@ TEST(ConvertDesign, MultiplyingFactorsAreSinglePrecisionAndDivisionsExact) {
 }
 
 TEST(ConvertDesign, TwoElementsLeaveTheRestAndTheReflectorStaysAtTheOrigin) {
-  AntennaDesign d = designOf(UnitSystem::MetersCentimeters, 2);
+  DesignTable d = designOf(UnitSystem::MetersCentimeters, 2);
   setElement(d, 1, "10.6", "3.5", "2");
   setElement(d, 2, "10", "2.5 m", "x");
   setElement(d, 3, "9.5", "4", "2");  // stale text from a larger design
   ElementGeometry g;
   g.halfLength[3] = 7;
   g.position[3] = 7;
-  convertDesign(d, g);
+  d.toGeometry(g);
   EXPECT_EQ(g.halfLength[1], 5.3);
   EXPECT_EQ(g.radius[1], 0.01);
   EXPECT_EQ(g.position[1], 0);

@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (yagi.elementCount < 2 || yagi.elementCount > engine::maxElements) __builtin_trap();
   // What import writes must read back as a design file.
-  engine::AntennaDesign design = nec::designInMetres(yagi);
-  formats::applyUnitCode(design);
+  engine::DesignTable design = nec::designInMetres(yagi);
+  design.applyUnitCode();
   const std::string file = formats::writeDesignFile(design, core::CalendarTime{});
-  engine::AntennaDesign back;
+  engine::DesignTable back;
   formats::readDesignFile(file, back);
   if (back.elementCount != yagi.elementCount) __builtin_trap();
   return 0;
