@@ -8,18 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/geometry.h"
 
 namespace lobecad::engine {
-
-inline constexpr int maxElements = 20;
-inline constexpr int packedSize = (maxElements + 1) * maxElements / 2;
-
-// Per element, in metres, indexed 1 to 20 (index 0 unused).
-struct ElementGeometry {
-  std::array<double, maxElements + 1> halfLength{};
-  std::array<double, maxElements + 1> radius{};
-  std::array<double, maxElements + 1> position{};
-};
 
 enum class UnitSystem : std::int16_t {
   None = 0,
@@ -48,8 +39,8 @@ class DesignTable {
   std::string diameterUnitLabel;  // "in.", "Cm"
 
   // The text of a cell as typed, elements 1 to 20; std::out_of_range outside.
-  std::string& text(int element, DesignColumn column) { return cells_.at(index(column)).at(element); }
-  const std::string& text(int element, DesignColumn column) const { return cells_.at(index(column)).at(element); }
+  std::string& text(int element, DesignColumn column) { return cells_.at(index(column)).at(slot(element)); }
+  const std::string& text(int element, DesignColumn column) const { return cells_.at(index(column)).at(slot(element)); }
   // The cell's text read as a number by the old interpreter's rule.
   double value(int element, DesignColumn column) const;
   // Writes the value as the element table shows it: at most its column's
@@ -87,8 +78,10 @@ class DesignTable {
 
  private:
   static std::size_t index(DesignColumn column) { return static_cast<std::size_t>(column); }
-  // [column][element], element 0 unused.
-  std::array<std::array<std::string, maxElements + 1>, designColumns.size()> cells_{};
+  // Element 0 and below wrap to a slot far past the end.
+  static std::size_t slot(int element) { return static_cast<std::size_t>(element) - 1; }
+  // [column][element - 1]
+  std::array<std::array<std::string, maxElements>, designColumns.size()> cells_{};
 };
 
 // One table value in metres, as toGeometry converts it: a length to the

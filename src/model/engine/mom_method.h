@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/analysis.h"
-#include "engine/design.h"
+#include "engine/geometry.h"
 #include "engine/numeric.h"
 
 namespace lobecad::engine {
