@@ -125,7 +125,7 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
   EXPECT_EQ(back.unitCode, "M");
   for (int e = 1; e <= 5; ++e) {
     for (const engine::DesignColumn column : engine::designColumns) {
-      if (e == 1 && column == engine::DesignColumn::Spacing) continue;
+      if (e == 1 && column == engine::DesignColumn::spacing) continue;
       EXPECT_EQ(back.text(e, column), original.design.text(e, column)) << static_cast<int>(column) << "," << e;
     }
   }
@@ -145,11 +145,11 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
   // digits that the engine's single-precision factors add.
   const auto typed = [&e](engine::DesignColumn column, int el) { return std::stod(e.design.text(el, column)); };
   for (int el = 1; el <= 3; ++el) {
-    EXPECT_DOUBLE_EQ(g.halfLength[el], typed(engine::DesignColumn::Length, el) * 0.3048 / 2);
+    EXPECT_DOUBLE_EQ(g.halfLength[el], typed(engine::DesignColumn::length, el) * 0.3048 / 2);
     if (el > 1) {
-      EXPECT_DOUBLE_EQ(g.position[el], typed(engine::DesignColumn::Spacing, el) * 0.3048);
+      EXPECT_DOUBLE_EQ(g.position[el], typed(engine::DesignColumn::spacing, el) * 0.3048);
     }
-    EXPECT_DOUBLE_EQ(g.radius[el], typed(engine::DesignColumn::Diameter, el) * 0.0254 / 2);
+    EXPECT_DOUBLE_EQ(g.radius[el], typed(engine::DesignColumn::diameter, el) * 0.0254 / 2);
     EXPECT_NEAR(g.halfLength[el], e.geometry.halfLength[el], 1e-7);
   }
   EXPECT_EQ(feet.out.find("0000000"), std::string::npos) << feet.out;

@@ -54,7 +54,8 @@ TEST_F(NewCommand, TheBoomChoosesAsManyElementsAsItHolds) {
   EXPECT_EQ(design.unitCode, "C");
   EXPECT_EQ(run.err, "");  // 12 elements take more than 2 wavelengths
   // The spacings are the rule's table: 0.2 wavelengths to the driven element.
-  EXPECT_NEAR(std::strtod(design.text(2, engine::DesignColumn::Spacing).c_str(), nullptr), 0.2 * wavelength * 100, 0.01);
+  EXPECT_NEAR(std::strtod(design.text(2, engine::DesignColumn::spacing).c_str(), nullptr), 0.2 * wavelength * 100,
+              0.01);
 }
 
 TEST_F(NewCommand, FeetAndInchesAndTheDefaultTube) {
@@ -65,7 +66,8 @@ TEST_F(NewCommand, FeetAndInchesAndTheDefaultTube) {
   engine::DesignTable design;
   formats::readDesignFile(testsupport::fileBytes(dir.path() / "6EL.INP"), design);
   EXPECT_EQ(design.unitCode, "E");
-  EXPECT_EQ(design.text(1, engine::DesignColumn::Diameter), "1.2");  // half a hundredth of 5.98 m, in inches, two digits
+  // Half a hundredth of 5.98 m, in inches, two digits.
+  EXPECT_EQ(design.text(1, engine::DesignColumn::diameter), "1.2");
   EXPECT_GT(gainOf("6EL.INP", "50.1"), 9.0);
 }
 

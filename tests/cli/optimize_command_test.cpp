@@ -103,7 +103,7 @@ TEST_F(OptimizeCommand, WritesADesignThatReadsBackAsTheTableSaysAndNeverOverwrit
   ASSERT_FALSE(doc["changes"].empty());
   for (const auto& change : doc["changes"]) {
     const engine::DesignColumn column =
-        change["dimension"] == "length" ? engine::DesignColumn::Length : engine::DesignColumn::Spacing;
+        change["dimension"] == "length" ? engine::DesignColumn::length : engine::DesignColumn::spacing;
     const std::string& text = loaded.text(change["element"].get<int>(), column);
     EXPECT_EQ(text, change["after_text"]);
     EXPECT_EQ(core::textToNumber(text), change["after"].get<double>());
@@ -192,7 +192,8 @@ TEST_F(OptimizeCommand, ASearchThatFindsNothingBetterKeepsTheStartAndSaysSo) {
   formats::readDesignFile(testsupport::fileBytes(example("5EL6M.INP")), start);
   formats::readDesignFile(testsupport::fileBytes(output()), written);
   for (int e = 1; e <= 5; ++e) {
-    for (const engine::DesignColumn column : engine::designColumns) EXPECT_EQ(written.text(e, column), start.text(e, column));
+    for (const engine::DesignColumn column : engine::designColumns)
+      EXPECT_EQ(written.text(e, column), start.text(e, column));
   }
 }
 

@@ -151,7 +151,7 @@ TEST(FaultRoad, AfterAFailedTrialTheDesignSweepsAgain) {
   road.feed("G14\r.01\r");
   road.hp.keyboard.idle(20);
   road.run();
-  EXPECT_EQ(road.state.design.text(3, engine::DesignColumn::Spacing), "20.8");
+  EXPECT_EQ(road.state.design.text(3, engine::DesignColumn::spacing), "20.8");
   const int failures = road.clock.timesShown(22, "Something is screwed up!");
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(road.text(22, 3, 27), "Center VSWR Frequency (mHz)");

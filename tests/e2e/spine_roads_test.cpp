@@ -21,10 +21,10 @@ TEST_F(RoadTest, NewDesignThroughTheTableToTheMainMenu) {
   const auto& d = state.design;
   EXPECT_EQ(d.elementCount, 3);
   EXPECT_EQ(d.unitCode, "E");
-  EXPECT_EQ(d.text(1, engine::DesignColumn::Length), "17.5");
-  EXPECT_EQ(d.text(1, engine::DesignColumn::Spacing), "0");
-  EXPECT_EQ(d.text(3, engine::DesignColumn::Spacing), "10.5");
-  EXPECT_EQ(d.text(2, engine::DesignColumn::Diameter), "0.875");
+  EXPECT_EQ(d.text(1, engine::DesignColumn::length), "17.5");
+  EXPECT_EQ(d.text(1, engine::DesignColumn::spacing), "0");
+  EXPECT_EQ(d.text(3, engine::DesignColumn::spacing), "10.5");
+  EXPECT_EQ(d.text(2, engine::DesignColumn::diameter), "0.875");
   EXPECT_GT(state.geometry.position[3], 0);
 }
 

@@ -19,9 +19,9 @@ DesignTable designOf(UnitSystem unit, int elementCount) {
 
 void setElement(DesignTable& d, int element, const std::string& length, const std::string& spacing,
                 const std::string& diameter) {
-  d.text(element, engine::DesignColumn::Length) = length;
-  d.text(element, engine::DesignColumn::Spacing) = spacing;
-  d.text(element, engine::DesignColumn::Diameter) = diameter;
+  d.text(element, engine::DesignColumn::length) = length;
+  d.text(element, engine::DesignColumn::spacing) = spacing;
+  d.text(element, engine::DesignColumn::diameter) = diameter;
 }
 
 TEST(DesignToGeometry, EachUnitSystemToSevenDigits) {
@@ -122,13 +122,13 @@ TEST(DesignTable, UnitCodesGiveTheirSystemAndLabelsBothWays) {
 
 TEST(DesignTable, CellsAreElementsOneToTwentyInThreeColumns) {
   DesignTable d;
-  d.text(20, DesignColumn::Diameter) = "1";
-  d.text(1, DesignColumn::Length) = "2";
-  EXPECT_EQ(d.value(20, DesignColumn::Diameter), 1);
-  EXPECT_EQ(d.text(1, DesignColumn::Spacing), "");
-  EXPECT_THROW(d.text(0, DesignColumn::Length), std::out_of_range);
-  EXPECT_THROW(d.text(21, DesignColumn::Length), std::out_of_range);
-  EXPECT_THROW(static_cast<const DesignTable&>(d).text(-1, DesignColumn::Spacing), std::out_of_range);
+  d.text(20, DesignColumn::diameter) = "1";
+  d.text(1, DesignColumn::length) = "2";
+  EXPECT_EQ(d.value(20, DesignColumn::diameter), 1);
+  EXPECT_EQ(d.text(1, DesignColumn::spacing), "");
+  EXPECT_THROW(d.text(0, DesignColumn::length), std::out_of_range);
+  EXPECT_THROW(d.text(21, DesignColumn::length), std::out_of_range);
+  EXPECT_THROW(static_cast<const DesignTable&>(d).text(-1, DesignColumn::spacing), std::out_of_range);
 }
 
 TEST(DesignTable, FirstZeroCellGoesColumnByColumnPastTheReflectorsSpacing) {
@@ -139,14 +139,14 @@ TEST(DesignTable, FirstZeroCellGoesColumnByColumnPastTheReflectorsSpacing) {
   };
   const Case cases[] = {
       {"none", {"10", "9.5", "9", "", "2", "4", "1", "1", "1"}, std::nullopt},
-      {"a length", {"10", "0", "9", "0", "2", "4", "1", "1", "0"}, DesignCell{2, DesignColumn::Length}},
-      {"text reads 0", {"10", "9.5", "9", "7", "x", "4", "1", "1", "1"}, DesignCell{2, DesignColumn::Spacing}},
-      {"a diameter", {"10", "9.5", "9", "", "2", "4", "1", "1", "-"}, DesignCell{3, DesignColumn::Diameter}},
+      {"a length", {"10", "0", "9", "0", "2", "4", "1", "1", "0"}, DesignCell{2, DesignColumn::length}},
+      {"text reads 0", {"10", "9.5", "9", "7", "x", "4", "1", "1", "1"}, DesignCell{2, DesignColumn::spacing}},
+      {"a diameter", {"10", "9.5", "9", "", "2", "4", "1", "1", "-"}, DesignCell{3, DesignColumn::diameter}},
   };
   for (const Case& c : cases) {
     DesignTable d;
     d.elementCount = 3;
-    d.text(4, DesignColumn::Length) = "0";  // past the count
+    d.text(4, DesignColumn::length) = "0";  // past the count
     for (std::size_t i = 0; i < c.cells.size(); ++i)
       d.text(static_cast<int>(i % 3) + 1, designColumns.at(i / 3)) = c.cells.at(i);
     const std::optional<DesignCell> zero = d.firstZeroCell();
@@ -165,10 +165,10 @@ TEST(DesignTable, SetValueWritesTheColumnsDecimals) {
     const char* text;
   };
   const Case cases[] = {
-      {DesignColumn::Length, 2.94123456, "2.9412"},  {DesignColumn::Spacing, 1.19999999, "1.2"},
-      {DesignColumn::Length, 2.60005, "2.6"},        {DesignColumn::Length, 12, "12"},
-      {DesignColumn::Diameter, 2.2225, "2.2225"},    {DesignColumn::Diameter, 0.8750049, "0.875"},
-      {DesignColumn::Diameter, 0.12345678, "0.12346"}, {DesignColumn::Spacing, 0.00004, "0"},
+      {DesignColumn::length, 2.94123456, "2.9412"},  {DesignColumn::spacing, 1.19999999, "1.2"},
+      {DesignColumn::length, 2.60005, "2.6"},        {DesignColumn::length, 12, "12"},
+      {DesignColumn::diameter, 2.2225, "2.2225"},    {DesignColumn::diameter, 0.8750049, "0.875"},
+      {DesignColumn::diameter, 0.12345678, "0.12346"}, {DesignColumn::spacing, 0.00004, "0"},
   };
   for (const Case& c : cases) {
     DesignTable d;
@@ -198,10 +198,10 @@ TEST(DesignTable, FromGeometryIsTheInverseOfTheConversion) {
   }
   // In metres the cells are the plain decimals.
   const DesignTable m = DesignTable::fromGeometry(g, 3, UnitSystem::MetersCentimeters);
-  EXPECT_EQ(m.text(1, DesignColumn::Length), "10.6");
-  EXPECT_EQ(m.text(1, DesignColumn::Spacing), "0");
-  EXPECT_EQ(m.text(2, DesignColumn::Diameter), "2.2225");
-  EXPECT_EQ(m.text(3, DesignColumn::Spacing), "4.25");
+  EXPECT_EQ(m.text(1, DesignColumn::length), "10.6");
+  EXPECT_EQ(m.text(1, DesignColumn::spacing), "0");
+  EXPECT_EQ(m.text(2, DesignColumn::diameter), "2.2225");
+  EXPECT_EQ(m.text(3, DesignColumn::spacing), "4.25");
 }
 
 }  // namespace

@@ -19,19 +19,19 @@ engine::DesignTable twoElements() {
   engine::DesignTable d;
   d.elementCount = 2;
   d.unitCode = "M";
-  d.text(1, engine::DesignColumn::Length) = "10.6";
-  d.text(2, engine::DesignColumn::Length) = "10.1";
-  d.text(1, engine::DesignColumn::Spacing) = "0";
-  d.text(2, engine::DesignColumn::Spacing) = "2.5";
-  d.text(1, engine::DesignColumn::Diameter) = "2.2225";
-  d.text(2, engine::DesignColumn::Diameter) = "2.2225";
+  d.text(1, engine::DesignColumn::length) = "10.6";
+  d.text(2, engine::DesignColumn::length) = "10.1";
+  d.text(1, engine::DesignColumn::spacing) = "0";
+  d.text(2, engine::DesignColumn::spacing) = "2.5";
+  d.text(1, engine::DesignColumn::diameter) = "2.2225";
+  d.text(2, engine::DesignColumn::diameter) = "2.2225";
   return d;
 }
 
 TEST(Rescue, OnlyADesignThatDiffersFromTheOneKept) {
   const engine::DesignTable design = twoElements();
   engine::DesignTable changed = design;
-  changed.text(2, engine::DesignColumn::Length) = "10.2";
+  changed.text(2, engine::DesignColumn::length) = "10.2";
   engine::DesignTable relabelled = design;
   relabelled.lengthUnitLabel = "M";  // not part of the file
   EXPECT_FALSE(needsRescue(engine::DesignTable{}, std::nullopt)) << "nothing typed yet";

@@ -18,9 +18,9 @@ class SaveSequenceTest : public FlowTest {
     d.unitSystem = engine::UnitSystem::FeetInches;
     d.unitCode = "E";
     for (int e = 1; e <= 2; ++e) {
-      d.text(e, engine::DesignColumn::Length) = "17";
-      d.text(e, engine::DesignColumn::Spacing) = e == 1 ? "0" : "5";
-      d.text(e, engine::DesignColumn::Diameter) = ".875";
+      d.text(e, engine::DesignColumn::length) = "17";
+      d.text(e, engine::DesignColumn::spacing) = e == 1 ? "0" : "5";
+      d.text(e, engine::DesignColumn::diameter) = ".875";
     }
   }
   // Makes a directory below drive C: current.

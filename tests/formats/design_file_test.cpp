@@ -91,7 +91,7 @@ TEST(DesignFile, CountIsRoundedHalfToEven) {
     engine::DesignTable d;
     readDesignFile(lines(ls), d);
     EXPECT_EQ(d.elementCount, n) << text;
-    EXPECT_EQ(d.text(n, engine::DesignColumn::Diameter), std::to_string(3 * n)) << text;
+    EXPECT_EQ(d.text(n, engine::DesignColumn::diameter), std::to_string(3 * n)) << text;
   }
 }
 
@@ -102,8 +102,8 @@ TEST(DesignFile, ASecondRecordInTheFileWins) {
   readDesignFile(first + writeDesignFile(second, savedAt), d);
   EXPECT_EQ(d.elementCount, 2);
   EXPECT_EQ(d.unitCode, "E");
-  EXPECT_EQ(d.text(2, engine::DesignColumn::Diameter), ".5");
-  EXPECT_EQ(d.text(3, engine::DesignColumn::Length), "1.3");  // rows past the second record's count keep their text
+  EXPECT_EQ(d.text(2, engine::DesignColumn::diameter), ".5");
+  EXPECT_EQ(d.text(3, engine::DesignColumn::length), "1.3");  // rows past the second record's count keep their text
 }
 
 engine::DesignTable loadedDesign() {
@@ -180,7 +180,7 @@ TEST(DesignFile, AMegabyteCellIsReadWithoutHarm) {
   engine::DesignTable d;
   readDesignFile(bytes, d);
   EXPECT_EQ(d.elementCount, 4);
-  EXPECT_EQ(d.text(1, engine::DesignColumn::Length).size(), std::size_t{1} << 20);
+  EXPECT_EQ(d.text(1, engine::DesignColumn::length).size(), std::size_t{1} << 20);
 }
 
 }  // namespace

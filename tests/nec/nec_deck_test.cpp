@@ -221,7 +221,7 @@ TEST(NecImport, ExportedDeckReadsBackAsTheSameDesign) {
       designInMetres(readDeck(writeDeck(metres.geometry, metres.count(), at(50.15)).text));
   for (int e = 1; e <= 5; ++e) {
     for (const engine::DesignColumn column : engine::designColumns) {
-      if (e == 1 && column == engine::DesignColumn::Spacing) continue;  // the reflector's spacing is not a value
+      if (e == 1 && column == engine::DesignColumn::spacing) continue;  // the reflector's spacing is not a value
       EXPECT_EQ(back.text(e, column), metres.design.text(e, column)) << static_cast<int>(column) << "," << e;
     }
   }

@@ -60,11 +60,11 @@ TEST(DesignWith, WritesTheTablesFourDecimalsThatReadBackAsShown) {
   const engine::DesignTable d = testsupport::loadExample("5EL6M.INP").design;
   const std::vector<Variable> v = selectVariables("lengths:1-3,spacings:2", d, 0.15);
   const engine::DesignTable out = designWith(d, v, {2.94123456, 2.9, 2.60005, 1.19999999});
-  EXPECT_EQ(out.text(1, engine::DesignColumn::Length), "2.9412");
-  EXPECT_EQ(out.text(2, engine::DesignColumn::Length), "2.9");
-  EXPECT_EQ(out.text(3, engine::DesignColumn::Length), "2.6");  // 2.60005 is below the tie in binary
-  EXPECT_EQ(out.text(2, engine::DesignColumn::Spacing), "1.2");
-  EXPECT_EQ(out.text(4, engine::DesignColumn::Length), d.text(4, engine::DesignColumn::Length));  // not a variable
+  EXPECT_EQ(out.text(1, engine::DesignColumn::length), "2.9412");
+  EXPECT_EQ(out.text(2, engine::DesignColumn::length), "2.9");
+  EXPECT_EQ(out.text(3, engine::DesignColumn::length), "2.6");  // 2.60005 is below the tie in binary
+  EXPECT_EQ(out.text(2, engine::DesignColumn::spacing), "1.2");
+  EXPECT_EQ(out.text(4, engine::DesignColumn::length), d.text(4, engine::DesignColumn::length));  // not a variable
   // Saved and read back through the design file, each cell is the same number.
   engine::DesignTable back;
   formats::readDesignFile(formats::writeDesignFile(out, core::CalendarTime{}), back);

@@ -89,7 +89,7 @@ class Maximize : public testing::StudyTest {
     const auto v = [](const std::string& t) { return core::textToNumber(t); };
     const auto text = [](double x) { return core::numberToText(x); };
     const auto same = [](double a, double b) { return std::nearbyint(a * 100) == std::nearbyint(b * 100); };
-    const bool length = column == engine::DesignColumn::Length;
+    const bool length = column == engine::DesignColumn::length;
     double step = core::single(length ? 0.01f : 0.04f);
     const double fineStep = core::single(length ? 0.002f : 0.008f);
     SearchPath path;
@@ -146,14 +146,14 @@ class Maximize : public testing::StudyTest {
 };
 
 TEST_F(Maximize, RunFollowsTheSearchWorkedOutFromTheEngine) {
-  const SearchPath path = referenceSearch(engine::DesignColumn::Length, 3, 1);
+  const SearchPath path = referenceSearch(engine::DesignColumn::length, 3, 1);
   ASSERT_LT(path.shown.size(), 22u);
   chooseGainOfElement(3);
   keyAfterTheRun();
   EXPECT_EQ(runMaximizeScreen(s), FlowPoint::TableEditor);
 
-  EXPECT_EQ(st.design.text(3, engine::DesignColumn::Length), path.final);
-  EXPECT_EQ(st.design.text(2, engine::DesignColumn::Length), "9.993");
+  EXPECT_EQ(st.design.text(3, engine::DesignColumn::length), path.final);
+  EXPECT_EQ(st.design.text(2, engine::DesignColumn::length), "9.993");
   for (std::size_t i = 0; i < path.shown.size(); ++i) {
     const int row = 3 + static_cast<int>(i);
     EXPECT_EQ(cols(row, 4, 11), core::formatPicture("###.####", core::textToNumber(path.shown[i]))) << row;
@@ -176,7 +176,7 @@ TEST_F(Maximize, RunFollowsTheSearchWorkedOutFromTheEngine) {
 }
 
 TEST_F(Maximize, EscapeDuringACycleDoesNotStopIt) {
-  const SearchPath path = referenceSearch(engine::DesignColumn::Length, 3, 1);
+  const SearchPath path = referenceSearch(engine::DesignColumn::length, 3, 1);
   chooseGainOfElement(3);
   hp.keyboard.idle(2);
   escape();
@@ -185,7 +185,7 @@ TEST_F(Maximize, EscapeDuringACycleDoesNotStopIt) {
   type("q");
   keyAfterTheRun();
   EXPECT_EQ(runMaximizeScreen(s), FlowPoint::TableEditor);
-  EXPECT_EQ(st.design.text(3, engine::DesignColumn::Length), path.final);
+  EXPECT_EQ(st.design.text(3, engine::DesignColumn::length), path.final);
   EXPECT_EQ(hp.keyboard.pending(), 0u);
 }
 
@@ -195,26 +195,27 @@ TEST_F(Maximize, StartAtTheOptimumKeepsTheStartingText) {
   type("F\r");  // F/B by length, the reflector
   keyAfterTheRun();
   runMaximizeMethodMenu(s);
-  const double best = core::textToNumber(st.design.text(1, engine::DesignColumn::Length));
+  const double best = core::textToNumber(st.design.text(1, engine::DesignColumn::length));
   std::string start;
   for (int i = 0; i <= 8 && start.empty(); ++i) {
-    st.design.text(1, engine::DesignColumn::Length) = core::numberToText(best * (1 + (i - 4) * 0.0005));
-    if (!referenceSearch(engine::DesignColumn::Length, 1, 2).improved) start = st.design.text(1, engine::DesignColumn::Length);
+    st.design.text(1, engine::DesignColumn::length) = core::numberToText(best * (1 + (i - 4) * 0.0005));
+    if (!referenceSearch(engine::DesignColumn::length, 1, 2).improved)
+      start = st.design.text(1, engine::DesignColumn::length);
   }
   ASSERT_FALSE(start.empty());
   type("F\r");
   keyAfterTheRun();
   EXPECT_EQ(runMaximizeMethodMenu(s), FlowPoint::TableEditor);
-  EXPECT_EQ(st.design.text(1, engine::DesignColumn::Length), start);
+  EXPECT_EQ(st.design.text(1, engine::DesignColumn::length), start);
   EXPECT_EQ(cols(24, 20, 59), " No improvement from starting dimension ");
 }
 
 TEST_F(Maximize, SpacingOfAFiveElementDesignOffersTheDriverAndDirectors) {
   st.design.elementCount = 5;
   for (int e = 4; e <= 5; ++e) {
-    st.design.text(e, engine::DesignColumn::Length) = "9.4";
-    st.design.text(e, engine::DesignColumn::Spacing) = e == 4 ? "11" : "15";
-    st.design.text(e, engine::DesignColumn::Diameter) = "2.54";
+    st.design.text(e, engine::DesignColumn::length) = "9.4";
+    st.design.text(e, engine::DesignColumn::spacing) = e == 4 ? "11" : "15";
+    st.design.text(e, engine::DesignColumn::diameter) = "2.54";
   }
   for (int i = 0; i < 3; ++i) hp.keyboard.pressExtended(platform::keys::down);
   type("\r");  // F/B as function of element spacing

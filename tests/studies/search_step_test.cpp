@@ -53,7 +53,7 @@ class Search : public testing::StudyTest {
     st.optimizer.element = 3;
     st.optimizer.cycle = 1;
     st.optimizer.steps = state::SearchSteps::Coarse;
-    st.design.text(3, engine::DesignColumn::Length) = "16.5";
+    st.design.text(3, engine::DesignColumn::length) = "16.5";
     st.frequencySet.lowerVswrFrequency = 14;
     st.frequencySet.maximizingFrequency = 14.2;
     st.frequencySet.upperVswrFrequency = 14.35;
@@ -90,7 +90,7 @@ TEST_F(Search, FirstTrialIsOneCoarseStepSmaller) {
 
 TEST_F(Search, SpacingMovesFourTimesFurther) {
   st.optimizer.dimension = state::OptimizerDimension::Spacing;
-  st.design.text(3, engine::DesignColumn::Spacing) = "10";
+  st.design.text(3, engine::DesignColumn::spacing) = "10";
   EXPECT_TRUE(step(7.5));
   EXPECT_EQ(entry(), " 9.600000008940697");
 }

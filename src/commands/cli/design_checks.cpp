@@ -22,9 +22,9 @@ using engine::DesignColumn;
 
 const char* columnName(DesignColumn column) {
   switch (column) {
-    case DesignColumn::Length: return "length";
-    case DesignColumn::Spacing: return "spacing";
-    case DesignColumn::Diameter: break;
+    case DesignColumn::length: return "length";
+    case DesignColumn::spacing: return "spacing";
+    case DesignColumn::diameter: break;
   }
   return "diameter";
 }
@@ -182,7 +182,7 @@ void checkDesignCells(const LoadedDesign& d, std::string_view fileBytes) {
   for (const DesignColumn column : engine::designColumns) {
     for (int element = 1; element <= design.elementCount; ++element) {
       // The reflector's spacing is the origin, not a value.
-      if (column == DesignColumn::Spacing && element == 1) continue;
+      if (column == DesignColumn::spacing && element == 1) continue;
       const std::string& text = design.text(element, column);
       const CellNumber cell = readCell(text);
       const std::string place = at(lines.line(element, column));
@@ -194,7 +194,7 @@ void checkDesignCells(const LoadedDesign& d, std::string_view fileBytes) {
       if (!std::isfinite(cell.value)) refuse(d.where, place + cellName + ", " + quoted + ", is too large a number");
       if (cell.value == 0)
         refuse(d.where, place + elementText(element) + " has a " + columnName(column) + " of zero");
-      if (cell.value < 0 && column != DesignColumn::Spacing)
+      if (cell.value < 0 && column != DesignColumn::spacing)
         refuse(d.where, place + elementText(element) + " has a negative " + columnName(column) + ", " + quoted);
       if (!cell.rest.empty()) {
         if (runSettings().strict)
@@ -216,20 +216,21 @@ void checkDesignGeometry(const LoadedDesign& d) {
   for (int e = 1; e <= n; ++e) {
     if (!(2 * g.radius[e] * 10 < 2 * g.halfLength[e]))
       refuse(d.where, elementText(e) + " is too thick for the method: its diameter, " +
-                          valueText(design.value(e, DesignColumn::Diameter)) + " " + diameterUnit +
-                          ", must stay below a tenth of its length, " + valueText(design.value(e, DesignColumn::Length)) + " " +
+                          valueText(design.value(e, DesignColumn::diameter)) + " " + diameterUnit +
+                          ", must stay below a tenth of its length, " +
+                          valueText(design.value(e, DesignColumn::length)) + " " +
                           lengthUnit);
   }
   for (int i = 1; i <= n; ++i) {
     for (int j = i + 1; j <= n; ++j) {
       const double gap = std::fabs(g.position[j] - g.position[i]);
       if (!(gap < g.radius[i] + g.radius[j])) continue;
-      const double spacingI = i == 1 ? 0 : design.value(i, DesignColumn::Spacing);
-      const double spacingJ = design.value(j, DesignColumn::Spacing);
+      const double spacingI = i == 1 ? 0 : design.value(i, DesignColumn::spacing);
+      const double spacingJ = design.value(j, DesignColumn::spacing);
       if (gap == 0)
         refuse(d.where, elementText(i) + " and " + elementText(j) + " stand at the same place, " +
                             valueText(spacingJ) + " " + lengthUnit + " from the reflector");
-      const double radii = (design.value(i, DesignColumn::Diameter) + design.value(j, DesignColumn::Diameter)) / 2;
+      const double radii = (design.value(i, DesignColumn::diameter) + design.value(j, DesignColumn::diameter)) / 2;
       refuse(d.where, elementText(i) + " and " + elementText(j) + " are " + roundedText(std::fabs(spacingJ - spacingI)) +
                           " " + lengthUnit + " apart, less than their tubes' radii together (" + roundedText(radii) +
                           " " + diameterUnit + "): the tubes overlap");
@@ -248,7 +249,8 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
       throw CommandError(ExitCode::numeric, where, message + " (a wavelength is " + fewDigits(wavelength) + " m)");
     };
     for (int e = 1; e <= d.design.elementCount; ++e) {
-      const std::string element = elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::Length)) + " " + lengthUnit + " long,";
+      const std::string element =
+          elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::length)) + " " + lengthUnit + " long,";
       const double waves = 2 * g.halfLength[e] / wavelength;
       if (!(waves <= 100)) refuseAt(element + " is " + fewDigits(waves) + " wavelengths, more than the method's 100");
       if (!(waves >= 1e-4)) refuseAt(element + " is " + fewDigits(waves) + " of a wavelength, too short for the method");
@@ -263,7 +265,7 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
       if (std::fabs(std::sin(kh)) < 1e-9) {
         const long waves = std::lround(kh / 3.141592653589793);
         throw CommandError(ExitCode::numeric, where,
-                           elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::Length)) + " " +
+                           elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::length)) + " " +
                                unitText(d.design.lengthUnitLabel) + " long, is " +
                                (waves == 1 ? std::string("a whole wavelength") : std::to_string(waves) + " whole wavelengths") +
                                ", where the induced-EMF method divides by zero (--model mom analyses it)",
@@ -305,9 +307,9 @@ engine::ElementGeometry exactGeometry(const engine::DesignTable& design) {
   }
   engine::ElementGeometry g;
   for (int e = 1; e <= design.elementCount; ++e) {
-    g.halfLength[e] = tidy(design.value(e, DesignColumn::Length) * lengthFactor / 2);
-    g.radius[e] = tidy(design.value(e, DesignColumn::Diameter) * diameterFactor / 2);
-    g.position[e] = e == 1 ? 0 : tidy(design.value(e, DesignColumn::Spacing) * lengthFactor);
+    g.halfLength[e] = tidy(design.value(e, DesignColumn::length) * lengthFactor / 2);
+    g.radius[e] = tidy(design.value(e, DesignColumn::diameter) * diameterFactor / 2);
+    g.position[e] = e == 1 ? 0 : tidy(design.value(e, DesignColumn::spacing) * lengthFactor);
   }
   return g;
 }

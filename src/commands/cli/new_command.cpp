@@ -109,10 +109,10 @@ void run(const NewOptions& o, Streams& streams) {
   for (int e = 1; e <= count; ++e) {
     const LongYagiElement& element = elements[static_cast<std::size_t>(e - 1)];
     using engine::DesignColumn;
-    design.text(e, DesignColumn::Length) = cellText(element.length * wavelength / u.lengthMetres, u.lengthDecimals);
-    design.text(e, DesignColumn::Spacing) =
+    design.text(e, DesignColumn::length) = cellText(element.length * wavelength / u.lengthMetres, u.lengthDecimals);
+    design.text(e, DesignColumn::spacing) =
         e == 1 ? "0" : cellText(element.position * wavelength / u.lengthMetres, u.lengthDecimals);
-    design.text(e, DesignColumn::Diameter) = cellText(diameter, u.diameterDecimals + 1);
+    design.text(e, DesignColumn::diameter) = cellText(diameter, u.diameterDecimals + 1);
   }
   writeOutput(o.target, formats::writeDesignFile(design, core::localCalendarTime(std::time(nullptr))), streams.out);
 }

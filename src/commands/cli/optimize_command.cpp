@@ -312,7 +312,7 @@ std::string csvForm(const Report& r) {
                 r.bandAfter.minFrontToBackDb});
   table.addRow({std::string("band_max_vswr"), std::string(), std::string(), r.bandBefore.maxVswr, r.bandAfter.maxVswr});
   for (const DimensionChange& c : r.changes) {
-    const bool length = c.variable.dimension == engine::DesignColumn::Length;
+    const bool length = c.variable.dimension == engine::DesignColumn::length;
     table.addRow({std::string(length ? "length" : "spacing"), std::string(), static_cast<long>(c.variable.element),
                   core::textToNumber(c.before), core::textToNumber(c.after)});
   }
@@ -368,7 +368,7 @@ std::string jsonForm(const Report& r) {
                            {"objective", r.objectiveAfter}};
   Json changes = Json::array();
   for (const DimensionChange& c : r.changes) {
-    const bool length = c.variable.dimension == engine::DesignColumn::Length;
+    const bool length = c.variable.dimension == engine::DesignColumn::length;
     changes.push_back(Json{{"element", c.variable.element},
                            {"dimension", length ? "length" : "spacing"},
                            {"before", core::textToNumber(c.before)},
@@ -513,7 +513,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   for (const optimize::Variable& v : variables) {
     const std::string& before = design.text(v.element, v.dimension);
     const std::string& after = best.text(v.element, v.dimension);
-    if (design.value(v.element, v.dimension) != best.value(v.element, v.dimension)) r.changes.push_back({v, before, after});
+    if (core::textToNumber(before) != core::textToNumber(after)) r.changes.push_back({v, before, after});
   }
 
   if (r.kept) {

@@ -175,7 +175,7 @@ engine::ElementGeometry geometryWith(const engine::DesignTable& design, const en
   engine::ElementGeometry g = base;
   for (std::size_t i = 0; i < variables.size(); ++i) {
     const Variable& v = variables[i];
-    if (v.dimension == engine::DesignColumn::Length) {
+    if (v.dimension == engine::DesignColumn::length) {
       g.halfLength[v.element] = engine::halfLengthInMetres(design.unitSystem, values[i]);
     } else {
       g.position[v.element] = engine::positionInMetres(design.unitSystem, values[i]);

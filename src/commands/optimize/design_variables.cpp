@@ -65,8 +65,8 @@ std::vector<Variable> selectVariables(const std::string& spec, const engine::Des
     }
     const auto [first, last] = elementRange(elements, count);
     for (int e = first; e <= last; ++e) {
-      if (lengths) chosen.insert({engine::DesignColumn::Length, e});
-      if (spacings && e > 1) chosen.insert({engine::DesignColumn::Spacing, e});
+      if (lengths) chosen.insert({engine::DesignColumn::length, e});
+      if (spacings && e > 1) chosen.insert({engine::DesignColumn::spacing, e});
     }
     if (comma == std::string::npos) break;
     rest = rest.substr(comma + 1);
@@ -90,7 +90,7 @@ std::vector<Variable> selectVariables(const std::string& spec, const engine::Des
 }
 
 std::string variableName(const Variable& variable) {
-  return std::string(variable.dimension == engine::DesignColumn::Length ? "length " : "spacing ") +
+  return std::string(variable.dimension == engine::DesignColumn::length ? "length " : "spacing ") +
          std::to_string(variable.element);
 }
 

@@ -10,7 +10,7 @@ namespace lobecad::optimize {
 
 struct Variable {
   int element = 0;  // 1 reflector, 2 driven element, 3 on directors
-  engine::DesignColumn dimension = engine::DesignColumn::Length;  // a length or a spacing
+  engine::DesignColumn dimension = engine::DesignColumn::length;  // a length or a spacing
   double start = 0;  // the table's value
   double lower = 0;
   double upper = 0;

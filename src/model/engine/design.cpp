@@ -100,7 +100,7 @@ double DesignTable::value(int element, DesignColumn column) const {
 }
 
 void DesignTable::setValue(int element, DesignColumn column, double value) {
-  const double scale = column == DesignColumn::Diameter ? 100000 : 10000;
+  const double scale = column == DesignColumn::diameter ? 100000 : 10000;
   text(element, column) = core::fixedText(core::roundHalfEven(value * scale) / scale, decimals(column));
 }
 
@@ -133,7 +133,7 @@ void DesignTable::setUnits(UnitSystem system) {
 std::optional<DesignCell> DesignTable::firstZeroCell() const {
   for (const DesignColumn column : designColumns) {
     for (int element = 1; element <= elementCount; ++element) {
-      if (column == DesignColumn::Spacing && element == 1) continue;
+      if (column == DesignColumn::spacing && element == 1) continue;
       if (value(element, column) == 0) return DesignCell{element, column};
     }
   }
@@ -143,13 +143,13 @@ std::optional<DesignCell> DesignTable::firstZeroCell() const {
 void DesignTable::toGeometry(ElementGeometry& geometry) const {
   const UnitSystem unit = unitSystem;
   // The reflector is the origin of all positions; its spacing cell is not read.
-  geometry.radius[1] = radiusInMetres(unit, value(1, DesignColumn::Diameter));
-  geometry.halfLength[1] = halfLengthInMetres(unit, value(1, DesignColumn::Length));
+  geometry.radius[1] = radiusInMetres(unit, value(1, DesignColumn::diameter));
+  geometry.halfLength[1] = halfLengthInMetres(unit, value(1, DesignColumn::length));
   const int last = std::min<int>(elementCount, maxElements);
   for (int e = 2; e <= std::max(last, 2); ++e) {
-    geometry.halfLength[e] = halfLengthInMetres(unit, value(e, DesignColumn::Length));
-    geometry.radius[e] = radiusInMetres(unit, value(e, DesignColumn::Diameter));
-    geometry.position[e] = positionInMetres(unit, value(e, DesignColumn::Spacing));
+    geometry.halfLength[e] = halfLengthInMetres(unit, value(e, DesignColumn::length));
+    geometry.radius[e] = radiusInMetres(unit, value(e, DesignColumn::diameter));
+    geometry.position[e] = positionInMetres(unit, value(e, DesignColumn::spacing));
   }
 }
 
@@ -163,9 +163,9 @@ DesignTable DesignTable::fromGeometry(const ElementGeometry& geometry, int count
   design.elementCount = static_cast<std::int16_t>(count);
   design.setUnits(unit);
   for (int e = 1; e <= count; ++e) {
-    design.text(e, DesignColumn::Length) = cell(lengthFromMetres(unit, geometry.halfLength.at(e)));
-    design.text(e, DesignColumn::Spacing) = cell(spacingFromMetres(unit, geometry.position.at(e)));
-    design.text(e, DesignColumn::Diameter) = cell(diameterFromMetres(unit, geometry.radius.at(e)));
+    design.text(e, DesignColumn::length) = cell(lengthFromMetres(unit, geometry.halfLength.at(e)));
+    design.text(e, DesignColumn::spacing) = cell(spacingFromMetres(unit, geometry.position.at(e)));
+    design.text(e, DesignColumn::diameter) = cell(diameterFromMetres(unit, geometry.radius.at(e)));
   }
   return design;
 }

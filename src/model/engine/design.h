@@ -21,13 +21,13 @@ enum class UnitSystem : std::int16_t {
 };
 
 // The table's columns, in the order the design file and the zero check take them.
-enum class DesignColumn : std::int8_t { Length, Spacing, Diameter };
-inline constexpr std::array<DesignColumn, 3> designColumns{DesignColumn::Length, DesignColumn::Spacing,
-                                                          DesignColumn::Diameter};
+enum class DesignColumn : std::int8_t { length, spacing, diameter };
+inline constexpr std::array<DesignColumn, 3> designColumns{DesignColumn::length, DesignColumn::spacing,
+                                                          DesignColumn::diameter};
 
 struct DesignCell {
   int element = 0;  // 1 to 20
-  DesignColumn column = DesignColumn::Length;
+  DesignColumn column = DesignColumn::length;
 };
 
 class DesignTable {
@@ -47,7 +47,7 @@ class DesignTable {
   // decimals, rounded half to even, no exponent, no trailing zeros ("2.9412").
   void setValue(int element, DesignColumn column, double value);
   // The element table's decimals: 4 for lengths and spacings, 5 for diameters.
-  static int decimals(DesignColumn column) { return column == DesignColumn::Diameter ? 5 : 4; }
+  static int decimals(DesignColumn column) { return column == DesignColumn::diameter ? 5 : 4; }
 
   // Sets the unit system and its labels from unitCode ("E", "M", "I", "C");
   // false, and nothing changed, for any other code.

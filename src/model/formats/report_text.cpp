@@ -38,17 +38,17 @@ std::string frequencyPicture(double frequency) {
 void elementLine(core::PrinterPage& page, const engine::DesignTable& design, int element) {
   using engine::DesignColumn;
   page.tab(20);
-  page.print(core::formatPicture("###.###", design.value(element, DesignColumn::Length)));
+  page.print(core::formatPicture("###.###", design.value(element, DesignColumn::length)));
   if (element == 1) {
     // The reflector's spacing is 0 by definition; its digit falls under the spacings' last digit.
     page.tab(45);
     page.print(core::integerText(0));
   } else {
     page.tab(40);
-    page.print(core::formatPicture("###.###", design.value(element, DesignColumn::Spacing)));
+    page.print(core::formatPicture("###.###", design.value(element, DesignColumn::spacing)));
   }
   page.tab(60);
-  page.print(core::formatPicture("###.####", design.value(element, DesignColumn::Diameter)));
+  page.print(core::formatPicture("###.####", design.value(element, DesignColumn::diameter)));
   page.endLine();
 }
 

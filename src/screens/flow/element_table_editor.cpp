@@ -23,9 +23,9 @@ int screenRow(int element) { return element + 1; }
 // Where a column's field starts.
 int screenColumn(DesignColumn column) {
   switch (column) {
-    case DesignColumn::Length: return 22;
-    case DesignColumn::Spacing: return 44;
-    case DesignColumn::Diameter: break;
+    case DesignColumn::length: return 22;
+    case DesignColumn::spacing: return 44;
+    case DesignColumn::diameter: break;
   }
   return 66;
 }
@@ -75,13 +75,13 @@ void drawTable(Session& s) {
   }
   for (int element = 1; element <= n; ++element) {
     const int row = screenRow(element);
-    const double length = d.value(element, DesignColumn::Length);
+    const double length = d.value(element, DesignColumn::length);
     if (length != 0) printValue(screen, row, 23, lengthPicture, length);
     if (element > 1) {
-      const double spacing = d.value(element, DesignColumn::Spacing);
+      const double spacing = d.value(element, DesignColumn::spacing);
       if (spacing != 0) printValue(screen, row, 45, lengthPicture, spacing);
     }
-    const double diameter = d.value(element, DesignColumn::Diameter);
+    const double diameter = d.value(element, DesignColumn::diameter);
     if (diameter != 0 && (element > 1 || length != 0)) printValue(screen, row, 67, diameterPicture, diameter);
   }
 }
@@ -93,7 +93,7 @@ void applyDefaultDiameters(Session& s) {
   auto& d = st.design;
   const double diameter = core::textToNumber(st.entry.defaultDiameter);
   for (int element = 1; element <= d.elementCount; ++element) {
-    d.text(element, DesignColumn::Diameter) = st.entry.defaultDiameter;
+    d.text(element, DesignColumn::diameter) = st.entry.defaultDiameter;
     printValue(s.io.screen, screenRow(element), 67, diameterPicture, diameter);
   }
   st.entry.defaultsApplied = true;
@@ -102,26 +102,26 @@ void applyDefaultDiameters(Session& s) {
 // The cursor's cell; one element past the last ends the editing.
 struct CellPosition {
   int element = 1;
-  DesignColumn column = DesignColumn::Length;
+  DesignColumn column = DesignColumn::length;
 };
 
 DesignColumn nextColumn(DesignColumn column) {
-  return column == DesignColumn::Length ? DesignColumn::Spacing : DesignColumn::Diameter;
+  return column == DesignColumn::length ? DesignColumn::spacing : DesignColumn::diameter;
 }
 
 DesignColumn previousColumn(DesignColumn column) {
-  return column == DesignColumn::Diameter ? DesignColumn::Spacing : DesignColumn::Length;
+  return column == DesignColumn::diameter ? DesignColumn::spacing : DesignColumn::length;
 }
 
 // The reflector's spacing is fixed and no editing stop.
 void skipRule(CellPosition& p) {
-  if (p.column == DesignColumn::Spacing && p.element == 1) p.column = DesignColumn::Diameter;
+  if (p.column == DesignColumn::spacing && p.element == 1) p.column = DesignColumn::diameter;
 }
 
 void advance(CellPosition& p) {
-  if (p.column == DesignColumn::Diameter) {
+  if (p.column == DesignColumn::diameter) {
     ++p.element;
-    p.column = DesignColumn::Length;
+    p.column = DesignColumn::length;
     return;
   }
   p.column = nextColumn(p.column);
@@ -142,7 +142,7 @@ void redrawCell(Session& s, const CellPosition& p) {
 // The first cell of value 0, column by column; the reflector's spacing passes.
 // Also files the reflector's spacing as "0", the origin every save writes.
 bool findZeroCell(engine::DesignTable& d, CellPosition& found) {
-  d.text(1, DesignColumn::Spacing) = "0";
+  d.text(1, DesignColumn::spacing) = "0";
   const auto zero = d.firstZeroCell();
   if (zero) found = {zero->element, zero->column};
   return zero.has_value();
@@ -194,19 +194,19 @@ FlowPoint runTableEditor(Session& s) {
           skipRule(p);
           break;
         case platform::keys::right:
-          p.column = p.column == DesignColumn::Diameter ? DesignColumn::Length : nextColumn(p.column);
+          p.column = p.column == DesignColumn::diameter ? DesignColumn::length : nextColumn(p.column);
           skipRule(p);
           break;
         case platform::keys::left:
-          p.column = p.column == DesignColumn::Length ? DesignColumn::Diameter : previousColumn(p.column);
+          p.column = p.column == DesignColumn::length ? DesignColumn::diameter : previousColumn(p.column);
           break;
         case platform::keys::home:
         case platform::keys::pageUp:
-          p = {1, DesignColumn::Length};
+          p = {1, DesignColumn::length};
           break;
         case platform::keys::end:
         case platform::keys::pageDown:
-          p = {last, DesignColumn::Diameter};
+          p = {last, DesignColumn::diameter};
           break;
         default:
           break;

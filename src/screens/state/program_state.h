@@ -79,7 +79,7 @@ enum class OptimizerGoal : std::int16_t {
 enum class OptimizerDimension : std::int16_t { None, Length, Spacing };
 // Its column of the element table, while the optimizer runs.
 inline engine::DesignColumn tableColumn(OptimizerDimension dimension) {
-  return dimension == OptimizerDimension::Spacing ? engine::DesignColumn::Spacing : engine::DesignColumn::Length;
+  return dimension == OptimizerDimension::Spacing ? engine::DesignColumn::spacing : engine::DesignColumn::length;
 }
 
 // The search's step sizes: coarse until it has passed the best point, then fine.
