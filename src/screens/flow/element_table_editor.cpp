@@ -10,6 +10,9 @@
 
 namespace lobecad::flow {
 
+using state::FlowPoint;
+using state::Session;
+
 namespace {
 
 using engine::DesignColumn;
