@@ -8,6 +8,7 @@ extern "C" __attribute__((visibility("default"))) const lobecad::draw::DrawModul
     m.smithChartPage = &draw::smithChartPage;
     m.polarPatternPage = &draw::polarPatternPage;
     m.toleranceHistogramPage = &draw::toleranceHistogramPage;
+    m.cutSheetPage = &draw::cutSheetPage;
     m.textPages = &draw::textPages;
     m.renderPicture = &draw::renderPicture;
     m.renderPixels = &draw::renderPixels;

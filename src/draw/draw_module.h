@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/cut_sheet.h"
 #include "draw/frequency_plot.h"
 #include "draw/paper.h"
 #include "draw/picture_file.h"
@@ -20,7 +21,7 @@
 namespace lobecad::draw {
 
 // Changed whenever the table or a type it passes changes.
-inline constexpr int drawModuleVersion = 2;
+inline constexpr int drawModuleVersion = 3;
 
 struct DrawModule {
   int version = drawModuleVersion;
@@ -28,6 +29,7 @@ struct DrawModule {
   Page (*smithChartPage)(const SmithChartData&) = nullptr;
   Page (*polarPatternPage)(const PolarPatternData&) = nullptr;
   Page (*toleranceHistogramPage)(const ToleranceHistogramData&) = nullptr;
+  Page (*cutSheetPage)(const CutSheetData&) = nullptr;
   std::vector<Page> (*textPages)(const std::vector<std::string>&, const std::string&) = nullptr;
   std::string (*renderPicture)(PictureFormat, const std::vector<Page>&) = nullptr;
   RgbaPixels (*renderPixels)(const Page&, int, int, const std::function<void(cairo_t*)>&) = nullptr;
