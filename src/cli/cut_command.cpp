@@ -73,11 +73,17 @@ std::string fixed(double value, int decimals) {
 }
 
 std::string lengthText(const CutList& list, double value) {
-  return list.units == CutUnits::in ? inchesAndSixteenths(value) : fixed(value, 0) + " mm";
+  if (list.units == CutUnits::in) return inchesAndSixteenths(value);
+  std::string text = fixed(value, 1);
+  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+  return text + " mm";
 }
 
 std::string diameterText(const CutList& list, double value) {
-  return list.units == CutUnits::in ? fixed(value, 3) + "\"" : fixed(value, 1) + " mm";
+  std::string text = fixed(value, list.units == CutUnits::in ? 3 : 2);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text + (list.units == CutUnits::in ? "\"" : " mm");
 }
 
 CutList cutList(const LoadedDesign& d, const CutOptions& o) {

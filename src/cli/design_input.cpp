@@ -90,7 +90,7 @@ LoadedDesign loadYagi(LoadedDesign loaded, const std::string& bytes) {
     loaded.beam = formats::readYagiFile(bytes);
   } catch (const formats::YagiFileError& e) {
     refuse(e.line() > 0 ? loaded.where + ":" + std::to_string(e.line()) : loaded.where,
-           (e.key().empty() ? "" : e.key() + ": ") + e.message(), core::errc::badDesignFile);
+           (e.key().empty() ? "" : e.key() + ": ") + e.message(), 0);
   }
   loaded.design = formats::designFromBeam(*loaded.beam);
   loaded.geometry = engine::beamGeometry(*loaded.beam);
