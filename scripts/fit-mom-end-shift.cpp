@@ -1,5 +1,5 @@
 // Fits the method of moments' end correction to NEC-2's lone wires and writes
-// it as src/engine/mom_end_shift.cpp. For every basis count and every wire of
+// it as src/model/engine/mom_end_shift.cpp. For every basis count and every wire of
 // tests/engine/fixtures/nec/lone-wires.txt it finds, by secant steps, the
 // lengthening at which the method's feed reactance equals nec2c's (for the
 // driven element), and the one at which the phase of the current a plane wave

@@ -43,6 +43,25 @@ Lanes load(const double* from) {
 
 void store(double* to, Lanes v) { __builtin_memcpy(to, &v, sizeof v); }
 
+// dst[j] -= src[j] * (r + i s) for j in [from, to], complex: two entries an
+// instruction, each lane the scalar operations in their order.
+[[gnu::always_inline]] inline void subtractScaled(double* dstRe, double* dstIm, const double* srcRe,
+                                                  const double* srcIm, double r, double s, int from, int to) {
+  int j = from;
+  for (; j + 1 <= to; j += 2) {
+    const Lanes p = load(srcRe + j);
+    const Lanes q = load(srcIm + j);
+    store(dstRe + j, load(dstRe + j) - (p * r - q * s));
+    store(dstIm + j, load(dstIm + j) - (p * s + q * r));
+  }
+  for (; j <= to; ++j) {
+    const double p = srcRe[j];
+    const double q = srcIm[j];
+    dstRe[j] = dstRe[j] - (p * r - q * s);
+    dstIm[j] = dstIm[j] - (p * s + q * r);
+  }
+}
+
 // Inlined, so that the factorization is one loop nest with nothing passed
 // through memory.
 [[gnu::always_inline]] inline void divideByPivot(double& re, double& im, const double* ur, const double* ui, int pivot, int site) {
@@ -100,22 +119,7 @@ void store(double* to, Lanes v) { __builtin_memcpy(to, &v, sizeof v); }
   for (int k = 1; k < i; ++k) {
     const double* kRe = m.ur + m.at(k, 0);
     const double* kIm = m.ui + m.at(k, 0);
-    const double r = kRe[i];
-    const double s = kIm[i];
-    int j = i + 1;
-    // Two entries an instruction, each lane the scalar operations in their order.
-    for (; j + 1 <= n; j += 2) {
-      const Lanes p = load(kRe + j);
-      const Lanes q = load(kIm + j);
-      store(rowRe + j, load(rowRe + j) - (p * r - q * s));
-      store(rowIm + j, load(rowIm + j) - (p * s + q * r));
-    }
-    for (; j <= n; ++j) {
-      const double p = kRe[j];
-      const double q = kIm[j];
-      rowRe[j] = rowRe[j] - (p * r - q * s);
-      rowIm[j] = rowIm[j] - (p * s + q * r);
-    }
+    subtractScaled(rowRe, rowIm, kRe, kIm, kRe[i], kIm[i], i + 1, n);
   }
   for (int j = i + 1; j <= n; ++j) divideByPivot(m.ur[m.at(i, j)], m.ui[m.at(i, j)], m.ur, m.ui, diagonal, site::rowDivide);
 }
@@ -151,21 +155,7 @@ void solveFactorized(const ImpedanceMatrix& u, int elementCount, ElementValues& 
     divideByPivot(ir[k], ii[k], zr, zi, at(k, k), site::forwardDivide);
     const double yr = ir[k];
     const double yi = ii[k];
-    const double* rowRe = zr + at(k, 0);
-    const double* rowIm = zi + at(k, 0);
-    int i = k + 1;
-    for (; i + 1 <= n; i += 2) {
-      const Lanes p = load(rowRe + i);
-      const Lanes q = load(rowIm + i);
-      store(ir + i, load(ir + i) - (p * yr - q * yi));
-      store(ii + i, load(ii + i) - (p * yi + q * yr));
-    }
-    for (; i <= n; ++i) {
-      const double p = rowRe[i];
-      const double q = rowIm[i];
-      ir[i] = ir[i] - (p * yr - q * yi);
-      ii[i] = ii[i] - (p * yi + q * yr);
-    }
+    subtractScaled(ir, ii, zr + at(k, 0), zi + at(k, 0), yr, yi, k + 1, n);
   }
 
   // U * I = y.
