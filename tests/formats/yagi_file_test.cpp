@@ -116,6 +116,9 @@ TEST(YagiFile, AWrittenBeamReadsBackTheSame) {
 TEST(YagiFile, TheKindOfAnUnnamedInputIsToldByItsFirstLine) {
   EXPECT_FALSE(looksLikeYagiFile("3\r\nE\r\n"));
   EXPECT_FALSE(looksLikeYagiFile(" 12 \n"));
+  EXPECT_FALSE(looksLikeYagiFile("2 elements\r\n"));
+  EXPECT_FALSE(looksLikeYagiFile("\x1b]0;T\x07\r\n"));
+  EXPECT_TRUE(looksLikeYagiFile("\n\n[[element]]\n"));
   EXPECT_TRUE(looksLikeYagiFile("# a beam\nunits = \"mm\"\n"));
   EXPECT_TRUE(looksLikeYagiFile("units = \"mm\"\n"));
 }

@@ -82,7 +82,7 @@ std::string readStream(std::istream& in, const std::string& where, const std::st
 bool endsWith(const std::string& path, std::string_view ending) {
   if (path.size() < ending.size()) return false;
   return std::equal(ending.begin(), ending.end(), path.end() - static_cast<std::ptrdiff_t>(ending.size()),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                    [](char wanted, char c) { return std::tolower(static_cast<unsigned char>(c)) == wanted; });
 }
 
 LoadedDesign loadYagi(LoadedDesign loaded, const std::string& bytes) {

@@ -342,13 +342,19 @@ std::string writeYagiFile(const BeamDescription& beam) {
 }
 
 bool looksLikeYagiFile(std::string_view bytes) {
-  std::size_t at = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  const std::size_t end = bytes.find_first_of("\r\n", at);
-  std::string_view first = bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-  while (!first.empty() && (first.front() == ' ' || first.front() == '\t')) first.remove_prefix(1);
-  while (!first.empty() && (first.back() == ' ' || first.back() == '\t')) first.remove_suffix(1);
-  if (first.empty()) return true;
-  return !std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.remove_prefix(3);
+  // The first line that holds anything: TOML starts with a comment, a table
+  // or a key and its value; anything else is left to the .INP reader, whose
+  // messages name what is wrong with its first line.
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find_first_of("\r\n");
+    std::string_view line = bytes.substr(0, end);
+    bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty()) continue;
+    return line.front() == '#' || line.front() == '[' || line.find('=') != std::string_view::npos;
+  }
+  return false;
 }
 
 }  // namespace lobecad::formats
