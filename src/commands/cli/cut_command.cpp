@@ -139,12 +139,12 @@ CutList cutList(const LoadedDesign& d, const CutOptions& o) {
 std::vector<std::string> textLines(const CutList& list, bool electricalNote) {
   std::vector<std::string> lines;
   lines.push_back("CUTTING LIST: " + printableText(list.title));
-  lines.push_back(std::string(list.units == CutUnits::in ? "Lengths in inches and sixteenths" : "Lengths in millimetres") +
-                  "; each tube that slides into another is cut " + lengthText(list, list.overlap) + " longer (overlap).");
+  lines.push_back(std::string(list.units == CutUnits::in ? "Lengths in inches and sixteenths." : "Lengths in millimetres."));
+  lines.push_back("Each tube that slides into another is cut " + lengthText(list, list.overlap) + " longer: the overlap.");
   if (!list.boomText.empty()) {
     lines.push_back(list.boomText + ".");
-    lines.push_back(list.correction > 0 ? "Each element is cut " + lengthText(list, list.correction) +
-                                              " longer than its electrical length (boom correction, at the tips)."
+    lines.push_back(list.correction > 0 ? "Boom correction: each element is cut " + lengthText(list, list.correction) +
+                                              " longer than its electrical length."
                                         : "The boom needs no correction of the element lengths.");
   } else if (electricalNote) {
     lines.push_back("No boom given: the lengths are the electrical ones.");

@@ -19,8 +19,13 @@ struct SweepCommandOptions {
   OutputOptions output;
 };
 
-std::string textForm(const SweepStudy& study, const engine::ModelOptions& model) {
+std::string textForm(const LoadedDesign& d, const SweepStudy& study, const engine::ModelOptions& model) {
   TextColumns page;
+  // A beam file's figures are those of its electrical lengths, and the table says so.
+  if (d.beam) {
+    page.at(1, designTitle(d));
+    page.endLine();
+  }
   // The induced-EMF table is the sweep screen's, line for line.
   if (model.model != engine::AnalysisModel::Emf) {
     page.at(1, "Model: " + modelDescription(model));
@@ -66,7 +71,7 @@ void run(const SweepCommandOptions& o, Streams& streams) {
   const SweepStudy study = runSweepStudy(d, o.sweep);
   std::string out;
   switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(study, o.sweep.model); break;
+    case TableFormat::text: out = textForm(d, study, o.sweep.model); break;
     case TableFormat::csv: out = csvForm(study); break;
     case TableFormat::json: {
       Json document = jsonDocument("sweep");

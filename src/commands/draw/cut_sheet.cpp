@@ -105,8 +105,9 @@ void drawSheet(cairo_t* cr, const CutSheetData& data) {
     drawText(cr, 0, 7, e.lengthText, Anchor::centre);
     cairo_restore(cr);
     // The label above the tip.
+    // Neighbours' labels take turns at two heights, so that close ones both read.
     useFont(cr, 8, true);
-    drawText(cr, x, axis - half * across - 6, e.label, Anchor::centre);
+    drawText(cr, x, axis - half * across - (i % 2 == 0 ? 6 : 16), e.label, Anchor::centre);
     // The place from the reflector, on staggered rows below the beam.
     if (i > 0) {
       const double y = bottom + 18 + 14 * static_cast<double>((i - 1) % 4);

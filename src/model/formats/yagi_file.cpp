@@ -299,8 +299,10 @@ BeamDescription readYagiFile(std::string_view bytes) {
 }
 
 std::string writeYagiFile(const BeamDescription& beam) {
-  std::string out = "# A LOBECAD beam design (.yagi). Lengths, positions and diameters in \"" +
-                    std::string(engine::beamUnitsName(beam.units)) + "\".\n";
+  std::string unitsNote = "lengths, positions and diameters in " + std::string(engine::beamUnitsName(beam.units));
+  if (beam.units == engine::BeamUnits::FeetInches) unitsNote = "lengths and positions in ft, diameters in in";
+  if (beam.units == engine::BeamUnits::MetresCentimetres) unitsNote = "lengths and positions in m, diameters in cm";
+  std::string out = "# A LOBECAD beam design (.yagi): " + unitsNote + ".\n";
   out += "name = " + quoted(beam.name) + "\n";
   if (!beam.notes.empty()) out += "notes = " + quoted(beam.notes) + "\n";
   out += "units = " + quoted(engine::beamUnitsName(beam.units)) + "\n";
