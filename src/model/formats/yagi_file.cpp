@@ -213,6 +213,11 @@ void checkBeam(const BeamDescription& beam) {
         fail(e.line, elementKey(i) + ".sections[" + std::to_string(s + 1) + "]",
              "length and diameter must be greater than 0");
     }
+    // Sums of the numbers must stay numbers too.
+    if (!std::isfinite(engine::tipToTip(e) * engine::metresPerLengthUnit(beam.units)))
+      fail(e.line, elementKey(i), "its tubes together are too long to be a number");
+    if (!std::isfinite((e.position - elements[0].position) * engine::metresPerLengthUnit(beam.units)))
+      fail(e.line, elementKey(i) + ".position", "is too far from the reflector to be a number");
     if (i > 0 && !(e.position > elements[i - 1].position))
       fail(e.line, elementKey(i) + ".position",
            "must lie ahead of the element before it (" + numberText(elements[i - 1].position) +
