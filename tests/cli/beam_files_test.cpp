@@ -74,6 +74,20 @@ TEST_F(BeamFiles, EveryStudyReadsBothKindsWithTheSameFigures) {
   EXPECT_EQ(piped.exitCode, 0) << piped.err;
 }
 
+TEST_F(BeamFiles, TheFeedsLineIsTheVswrsUnlessZ0SaysOtherwise) {
+  std::string beam = testsupport::fileBytes(example("T3EL20M.yagi"));
+  beam.replace(beam.find("impedance_ohm = 50"), 18, "impedance_ohm = 25");
+  testsupport::writeFileBytes(dir.path() / "z25.yagi", beam);
+  const auto z0Of = [this](std::vector<std::string> args) {
+    const ProgramRun run = runLobecad(args, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return Json::parse(run.out).at("z0_ohm").get<double>();
+  };
+  EXPECT_EQ(z0Of({"analyse", "z25.yagi", "-f", "14.1", "--format", "json"}), 25);
+  EXPECT_EQ(z0Of({"analyse", "z25.yagi", "-f", "14.1", "--z0", "50", "--format", "json"}), 50);
+  EXPECT_EQ(z0Of({"sweep", "z25.yagi", "--start", "14", "--step", "0.1", "--format", "json"}), 25);
+}
+
 TEST_F(BeamFiles, ABadFileGetsItsLineAndKey) {
   testsupport::writeFileBytes(dir.path() / "bad.yagi", "units = \"mm\"\n\n[[element]]\nposition = 0\nlength = 0\ndiameter = 6\n");
   const ProgramRun run = runLobecad({"analyse", "bad.yagi", "-f", "14"}, dir.path());

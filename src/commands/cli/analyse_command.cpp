@@ -25,6 +25,7 @@ struct AnalyseOptions {
   std::string design;
   double frequency = 0;
   double z0 = 50;
+  bool z0Given = false;
   engine::ModelOptions model;
   OutputOptions output;
 };
@@ -123,6 +124,8 @@ void run(const AnalyseOptions& o, Streams& streams) {
   checkModelOptions(o.model);
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
+  // A beam file names its line; --z0 says otherwise.
+  const double z0 = !o.z0Given && d.beam ? d.beam->feed.impedanceOhm : o.z0;
   const int n = d.design.elementCount;
   const std::string where = d.where + ": at " + mhzText(o.frequency) + " MHz";
   checkDesignFrequencies(d, {o.frequency}, o.model.model == engine::AnalysisModel::Emf);
@@ -130,7 +133,7 @@ void run(const AnalyseOptions& o, Streams& streams) {
       guardNumeric(where, [&] { return engine::analyseModel(o.model, d.geometry, n, o.frequency); });
   const engine::AnalysisResult row = guardNumeric(where, [&] { return engine::resultRow(analysis, o.frequency); });
   const engine::LineMatch match =
-      lineMatch(row.feedResistance, row.feedReactance, o.z0);
+      lineMatch(row.feedResistance, row.feedReactance, z0);
   std::vector<ElementCurrent> currents;
   for (int e = 1; e <= n; ++e) {
     ElementCurrent c;
@@ -142,9 +145,9 @@ void run(const AnalyseOptions& o, Streams& streams) {
   }
   std::string out;
   switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(d, o.model, row, match, o.z0, currents); break;
-    case TableFormat::csv: out = csvForm(row, match, o.z0, currents); break;
-    case TableFormat::json: out = jsonForm(d, o.model, row, match, o.z0, currents); break;
+    case TableFormat::text: out = textForm(d, o.model, row, match, z0, currents); break;
+    case TableFormat::csv: out = csvForm(row, match, z0, currents); break;
+    case TableFormat::json: out = jsonForm(d, o.model, row, match, z0, currents); break;
   }
   writeOutput(o.output.target, out, streams.out);
 }
@@ -157,7 +160,7 @@ void addAnalyseCommand(CLI::App& program, CommandAction& chosen) {
       "analyse", "The design at one frequency: gain, F/B, feed impedance, VSWR and return loss, element currents");
   addDesignArgument(*command, options->design);
   addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
-  addLineImpedanceOption(*command, options->z0);
+  addLineImpedanceOption(*command, options->z0)->each([options](const std::string&) { options->z0Given = true; });
   addModelOptions(*command, options->model);
   addFormatOption(*command, options->output.format);
   addOutputOptions(*command, options->output.target, "the table");

@@ -45,7 +45,8 @@ void addSweepOptions(CLI::App& command, SweepOptions& o) {
 SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   checkModelOptions(o.model);
   SweepStudy study;
-  study.z0 = o.z0;
+  // A beam file names its line; --z0 says otherwise.
+  study.z0 = !o.z0Given && d.beam ? d.beam->feed.impedanceOhm : o.z0;
   study.model = o.model.model;
   const std::vector<double> frequencies = engine::sweepFrequencies(o.start, o.step, o.points);
   // The rows carry each frequency as its text reads back; the checks use those.
@@ -113,7 +114,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   for (const engine::AnalysisResult& row : study.rows) {
     const std::string where = d.where + ": VSWR at " + mhzText(row.frequency) + " MHz";
     study.line.push_back(
-        guardNumeric(where, [&] { return lineMatch(row.feedResistance, row.feedReactance, o.z0); }));
+        guardNumeric(where, [&] { return lineMatch(row.feedResistance, row.feedReactance, study.z0); }));
   }
   return study;
 }
