@@ -21,7 +21,6 @@ class ChartFlowTest : public ::testing::Test {
     state.files.currentDirectory = "C:\\";
     state.files.fileName = "TEST.INP";
     state.sweep.pointCount = 20;
-    state.sweep.resultRow = 21;
     state.results.referenceRow = 10;
     state.results.normalizedResistance = 30.5;
     for (int k = 1; k <= 20; ++k) {
@@ -159,12 +158,10 @@ TEST_F(ChartFlowTest, TheOptionsMenusThreeExits) {
       {{Key::plain('\x1a')}, FlowPoint::HardCopy, false},
   };
   for (const Case& c : cases) {
-    state.sweep.resultRow = 21;
     state.chart.screenTitle = " Select Option";
     for (const Key& k : c.keys) hp.keyboard.press(k);
     EXPECT_EQ(options(), c.next);
     EXPECT_EQ(hp.keyboard.pending(), 0u);
-    EXPECT_EQ(state.sweep.resultRow, c.toMainMenu ? 0 : 21);
     if (c.toMainMenu) {
       EXPECT_EQ(state.chart.screenTitle, " Main Menu");
       EXPECT_EQ(text(1, 3, 10), " Main Menu");

@@ -9,6 +9,7 @@
 
 #include "flow/dispatcher.h"
 #include "headless/headless_platform.h"
+#include "support/golden.h"
 
 namespace lobecad::e2e {
 
@@ -40,7 +41,7 @@ class RoadTest : public ::testing::Test {
     }
   }
   std::string golden(const std::string& name) const {
-    return headless::compareWithGolden(LOBECAD_SOURCE_DIR, name, headless::screenDump(hp.screen));
+    return testsupport::compareWithGolden(LOBECAD_SOURCE_DIR, name, headless::screenDump(hp.screen));
   }
   std::string text(int row, int col, int count) const {
     return hp.screen.rowText(row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(count));

@@ -42,7 +42,6 @@ TEST_F(RoadTest, OptimizerFailureGoesToTheErrorHandlerAndStopsTheRun) {
   const bool reported = clock.shown(22, " Something is screwed up!  11 ", 27);
   EXPECT_TRUE(reported);
   EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
-  EXPECT_EQ(state.sweep.interruptState, state::InterruptState::None);
 }
 
 }  // namespace

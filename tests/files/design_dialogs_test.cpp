@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -42,9 +43,10 @@ struct SaveSession : FileSession {
   }
   void save() {
     auto s = session();
-    SF6(s);
+    ended = SF6(s);
   }
   std::string expected;
+  std::optional<DialogEnd> ended;
 };
 
 TEST(SaveDialog, NewDesignIntoAnEmptyDirectory) {
@@ -55,7 +57,7 @@ TEST(SaveDialog, NewDesignIntoAnEmptyDirectory) {
   EXPECT_EQ(f.state.files.fileName, "NEW.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\WORK\\NEW.INP");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
-  EXPECT_NE(f.state.files.answer, esc);
+  EXPECT_EQ(f.ended, DialogEnd::Done);
   EXPECT_EQ(f.beeps(), 0);
   EXPECT_EQ(f.row(1).substr(2, 10), " Save File");
   const std::string prompt = "Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path ";
@@ -98,7 +100,7 @@ TEST(SaveDialog, NoAtTheOverwriteQuestionAsksForTheNameAgain) {
   f.keys().type("\ra:other\rn");
   f.keys().type(std::string(esc) + esc);  // name prompt, then the directory prompt
   f.save();
-  EXPECT_EQ(f.state.files.answer, esc);
+  EXPECT_EQ(f.ended, DialogEnd::GivenUp);
   EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "OTHER.INP"), "other");
   EXPECT_EQ(f.state.files.fileName, "");
   EXPECT_EQ(f.beeps(), 1);
@@ -135,7 +137,7 @@ TEST(SaveDialog, EscapeAtTheDirectoryPromptWritesNothing) {
   SaveSession f;
   f.keys().type(esc);
   f.save();
-  EXPECT_EQ(f.state.files.answer, esc);
+  EXPECT_EQ(f.ended, DialogEnd::GivenUp);
   EXPECT_TRUE(namesIn(f.folder("WORK")).empty());
 }
 
@@ -239,10 +241,10 @@ struct LoadSession : FileSession {
     return bytes;
   }
   void load() {
-    state.files.answer = "";
     auto s = session();
-    LF5(s);
+    ended = LF5(s);
   }
+  std::optional<DialogEnd> ended;
 };
 
 TEST(LoadDialog, PicksAndReadsTheFile) {
@@ -263,7 +265,7 @@ TEST(LoadDialog, EscapeReadsNothing) {
   f.put("TEST.INP", threeElements());
   f.keys().type(esc);
   f.load();
-  EXPECT_EQ(f.state.files.answer, esc);
+  EXPECT_EQ(f.ended, DialogEnd::GivenUp);
   EXPECT_EQ(f.state.design.elementCount, 0);
 }
 

@@ -46,9 +46,9 @@ TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
 
   testsupport::writeFileBytes(f.folder("EMPTY") / "beam.inp", "x");
   testsupport::writeFileBytes(f.folder("EMPTY") / "NOTES.TXT", "x");
-  GD5(s, ListingMode::Files, tail, drive);
+  const DialogEnd end = GD5(s, ListingMode::Files, tail, drive);
   EXPECT_EQ(f.state.files.fileList, std::vector<std::string>{"BEAM    .INP"});
-  EXPECT_EQ(f.state.files.answer, "");
+  EXPECT_EQ(end, DialogEnd::Done);
 }
 
 TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
@@ -60,7 +60,7 @@ TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Pick, tail, drive);
+  const DialogEnd end = GD5(s, ListingMode::Pick, tail, drive);
 
   EXPECT_EQ(f.row(1).substr(2, 20), "Select from  7 files");
   const std::string prompt = "Select Desired file, or <CTRL> <Z> to Change Drive/Directory ";
@@ -71,7 +71,7 @@ TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   EXPECT_EQ(screen.find("G       .INP"), std::string::npos);
   EXPECT_EQ(f.state.files.fileName, "C.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\WORK\\C.INP");
-  EXPECT_EQ(f.state.files.answer, "");
+  EXPECT_EQ(end, DialogEnd::Done);
 }
 
 TEST(FilePicker, AFileInTheRootGetsOneBackslash) {
@@ -122,8 +122,8 @@ TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Pick, tail, drive);
-  EXPECT_EQ(f.state.files.answer, esc);
+  const DialogEnd end = GD5(s, ListingMode::Pick, tail, drive);
+  EXPECT_EQ(end, DialogEnd::GivenUp);
   EXPECT_EQ(f.state.files.fileName, "");
   EXPECT_EQ(f.state.files.fullPath, "");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
@@ -137,15 +137,15 @@ TEST(FilePicker, EscapeGivesUp) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Pick, tail, drive);
-  EXPECT_EQ(f.state.files.answer, esc);
+  const DialogEnd end = GD5(s, ListingMode::Pick, tail, drive);
+  EXPECT_EQ(end, DialogEnd::GivenUp);
   EXPECT_EQ(f.state.files.fileName, "");
 }
 
 struct DirectoryCase {
   const char* name;
   std::string keys;
-  std::string answer;     // what CD7 leaves in answer
+  DialogEnd end;          // how CD7 ended
   std::string directory;  // currentDirectory afterwards
   int beeps;
   int errorCode;  // 0: none
@@ -161,10 +161,11 @@ TEST_P(DirectoryChange, ClassifiesTheEntry) {
   auto s = f.session();
   std::string drive = "C:";
   std::string tail = "\\WORK";
-  const int code = testsupport::raisedCode([&] { CD7(s, drive, tail); });
+  DialogEnd end = DialogEnd::Done;
+  const int code = testsupport::raisedCode([&] { end = CD7(s, drive, tail); });
   EXPECT_EQ(code, c.errorCode);
   if (code == 0) {
-    EXPECT_EQ(f.state.files.answer, c.answer);
+    EXPECT_EQ(end, c.end);
   }
   EXPECT_EQ(f.state.files.currentDirectory, c.directory);
   EXPECT_EQ(f.platform->files.currentDirectory(), c.directory);
@@ -175,17 +176,17 @@ TEST_P(DirectoryChange, ClassifiesTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DirectoryChange,
     testing::Values(
-        DirectoryCase{"DriveAloneIsItsRootAndNotReady", "A:\r", "", "C:\\WORK", 0, core::errc::diskNotReady},
-        DirectoryCase{"FullSpecificationOnAnotherDrive", "a:\\work\r", "", "C:\\WORK", 0, core::errc::diskNotReady},
-        DirectoryCase{"FullSpecification", "c:\\other\r", "C:\\OTHER", "C:\\OTHER", 0, 0},
-        DirectoryCase{"TrailingBackslashIsTidied", "C:\\WORK\\OLD\\\r", "C:\\WORK\\OLD\\", "C:\\WORK\\OLD", 0, 0},
-        DirectoryCase{"PathOnTheCurrentDrive", "\\OTHER\r", "\\OTHER", "C:\\OTHER", 0, 0},
-        DirectoryCase{"Root", "\\\r", "\\", "C:\\", 0, 0},
-        DirectoryCase{"NoColonNoBackslashBeepsAndAsksAgain", "WORK\r\\OTHER\r", "\\OTHER", "C:\\OTHER", 1, 0},
-        DirectoryCase{"DriveWithoutBackslashChangesNothing", "C:WORK\r", "C:WORK", "C:\\WORK", 0, 0},
-        DirectoryCase{"MissingDirectoryIsPathNotFound", "\\NOPE\r", "", "C:\\WORK", 0, core::errc::pathNotFound},
-        DirectoryCase{"EnterKeepsTheDirectory", "\r", "", "C:\\WORK", 0, 0},
-        DirectoryCase{"EscapeKeepsTheDirectory", "\x1b", "\x1b", "C:\\WORK", 0, 0}),
+        DirectoryCase{"DriveAloneIsItsRootAndNotReady", "A:\r", DialogEnd::Done, "C:\\WORK", 0, core::errc::diskNotReady},
+        DirectoryCase{"FullSpecificationOnAnotherDrive", "a:\\work\r", DialogEnd::Done, "C:\\WORK", 0, core::errc::diskNotReady},
+        DirectoryCase{"FullSpecification", "c:\\other\r", DialogEnd::Done, "C:\\OTHER", 0, 0},
+        DirectoryCase{"TrailingBackslashIsTidied", "C:\\WORK\\OLD\\\r", DialogEnd::Done, "C:\\WORK\\OLD", 0, 0},
+        DirectoryCase{"PathOnTheCurrentDrive", "\\OTHER\r", DialogEnd::Done, "C:\\OTHER", 0, 0},
+        DirectoryCase{"Root", "\\\r", DialogEnd::Done, "C:\\", 0, 0},
+        DirectoryCase{"NoColonNoBackslashBeepsAndAsksAgain", "WORK\r\\OTHER\r", DialogEnd::Done, "C:\\OTHER", 1, 0},
+        DirectoryCase{"DriveWithoutBackslashChangesNothing", "C:WORK\r", DialogEnd::Done, "C:\\WORK", 0, 0},
+        DirectoryCase{"MissingDirectoryIsPathNotFound", "\\NOPE\r", DialogEnd::Done, "C:\\WORK", 0, core::errc::pathNotFound},
+        DirectoryCase{"EnterKeepsTheDirectory", "\r", DialogEnd::Done, "C:\\WORK", 0, 0},
+        DirectoryCase{"EscapeKeepsTheDirectory", "\x1b", DialogEnd::GivenUp, "C:\\WORK", 0, 0}),
     [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
 
 // Folder names that are not ASCII are typed back as the title bar shows them:
@@ -207,7 +208,7 @@ TEST(DirectoryChange, ANameThatIsNotAsciiIsTypedAsShown) {
     auto s = f.session();
     std::string drive = "C:";
     std::string tail = "\\WORK";
-    CD7(s, drive, tail);
+    EXPECT_EQ(CD7(s, drive, tail), DialogEnd::Done);
     EXPECT_EQ(f.state.files.currentDirectory, c.shown);
     EXPECT_EQ(f.beeps(), 0);
   }
@@ -221,7 +222,7 @@ TEST(DirectoryChange, ClearsRowsThreeToTwentyFourAfterAChange) {
   auto s = f.session();
   std::string drive = "C:";
   std::string tail = "\\WORK";
-  CD7(s, drive, tail);
+  EXPECT_EQ(CD7(s, drive, tail), DialogEnd::Done);
   for (int r = 3; r <= 24; ++r) EXPECT_EQ(f.row(r).substr(1, 78), std::string(78, ' ')) << r;
 }
 

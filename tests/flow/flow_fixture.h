@@ -15,6 +15,9 @@
 namespace lobecad::flow::test {
 
 using headless::SnapshotClock;
+using state::FlowPoint;
+using state::ProgramState;
+using state::Session;
 
 class FlowTest : public ::testing::Test {
  protected:

@@ -109,11 +109,9 @@ TEST_F(MainMenuTest, EntrySetsTheFrequencyTextAndClearsTheReportHeader) {
 }
 
 TEST_F(MainMenuTest, ChangeDesignEndsAnyOptimizerState) {
-  state.sweep.interruptState = state::InterruptState::Stop;
   state.optimizer.dimension = state::OptimizerDimension::Length;
   type("C");
   EXPECT_EQ(runFlowPoint(session, FlowPoint::MainMenu), FlowPoint::TableEditor);
-  EXPECT_EQ(state.sweep.interruptState, state::InterruptState::None);
   EXPECT_EQ(state.optimizer.dimension, state::OptimizerDimension::None);
   EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
 }

@@ -47,7 +47,6 @@ TEST_F(StartTest, UnusableConfigurationIsNamedOnRowTwentyTwoOfTheFirstScreen) {
 TEST_F(StartTest, RestartResetsTheDesignStateButKeepsTableCountAndDirectory) {
   state.colors = {fg, bg};
   state.frequency.frequencyText = " 14";
-  state.frequency.workingFrequency = 14;
   state.frequency.referenceFrequency = 14;
   state.frequencySet.lowerVswrFrequency = 14;
   state.frequencySet.maximizingFrequency = 14.2;
@@ -63,7 +62,6 @@ TEST_F(StartTest, RestartResetsTheDesignStateButKeepsTableCountAndDirectory) {
   state.optimizer.hasRun = true;
   EXPECT_THROW(runRestart(session), platform::KeyScriptExhausted);
   EXPECT_TRUE(state.frequency.frequencyText.empty());
-  EXPECT_EQ(state.frequency.workingFrequency, 0);
   EXPECT_EQ(state.frequency.referenceFrequency, 0);
   EXPECT_EQ(state.frequencySet.lowerVswrFrequency, 0);
   EXPECT_EQ(state.frequencySet.maximizingFrequency, 0);

@@ -9,6 +9,7 @@
 #include "engine/analysis.h"
 #include "engine/sweep_frequencies.h"
 #include "study_fixture.h"
+#include "support/golden.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::studies {
@@ -100,9 +101,8 @@ TEST_F(Sweep, CompleteSweepShowsTheEngineResultsAndTheVswrColumn) {
   const double r0 = points[3].feedResistance, x0 = points[3].feedReactance;
   EXPECT_EQ(cols(22, 3, 68), "The Normalized Radiation Resistance at  14.150 mHz is =" +
                                  core::formatPicture("####.#", (r0 * r0 + x0 * x0) / r0) + " Ohms");
-  EXPECT_EQ(st.sweep.resultRow, 21);
   EXPECT_EQ(hp.sound.beepCount(), 1);  // the table is complete
-  EXPECT_EQ(headless::compareWithGolden(LOBECAD_SOURCE_DIR, "studies_sweep", headless::screenDump(hp.screen)), "");
+  EXPECT_EQ(testsupport::compareWithGolden(LOBECAD_SOURCE_DIR, "studies_sweep", headless::screenDump(hp.screen)), "");
 }
 
 TEST_F(Sweep, EnterAtTheStartTakesTheWholePartOfTheLastReference) {
@@ -154,7 +154,6 @@ TEST_F(Sweep, EscapeDuringAPointShowsItAndStopsThere) {
   EXPECT_EQ(st.results.table.row(7).frequency, 14.3);
   for (int k = 8; k <= 20; ++k) EXPECT_EQ(st.results.table.row(k).impedanceText, "earlier") << k;
   EXPECT_EQ(hp.sound.beepCount(), 1);
-  EXPECT_EQ(st.sweep.interruptState, state::InterruptState::None);
   EXPECT_EQ(hp.keyboard.pending(), 0u);
 }
 

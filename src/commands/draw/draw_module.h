@@ -10,6 +10,7 @@
 
 #include "draw/cut_sheet.h"
 #include "draw/frequency_plot.h"
+#include "draw/ground_pattern.h"
 #include "draw/paper.h"
 #include "draw/picture_file.h"
 #include "draw/picture_layers.h"
@@ -21,13 +22,14 @@
 namespace lobecad::draw {
 
 // Changed whenever the table or a type it passes changes.
-inline constexpr int drawModuleVersion = 3;
+inline constexpr int drawModuleVersion = 4;
 
 struct DrawModule {
   int version = drawModuleVersion;
   Page (*frequencyPlotPage)(const FrequencyPlotData&) = nullptr;
   Page (*smithChartPage)(const SmithChartData&) = nullptr;
   Page (*polarPatternPage)(const PolarPatternData&) = nullptr;
+  Page (*groundPatternPage)(const GroundPatternData&) = nullptr;
   Page (*toleranceHistogramPage)(const ToleranceHistogramData&) = nullptr;
   Page (*cutSheetPage)(const CutSheetData&) = nullptr;
   std::vector<Page> (*textPages)(const std::vector<std::string>&, const std::string&) = nullptr;

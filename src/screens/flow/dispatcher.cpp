@@ -13,6 +13,9 @@
 
 namespace lobecad::flow {
 
+using state::FlowPoint;
+using state::Session;
+
 namespace {
 // A fault of the program that the released program shows and survives.
 constexpr int programFaultSite = 599;

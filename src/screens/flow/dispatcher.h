@@ -5,12 +5,13 @@
 #include <functional>
 
 #include "flow/resume_guard.h"
-#include "flow/state_names.h"
+#include "state/flow_point.h"
+#include "state/session.h"
 
 namespace lobecad::flow {
 
 // Runs one flow point and returns the next.
-FlowPoint runFlowPoint(Session& session, FlowPoint point);
+state::FlowPoint runFlowPoint(state::Session& session, state::FlowPoint point);
 
 // A failure that is no run-time error (an .at() out of range, a bad
 // allocation) is a fault of the program. Tests and fuzzers must see it:
@@ -24,7 +25,7 @@ enum class ProgramFaults { Raise, ShowAndGoOn };
 // failure that comes back before any key resumes at the start screen, then
 // with the built-in colours as well, and at last ends with
 // UnrecoverableFailure.
-void runProgram(Session& session, const std::function<void(FlowPoint)>& beforeEach = {},
+void runProgram(state::Session& session, const std::function<void(state::FlowPoint)>& beforeEach = {},
                 ProgramFaults faults = ProgramFaults::Raise);
 
 }  // namespace lobecad::flow

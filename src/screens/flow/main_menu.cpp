@@ -8,6 +8,9 @@
 
 namespace lobecad::flow {
 
+using state::FlowPoint;
+using state::Session;
+
 FlowPoint runMainMenu(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
@@ -18,7 +21,6 @@ FlowPoint runMainMenu(Session& s) {
   if (opt.goal != state::OptimizerGoal::None) {
     opt.goal = state::OptimizerGoal::None;
     opt.dimension = state::OptimizerDimension::None;
-    st.sweep.interruptState = state::InterruptState::None;
   }
   if (st.frequency.referenceFrequency != 0) {
     st.frequency.frequencyText = core::numberToText(st.frequency.referenceFrequency);
@@ -40,7 +42,6 @@ FlowPoint runMainMenu(Session& s) {
       ui::BOR(screen, st.colors);
       return FlowPoint::TableEditor;
     case 1:
-      st.sweep.interruptState = state::InterruptState::None;
       opt.goal = state::OptimizerGoal::None;
       opt.dimension = state::OptimizerDimension::None;
       return FlowPoint::TableEditor;

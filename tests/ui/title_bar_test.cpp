@@ -1,4 +1,4 @@
-#include "files/title_bar.h"
+#include "ui/title_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/text_screen.h"
 #include "ui/screen_colors.h"
 
-namespace lobecad::files {
+namespace lobecad::ui {
 namespace {
 
 constexpr char bar = static_cast<char>(179);
@@ -65,4 +65,4 @@ TEST(TitleBar, ALongDirectoryIsCutOnItsLeftAndLeavesTheTitleAndTheLabel) {
 }
 
 }  // namespace
-}  // namespace lobecad::files
+}  // namespace lobecad::ui

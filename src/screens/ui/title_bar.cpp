@@ -1,11 +1,11 @@
-#include "files/title_bar.h"
+#include "ui/title_bar.h"
 
 #include <algorithm>
 #include <string>
 
 #include "ui/screen_routines.h"
 
-namespace lobecad::files {
+namespace lobecad::ui {
 
 namespace {
 constexpr char verticalBar = static_cast<char>(179);
@@ -35,8 +35,8 @@ std::string cutOnTheLeft(std::string_view path, std::size_t width) {
   return std::string(mark) + std::string(path.substr(path.size() - (width - mark.size())));
 }
 
-void TL4(platform::TextScreen& screen, std::string_view title, std::string_view directory, ui::ScreenColors colors) {
-  ui::reverseColors(screen, colors);
+void TL4(platform::TextScreen& screen, std::string_view title, std::string_view directory, ScreenColors colors) {
+  reverseColors(screen, colors);
   screen.locate(1, 1);
   screen.print(std::string(1, verticalBar) + std::string(78, ' ') + verticalBar);
   printClipped(screen, title, 3);
@@ -47,12 +47,12 @@ void TL4(platform::TextScreen& screen, std::string_view title, std::string_view 
   const int titleEnd = std::min(lastColumn, 2 + static_cast<int>(title.size()));
   const int room = 78 - (titleEnd + 2) + 1 - static_cast<int>(label.size());
   if (room < 0) {
-    ui::normalColors(screen, colors);  // a title that fills the bar leaves no room
+    normalColors(screen, colors);  // a title that fills the bar leaves no room
     return;
   }
   const std::string right = label + cutOnTheLeft(directory, static_cast<std::size_t>(room));
   printClipped(screen, right, 79 - static_cast<int>(right.size()));
-  ui::normalColors(screen, colors);
+  normalColors(screen, colors);
 }
 
-}  // namespace lobecad::files
+}  // namespace lobecad::ui
