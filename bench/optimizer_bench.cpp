@@ -59,7 +59,7 @@ void optimizerMomToConvergence(benchmark::State& state) {
   const engine::AntennaDesign d = sixteenElements();
   const auto variables = optimize::selectVariables("all", d, 0.15);
   optimize::Settings s;
-  s.model = {engine::AnalysisModel::Mom, 0};
+  s.model = {engine::AnalysisModel::mom, 0};
   s.frequencies = optimize::bandFrequencies(144, 146, 5);
   s.goals.swrMax = 1.5 - 0.005;
   s.limits.minSpacing = 298.73729 / 145 / 100 / engine::positionInMetres(d.unitSystem, 1);

@@ -17,7 +17,7 @@ TEST_F(RoadTest, MaximizeWritesTheBestLengthIntoTheTable) {
   hp.keyboard.idle(100000);  // the run's Escape polls find nothing
   type("x");
   EXPECT_FALSE(runRoad());
-  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::none);
   EXPECT_TRUE(state.optimizer.hasRun);
   EXPECT_NE(state.design.cell(1, 4), "16");
   EXPECT_EQ(golden("maximize_road_table"), "");
@@ -41,8 +41,8 @@ TEST_F(RoadTest, OptimizerFailureGoesToTheErrorHandlerAndStopsTheRun) {
   EXPECT_FALSE(runRoad());
   const bool reported = clock.shown(22, " Something is screwed up!  11 ", 27);
   EXPECT_TRUE(reported);
-  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
-  EXPECT_EQ(state.sweep.interruptState, state::InterruptState::None);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::none);
+  EXPECT_EQ(state.sweep.interruptState, state::InterruptState::none);
 }
 
 }  // namespace

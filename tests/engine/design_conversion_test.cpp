@@ -28,10 +28,10 @@ TEST(ConvertDesign, EachUnitSystemToSevenDigits) {
     double halfLength, position, radius;
   };
   const Case cases[] = {
-      {UnitSystem::FeetInches, "10", "12", ".875", 1.524, 3.6576, 0.0111125},
-      {UnitSystem::MetersCentimeters, "10.2", "2.5", "2.2225", 5.1, 2.5, 0.0111125},
-      {UnitSystem::InchesInches, "200", "80", ".875", 2.54, 2.032, 0.0111125},
-      {UnitSystem::CentimetersCentimeters, "1020", "250", "2.2225", 5.1, 2.5, 0.0111125},
+      {UnitSystem::feetInches, "10", "12", ".875", 1.524, 3.6576, 0.0111125},
+      {UnitSystem::metersCentimeters, "10.2", "2.5", "2.2225", 5.1, 2.5, 0.0111125},
+      {UnitSystem::inchesInches, "200", "80", ".875", 2.54, 2.032, 0.0111125},
+      {UnitSystem::centimetersCentimeters, "1020", "250", "2.2225", 5.1, 2.5, 0.0111125},
   };
   for (const Case& c : cases) {
     AntennaDesign d = designOf(c.unit, 3);
@@ -48,9 +48,9 @@ TEST(ConvertDesign, EachUnitSystemToSevenDigits) {
 }
 
 TEST(ConvertDesign, MultiplyingFactorsAreSinglePrecisionAndDivisionsExact) {
-  AntennaDesign feet = designOf(UnitSystem::FeetInches, 2);
+  AntennaDesign feet = designOf(UnitSystem::feetInches, 2);
   setElement(feet, 2, "10", "12", ".875");
-  AntennaDesign metres = designOf(UnitSystem::MetersCentimeters, 2);
+  AntennaDesign metres = designOf(UnitSystem::metersCentimeters, 2);
   setElement(metres, 2, "10.2", "2.5", "2.2225");
   ElementGeometry f;
   ElementGeometry m;
@@ -64,7 +64,7 @@ TEST(ConvertDesign, MultiplyingFactorsAreSinglePrecisionAndDivisionsExact) {
 }
 
 TEST(ConvertDesign, TwoElementsLeaveTheRestAndTheReflectorStaysAtTheOrigin) {
-  AntennaDesign d = designOf(UnitSystem::MetersCentimeters, 2);
+  AntennaDesign d = designOf(UnitSystem::metersCentimeters, 2);
   setElement(d, 1, "10.6", "3.5", "2");
   setElement(d, 2, "10", "2.5 m", "x");
   setElement(d, 3, "9.5", "4", "2");  // stale text from a larger design

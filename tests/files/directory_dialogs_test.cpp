@@ -29,7 +29,7 @@ TEST(DirectoryListing, DirModeNamesTheCurrentDirectoryAndShowsNothingOfIt) {
   auto s = f.session();
   std::string tail;
   std::string drive;
-  GD5(s, ListingMode::CurrentDirectory, tail, drive);
+  GD5(s, ListingMode::currentDirectory, tail, drive);
   EXPECT_EQ(drive, "C:");
   EXPECT_EQ(tail, "\\WORK");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
@@ -40,13 +40,13 @@ TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Files, tail, drive);
+  GD5(s, ListingMode::files, tail, drive);
   EXPECT_TRUE(f.state.files.fileList.empty());
   EXPECT_EQ(tail, "\\EMPTY");
 
   testsupport::writeFileBytes(f.folder("EMPTY") / "beam.inp", "x");
   testsupport::writeFileBytes(f.folder("EMPTY") / "NOTES.TXT", "x");
-  GD5(s, ListingMode::Files, tail, drive);
+  GD5(s, ListingMode::files, tail, drive);
   EXPECT_EQ(f.state.files.fileList, std::vector<std::string>{"BEAM    .INP"});
   EXPECT_EQ(f.state.files.answer, "");
 }
@@ -60,7 +60,7 @@ TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Pick, tail, drive);
+  GD5(s, ListingMode::pick, tail, drive);
 
   EXPECT_EQ(f.row(1).substr(2, 20), "Select from  7 files");
   const std::string prompt = "Select Desired file, or <CTRL> <Z> to Change Drive/Directory ";
@@ -81,7 +81,7 @@ TEST(FilePicker, AFileInTheRootGetsOneBackslash) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Pick, tail, drive);
+  GD5(s, ListingMode::pick, tail, drive);
   EXPECT_EQ(f.state.files.fileName, "TEST.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\TEST.INP");
 }
@@ -91,7 +91,7 @@ TEST(FilePicker, AnEmptyDirectoryIsFileNotFound) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  EXPECT_RAISES(GD5(s, ListingMode::Pick, tail, drive), core::errc::fileNotFound);
+  EXPECT_RAISES(GD5(s, ListingMode::pick, tail, drive), core::errc::fileNotFound);
 }
 
 TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
@@ -104,7 +104,7 @@ TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Pick, tail, drive);
+  GD5(s, ListingMode::pick, tail, drive);
   EXPECT_EQ(f.state.files.fileName, "ZED.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\OTHER\\ZED.INP");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\OTHER");
@@ -122,7 +122,7 @@ TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Pick, tail, drive);
+  GD5(s, ListingMode::pick, tail, drive);
   EXPECT_EQ(f.state.files.answer, esc);
   EXPECT_EQ(f.state.files.fileName, "");
   EXPECT_EQ(f.state.files.fullPath, "");
@@ -137,7 +137,7 @@ TEST(FilePicker, EscapeGivesUp) {
   auto s = f.session();
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Pick, tail, drive);
+  GD5(s, ListingMode::pick, tail, drive);
   EXPECT_EQ(f.state.files.answer, esc);
   EXPECT_EQ(f.state.files.fileName, "");
 }

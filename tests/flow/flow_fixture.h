@@ -52,7 +52,7 @@ class FlowTest : public ::testing::Test {
         } catch (const core::RuntimeError& e) {
           next = handleRuntimeError(session, e);
         }
-      } while (next != stop && next != FlowPoint::End);
+      } while (next != stop && next != FlowPoint::end);
     } catch (const platform::KeyScriptExhausted&) {
       keysRanOut = true;
     }

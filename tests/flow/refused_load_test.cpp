@@ -24,7 +24,7 @@ TEST_F(RefusedLoad, ShowsWhyKeepsTheDesignAndOffersThePickerAgain) {
     clock.shots.clear();
     type("\r");     // pick BAD.INP
     type("\x1b");   // the picker again: give up
-    EXPECT_EQ(run(state::FlowPoint::LoadStep, state::FlowPoint::Restart), state::FlowPoint::Restart);
+    EXPECT_EQ(run(state::FlowPoint::loadStep, state::FlowPoint::restart), state::FlowPoint::restart);
     ASSERT_FALSE(clock.shots.empty());
     EXPECT_NE(clock.shots.front().rowText(22).find(c.line), std::string::npos) << clock.shots.front().rowText(22);
     EXPECT_EQ(state.design.elementCount, 2);

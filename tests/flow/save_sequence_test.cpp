@@ -15,7 +15,7 @@ class SaveSequenceTest : public FlowTest {
     state.colors = {fg, bg};
     auto& d = state.design;
     d.elementCount = 2;
-    d.unitSystem = engine::UnitSystem::FeetInches;
+    d.unitSystem = engine::UnitSystem::feetInches;
     d.unitCode = "E";
     for (int row = 2; row <= 3; ++row) {
       d.cell(1, row) = "17";
@@ -37,7 +37,7 @@ class SaveSequenceTest : public FlowTest {
 TEST_F(SaveSequenceTest, NoticeIsCentredOnRowTwentyThreeThenTheMenuFollows) {
   enterDirectory("WORK");
   type("\rTEST\r");
-  EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
+  EXPECT_EQ(runSaveSequence(session), FlowPoint::mainMenu);
   const platform::TextScreen* shot = shotWithNotice();
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(text(*shot, 23, 23, 34), "  File Saved as C:\\WORK\\TEST.INP  ");
@@ -53,7 +53,7 @@ TEST_F(SaveSequenceTest, ADeepPathIsCutOnItsLeftAndTheNoticeStaysInTheFrame) {
   const std::string deep(60, 'D');
   enterDirectory(deep);
   type("\rTEST\r");
-  EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
+  EXPECT_EQ(runSaveSequence(session), FlowPoint::mainMenu);
   const platform::TextScreen* shot = shotWithNotice();
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(text(*shot, 23, 1, 1), "\xB3");
@@ -66,7 +66,7 @@ TEST_F(SaveSequenceTest, ADeepPathIsCutOnItsLeftAndTheNoticeStaysInTheFrame) {
 TEST_F(SaveSequenceTest, CancelledSaveGoesBackToTheMenuWithTheStatusBar) {
   state.files.fileName = "OLD.INP";
   type("\x1b");
-  EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
+  EXPECT_EQ(runSaveSequence(session), FlowPoint::mainMenu);
   EXPECT_EQ(shotWithNotice(), nullptr);
   EXPECT_EQ(text(25, 60, 13), "File: OLD.INP");
   EXPECT_EQ(state.files.fileName, "OLD.INP");

@@ -125,7 +125,7 @@ void run(const AnalyseOptions& o, Streams& streams) {
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
   const std::string where = d.where + ": at " + mhzText(o.frequency) + " MHz";
-  checkDesignFrequencies(d, {o.frequency}, o.model.model == engine::AnalysisModel::Emf);
+  checkDesignFrequencies(d, {o.frequency}, o.model.model == engine::AnalysisModel::emf);
   const engine::Analysis analysis =
       guardNumeric(where, [&] { return engine::analyseModel(o.model, d.geometry, n, o.frequency); });
   const engine::AnalysisResult row = guardNumeric(where, [&] { return engine::resultRow(analysis, o.frequency); });

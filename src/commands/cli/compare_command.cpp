@@ -95,8 +95,8 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     c.models = {o.model};
   } else {
     engine::ModelOptions mom = o.model;
-    mom.model = engine::AnalysisModel::Mom;
-    c.models = {mom, engine::ModelOptions{engine::AnalysisModel::Emf, 0}};
+    mom.model = engine::AnalysisModel::mom;
+    c.models = {mom, engine::ModelOptions{engine::AnalysisModel::emf, 0}};
   }
   std::vector<double> frequencies{o.frequency};
   if (!o.band.empty()) {
@@ -108,7 +108,7 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     if (band.low == band.high) frequencies = {band.low};
   }
   checkDesignFrequencies(d, frequencies, std::any_of(c.models.begin(), c.models.end(), [](const engine::ModelOptions& m) {
-                           return m.model == engine::AnalysisModel::Emf;
+                           return m.model == engine::AnalysisModel::emf;
                          }));
   // The models first: a design they cannot analyse needs no nec2c run.
   c.points.resize(frequencies.size());
@@ -146,10 +146,10 @@ void textHeader(TextColumns& page, const LoadedDesign& d, const CompareOptions& 
   page.endLine();
   for (const engine::ModelOptions& m : c.models) {
     page.at(1, modelLabel(m) + ":");
-    std::string text = m.model == engine::AnalysisModel::Emf
+    std::string text = m.model == engine::AnalysisModel::emf
                            ? "induced EMF with one sinusoidal current an element (the screens' method)"
                            : "method of moments with piecewise-sinusoidal basis functions";
-    if (m.model != engine::AnalysisModel::Emf) text += ", " + std::to_string(basisCount(m)) + " on each element";
+    if (m.model != engine::AnalysisModel::emf) text += ", " + std::to_string(basisCount(m)) + " on each element";
     page.at(10, text + ".");
     page.endLine();
   }

@@ -10,7 +10,7 @@ void addModelOptions(CLI::App& command, engine::ModelOptions& options) {
           "--model",
           [&options](const std::string& name) {
             // The check below has refused every other name.
-            options.model = engine::modelFromName(name).value_or(engine::AnalysisModel::Mom);
+            options.model = engine::modelFromName(name).value_or(engine::AnalysisModel::mom);
           },
           "The analysis: mom (method of moments, several basis functions on each element, close to NEC-2) or "
           "emf (induced EMF with one sinusoidal current an element: the screens' method and figures)")
@@ -39,7 +39,7 @@ void addModelOptions(CLI::App& command, engine::ModelOptions& options) {
 }
 
 void checkModelOptions(const engine::ModelOptions& options) {
-  if (options.model == engine::AnalysisModel::Emf && options.basisPerElement != 0)
+  if (options.model == engine::AnalysisModel::emf && options.basisPerElement != 0)
     throw CommandError(ExitCode::usage, "--basis",
                        "applies to --model mom; the induced-EMF model has one current on each element");
 }
@@ -49,7 +49,7 @@ int basisCount(const engine::ModelOptions& options) {
 }
 
 std::string modelDescription(const engine::ModelOptions& options) {
-  if (options.model == engine::AnalysisModel::Emf) return "induced EMF (emf), the screens' method";
+  if (options.model == engine::AnalysisModel::emf) return "induced EMF (emf), the screens' method";
   const int n = basisCount(options);
   return "method of moments (mom), " + std::to_string(n) + " basis function" + (n == 1 ? "" : "s") +
          " on each element";
@@ -59,7 +59,7 @@ std::string modelKey(const engine::ModelOptions& options) { return std::string(e
 
 void addModelJson(Json& document, const engine::ModelOptions& options) {
   document["model"] = modelKey(options);
-  if (options.model == engine::AnalysisModel::Mom) {
+  if (options.model == engine::AnalysisModel::mom) {
     document["basis_per_element"] = basisCount(options);
   }
 }

@@ -461,7 +461,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   settings.maxSeconds = o.maxSeconds;
   settings.maxEvaluations = o.maxEvaluations;
 
-  checkDesignFrequencies(loaded, settings.frequencies, o.model.model == engine::AnalysisModel::Emf);
+  checkDesignFrequencies(loaded, settings.frequencies, o.model.model == engine::AnalysisModel::emf);
   optimize::Outcome outcome;
   {
     const InterruptScope interrupt;

@@ -22,7 +22,7 @@ struct SweepCommandOptions {
 std::string textForm(const SweepStudy& study, const engine::ModelOptions& model) {
   TextColumns page;
   // The induced-EMF table is the sweep screen's, line for line.
-  if (model.model != engine::AnalysisModel::Emf) {
+  if (model.model != engine::AnalysisModel::emf) {
     page.at(1, "Model: " + modelDescription(model));
     page.endLine();
   }

@@ -73,7 +73,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
     study.referenceIndex = centre.index;
   }
 
-  checkDesignFrequencies(d, frequencies, o.model.model == engine::AnalysisModel::Emf);
+  checkDesignFrequencies(d, frequencies, o.model.model == engine::AnalysisModel::emf);
   const InterruptScope interruptScope;
   ProgressLine progress(o.points >= 200);
   const int n = d.design.elementCount;

@@ -39,7 +39,7 @@ struct SweepStudy {
   double z0 = 50;
   std::vector<engine::LineMatch> line;  // against z0, one per row
   bool stopped = false;                 // the user pressed Ctrl-C: the rows so far
-  engine::AnalysisModel model = engine::AnalysisModel::Mom;
+  engine::AnalysisModel model = engine::AnalysisModel::mom;
 };
 
 // The frequencies are checked before any analysis: a centre that is not one of

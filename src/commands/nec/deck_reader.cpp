@@ -333,7 +333,7 @@ engine::AntennaDesign designInMetres(const ImportedYagi& yagi) {
   };
   engine::AntennaDesign design;
   design.elementCount = static_cast<std::int16_t>(yagi.elementCount);
-  design.unitSystem = engine::UnitSystem::MetersCentimeters;
+  design.unitSystem = engine::UnitSystem::metersCentimeters;
   design.unitCode = "M";
   for (int e = 1; e <= yagi.elementCount; ++e) {
     design.cell(1, e + 1) = cell(2 * yagi.geometry.halfLength[e]);

@@ -16,7 +16,7 @@
 
 namespace lobecad::engine {
 
-enum class AnalysisModel { Emf, Mom };
+enum class AnalysisModel { emf, mom };
 
 // "emf", "mom".
 std::string_view modelName(AnalysisModel model);
@@ -39,7 +39,7 @@ bool validMomBasis(int basis);
 double momEndShift(int basis, double radiusInWavelengths, double halfLengthInWavelengths, bool driven);
 
 struct ModelOptions {
-  AnalysisModel model = AnalysisModel::Mom;
+  AnalysisModel model = AnalysisModel::mom;
   // Basis functions on each element for Mom (odd); 0 takes the method's default.
   // Any other count raises std::invalid_argument.
   int basisPerElement = 0;
@@ -56,7 +56,7 @@ std::unique_ptr<PatternGains> modelFarField(const ModelOptions& options, const E
 // As analyseSweep, in the chosen model.
 std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const ElementGeometry& geometry,
                                           int elementCount, const std::vector<double>& frequencies,
-                                          SweepThreads threads = SweepThreads::Automatic);
+                                          SweepThreads threads = SweepThreads::automatic);
 
 // The Automatic choice for a sweep in the method of moments, from its work
 // (reaction terms, N(N + 1)/2 (basis + 2)^2 a point): whether the points go to

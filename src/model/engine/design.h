@@ -11,16 +11,16 @@ inline constexpr int maxElements = 20;
 inline constexpr int packedSize = (maxElements + 1) * maxElements / 2;
 
 enum class UnitSystem : std::int16_t {
-  None = 0,
-  FeetInches = 1,
-  MetersCentimeters = 2,
-  InchesInches = 3,
-  CentimetersCentimeters = 4,
+  none = 0,
+  feetInches = 1,
+  metersCentimeters = 2,
+  inchesInches = 3,
+  centimetersCentimeters = 4,
 };
 
 struct AntennaDesign {
   std::int16_t elementCount = 0;
-  UnitSystem unitSystem = UnitSystem::None;
+  UnitSystem unitSystem = UnitSystem::none;
   std::string unitCode;           // "E", "M", "I" or "C"
   std::string lengthUnitLabel;    // "ft.", "M", "in.", "Cm"
   std::string diameterUnitLabel;  // "in.", "Cm"

@@ -11,33 +11,33 @@ using core::single;
 // The factors fold the halving of length and diameter into the unit conversion.
 double halfLengthInMetres(UnitSystem unit, double length) {
   switch (unit) {
-    case UnitSystem::FeetInches: return length * single(0.1524f);
-    case UnitSystem::MetersCentimeters: return length / 2;
-    case UnitSystem::InchesInches: return length * single(0.0127f);
-    case UnitSystem::CentimetersCentimeters: return length / 200;
-    case UnitSystem::None: break;
+    case UnitSystem::feetInches: return length * single(0.1524f);
+    case UnitSystem::metersCentimeters: return length / 2;
+    case UnitSystem::inchesInches: return length * single(0.0127f);
+    case UnitSystem::centimetersCentimeters: return length / 200;
+    case UnitSystem::none: break;
   }
   return length;
 }
 
 double radiusInMetres(UnitSystem unit, double diameter) {
   switch (unit) {
-    case UnitSystem::FeetInches:
-    case UnitSystem::InchesInches: return diameter * single(0.0127f);
-    case UnitSystem::MetersCentimeters:
-    case UnitSystem::CentimetersCentimeters: return diameter / 200;
-    case UnitSystem::None: break;
+    case UnitSystem::feetInches:
+    case UnitSystem::inchesInches: return diameter * single(0.0127f);
+    case UnitSystem::metersCentimeters:
+    case UnitSystem::centimetersCentimeters: return diameter / 200;
+    case UnitSystem::none: break;
   }
   return diameter;
 }
 
 double positionInMetres(UnitSystem unit, double spacing) {
   switch (unit) {
-    case UnitSystem::FeetInches: return spacing * single(0.3048f);
-    case UnitSystem::MetersCentimeters: return spacing;
-    case UnitSystem::InchesInches: return spacing * single(0.0254f);
-    case UnitSystem::CentimetersCentimeters: return spacing / 100;
-    case UnitSystem::None: break;
+    case UnitSystem::feetInches: return spacing * single(0.3048f);
+    case UnitSystem::metersCentimeters: return spacing;
+    case UnitSystem::inchesInches: return spacing * single(0.0254f);
+    case UnitSystem::centimetersCentimeters: return spacing / 100;
+    case UnitSystem::none: break;
   }
   return spacing;
 }

@@ -92,10 +92,10 @@ bool applyUnitCode(engine::AntennaDesign& design) {
     const char* diameterLabel;
   };
   static constexpr UnitRow units[] = {
-      {"E", engine::UnitSystem::FeetInches, "ft.", "in."},
-      {"M", engine::UnitSystem::MetersCentimeters, "M", "Cm"},
-      {"I", engine::UnitSystem::InchesInches, "in.", "in."},
-      {"C", engine::UnitSystem::CentimetersCentimeters, "Cm", "Cm"},
+      {"E", engine::UnitSystem::feetInches, "ft.", "in."},
+      {"M", engine::UnitSystem::metersCentimeters, "M", "Cm"},
+      {"I", engine::UnitSystem::inchesInches, "in.", "in."},
+      {"C", engine::UnitSystem::centimetersCentimeters, "Cm", "Cm"},
   };
   for (const auto& u : units) {
     if (design.unitCode == u.code) {

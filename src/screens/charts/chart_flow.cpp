@@ -65,7 +65,7 @@ state::FlowPoint runChartPrompt(state::Session& s) {
     }
     if (plot == "N") {
       ui::CL1(screen, row);
-      return state::FlowPoint::ChartOptions;
+      return state::FlowPoint::chartOptions;
     }
     ui::CL1(screen, row);
     screen.locate(row, 3);
@@ -75,15 +75,15 @@ state::FlowPoint runChartPrompt(state::Session& s) {
       ui::CL1(screen, row);
       continue;
     }
-    st.chart.smithReference = normalized == "N" ? state::SmithReference::Fixed : state::SmithReference::Normalized;
+    st.chart.smithReference = normalized == "N" ? state::SmithReference::fixed : state::SmithReference::normalized;
     break;
   }
   ui::CL1(screen, row);
   drawSmithChart(s.io, st.files.fileName, st.results.table, st.chart.smithX, st.chart.smithY, st.sweep.pointCount,
                  st.results.normalizedResistance, st.results.referenceRow,
-                 st.chart.smithReference == state::SmithReference::Normalized);
+                 st.chart.smithReference == state::SmithReference::normalized);
   redrawFrame(s, " Select Option");
-  return state::FlowPoint::ChartOptions;
+  return state::FlowPoint::chartOptions;
 }
 
 state::FlowPoint runChartOptions(state::Session& s) {
@@ -91,14 +91,14 @@ state::FlowPoint runChartOptions(state::Session& s) {
   const ui::Menu menu{"Options", {"  Repeat     ", "  Hard copy  ", "  Main menu  "}, "0", 1};
   switch (ui::PM5(s.io, menu, st.colors, st.colors)) {
     case 1:
-      return state::FlowPoint::SweepRepeat;
+      return state::FlowPoint::sweepRepeat;
     case 0:  // Escape
     case 3:
       st.sweep.resultRow = 0;
       redrawFrame(s, " Main Menu");
-      return state::FlowPoint::MainMenu;
+      return state::FlowPoint::mainMenu;
     default:  // "  Hard copy  ", and Ctrl-Z, which is neither of the others
-      return state::FlowPoint::HardCopy;
+      return state::FlowPoint::hardCopy;
   }
 }
 

@@ -86,12 +86,12 @@ void SF6(state::Session& s) {
   std::string drive = splitDirectory(f.currentDirectory).drive;
   std::string tail;
   f.answer.clear();
-  GD5(s, ListingMode::Files, tail, drive);
+  GD5(s, ListingMode::files, tail, drive);
 
-  enum class Step { DirectoryPrompt, Redraw, NamePrompt };
-  Step step = Step::DirectoryPrompt;
+  enum class Step { directoryPrompt, redraw, namePrompt };
+  Step step = Step::directoryPrompt;
   for (;;) {
-    if (step == Step::DirectoryPrompt) {
+    if (step == Step::directoryPrompt) {
       const DriveAndTail here = splitDirectory(f.currentDirectory);
       drive = here.drive;
       tail = here.tail;
@@ -103,26 +103,26 @@ void SF6(state::Session& s) {
       io.screen.print("Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path ");
       const ui::FieldResult field = ui::GK6(io, 0, "Pp", "", 0, st.colors);
       const std::string& key = field.text;
-      if (field.end == ui::FieldEnd::CtrlZ) {
+      if (field.end == ui::FieldEnd::ctrlZ) {
         CD7(s, drive, tail);
         if (f.answer == escape) continue;
         f.answer.clear();
-        GD5(s, ListingMode::Files, tail, drive);
+        GD5(s, ListingMode::files, tail, drive);
         ui::BOR(io.screen, st.colors);
-        step = Step::Redraw;
+        step = Step::redraw;
         continue;
       }
       if (key == escape) {
         f.answer = std::string(escape);  // a move: GCC 12 misreads the in-place copy (-Wrestrict)
         return;
       }
-      step = key == "\r" ? Step::NamePrompt : Step::Redraw;
+      step = key == "\r" ? Step::namePrompt : Step::redraw;
       continue;
     }
-    if (step == Step::Redraw) {
+    if (step == Step::redraw) {
       TL4(io.screen, " Save File", f.currentDirectory, st.colors);
       ui::BL2(io.screen, st.colors, f.fileName);
-      step = Step::NamePrompt;
+      step = Step::namePrompt;
     }
 
     ui::CL1(io.screen, 6);
@@ -132,7 +132,7 @@ void SF6(state::Session& s) {
     const std::string& entry = field.text;
     if (field.escaped()) {
       ui::CL1(io.screen, 6);
-      step = Step::DirectoryPrompt;
+      step = Step::directoryPrompt;
       continue;
     }
 
@@ -192,7 +192,7 @@ void LF5(state::Session& s) {
 
   std::string drive = splitDirectory(f.currentDirectory).drive;
   std::string tail;
-  GD5(s, ListingMode::Pick, tail, drive);
+  GD5(s, ListingMode::pick, tail, drive);
   TL4(io.screen, " Loading File", f.currentDirectory, st.colors);
   ui::BOR(io.screen, st.colors);
   ui::BL2(io.screen, st.colors, f.fileName);

@@ -62,12 +62,12 @@ void GD5(state::Session& s, ListingMode mode, std::string& tail, std::string& dr
   auto& st = s.state;
   auto& f = st.files;
 
-  if (mode == ListingMode::CurrentDirectory) {
+  if (mode == ListingMode::currentDirectory) {
     listDirectory(s, tail, drive, false);
     f.currentDirectory = drive + tail;
     return;
   }
-  const bool picking = mode == ListingMode::Pick;
+  const bool picking = mode == ListingMode::pick;
   for (;;) {
     listDirectory(s, tail, drive, true);
     if (picking && f.fileList.empty())

@@ -9,9 +9,9 @@
 namespace lobecad::files {
 
 enum class ListingMode {
-  CurrentDirectory,  // only finds out which directory is current
-  Files,             // the design files into fileList
-  Pick,              // the design files, then one picked; answer "\x1b" when given up
+  currentDirectory,  // only finds out which directory is current
+  files,             // the design files into fileList
+  pick,              // the design files, then one picked; answer "\x1b" when given up
 };
 
 // GD5: lists the design files of `drive` (and picks one in the picking mode);

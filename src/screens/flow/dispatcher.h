@@ -16,7 +16,7 @@ FlowPoint runFlowPoint(Session& session, FlowPoint point);
 // allocation) is a fault of the program. Tests and fuzzers must see it:
 // runProgram lets it out. The released program shows it like a run-time
 // error, 5 at site 599, and goes on.
-enum class ProgramFaults { Raise, ShowAndGoOn };
+enum class ProgramFaults { raise, showAndGoOn };
 
 // Runs the whole program from start-up until the quit confirmation ends it.
 // beforeEach, when given, sees every flow point before it runs (the fuzzer
@@ -25,6 +25,6 @@ enum class ProgramFaults { Raise, ShowAndGoOn };
 // with the built-in colours as well, and at last ends with
 // UnrecoverableFailure.
 void runProgram(Session& session, const std::function<void(FlowPoint)>& beforeEach = {},
-                ProgramFaults faults = ProgramFaults::Raise);
+                ProgramFaults faults = ProgramFaults::raise);
 
 }  // namespace lobecad::flow

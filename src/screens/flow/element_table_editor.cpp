@@ -145,7 +145,7 @@ FlowPoint runTableEditor(Session& s) {
         checkPending = true;
       } else {
         engine::convertDesign(d, st.geometry);
-        return FlowPoint::MainMenu;
+        return FlowPoint::mainMenu;
       }
     }
     screen.locate(p.row, 22 * p.column);
@@ -157,7 +157,7 @@ FlowPoint runTableEditor(Session& s) {
       p.row = lastRow + 1;
       continue;
     }
-    const bool navigation = field.end == ui::FieldEnd::Navigation && value[0] != platform::keys::del;
+    const bool navigation = field.end == ui::FieldEnd::navigation && value[0] != platform::keys::del;
     if (navigation) {
       redrawCell(s, p);
       switch (value[0]) {

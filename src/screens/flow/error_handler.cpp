@@ -46,8 +46,8 @@ FlowPoint noDesignFilesPath(Session& s) {
   std::string drive = dir.substr(0, 2);
   std::string tail = dir.size() > 2 ? dir.substr(2) : std::string("\\");
   files::CD7(s, drive, tail);
-  if (st.files.answer == "\x1b" && st.files.fileName.empty()) return FlowPoint::Restart;
-  return FlowPoint::LoadStep;
+  if (st.files.answer == "\x1b" && st.files.fileName.empty()) return FlowPoint::restart;
+  return FlowPoint::loadStep;
 }
 
 FlowPoint generalPath(Session& s, const core::RuntimeError& error) {
@@ -55,7 +55,7 @@ FlowPoint generalPath(Session& s, const core::RuntimeError& error) {
   showFailure(s, error);
   ui::BL2(s.io.screen, st.colors, st.files.fileName);
   files::TL4(s.io.screen, " LOAD FILE", st.files.currentDirectory, st.colors);
-  return st.files.fileName.empty() ? FlowPoint::LoadStep : FlowPoint::MainMenu;
+  return st.files.fileName.empty() ? FlowPoint::loadStep : FlowPoint::mainMenu;
 }
 
 }  // namespace
@@ -85,9 +85,9 @@ FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {
   auto& st = s.state;
   // Whatever was running is abandoned, an optimizer run included: resuming it
   // would meet the same failure again and again.
-  st.optimizer.goal = state::OptimizerGoal::None;
-  st.optimizer.dimension = state::OptimizerDimension::None;
-  st.sweep.interruptState = state::InterruptState::None;
+  st.optimizer.goal = state::OptimizerGoal::none;
+  st.optimizer.dimension = state::OptimizerDimension::none;
+  st.sweep.interruptState = state::InterruptState::none;
   const std::string directoryBefore = st.files.currentDirectory;
   try {
     if (error.code() == core::errc::fileNotFound) return noDesignFilesPath(s);
@@ -102,7 +102,7 @@ FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {
     } catch (const core::RuntimeError&) {
       // Nothing more can be shown; the start screen draws everything anew.
     }
-    return FlowPoint::Restart;
+    return FlowPoint::restart;
   }
 }
 

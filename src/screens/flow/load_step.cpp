@@ -11,9 +11,9 @@ FlowPoint runLoadStep(Session& s) {
   files::LF5(s);
   if (st.files.answer == "\x1b") {
     s.io.screen.clear();
-    return FlowPoint::Restart;
+    return FlowPoint::restart;
   }
-  return FlowPoint::AfterLoad;
+  return FlowPoint::afterLoad;
 }
 
 FlowPoint runAfterLoad(Session& s) {
@@ -23,7 +23,7 @@ FlowPoint runAfterLoad(Session& s) {
   // The file's unit code was checked as it was read.
   formats::applyUnitCode(st.design);
   // A loaded design keeps its own diameters: the diameter question is skipped.
-  return FlowPoint::TableEditor;
+  return FlowPoint::tableEditor;
 }
 
 }  // namespace lobecad::flow

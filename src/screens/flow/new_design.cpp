@@ -22,10 +22,10 @@ struct UnitChoice {
 };
 
 constexpr UnitChoice unitChoices[] = {
-    {engine::UnitSystem::FeetInches, "E", "ft.", "in.", "0.875", "Default Element Diameter = 0.875 in."},
-    {engine::UnitSystem::MetersCentimeters, "M", "M", "Cm", "2.2225", "Default Element Diameter = 2.2225 cm."},
-    {engine::UnitSystem::InchesInches, "I", "in.", "in.", "0.875", "Default Element Diameter = 0.875 in."},
-    {engine::UnitSystem::CentimetersCentimeters, "C", "Cm", "Cm", "2.2225", "Default Element Diameter = 2.2225 cm."},
+    {engine::UnitSystem::feetInches, "E", "ft.", "in.", "0.875", "Default Element Diameter = 0.875 in."},
+    {engine::UnitSystem::metersCentimeters, "M", "M", "Cm", "2.2225", "Default Element Diameter = 2.2225 cm."},
+    {engine::UnitSystem::inchesInches, "I", "in.", "in.", "0.875", "Default Element Diameter = 0.875 in."},
+    {engine::UnitSystem::centimetersCentimeters, "C", "Cm", "Cm", "2.2225", "Default Element Diameter = 2.2225 cm."},
 };
 
 const UnitChoice* chosenUnits(const engine::AntennaDesign& d) {
@@ -136,13 +136,13 @@ FlowPoint runNewDesign(Session& s) {
   auto& screen = s.io.screen;
   ui::BOR(screen, st.colors);
   files::TL4(screen, " New Design", st.files.currentDirectory, st.colors);
-  if (!askElementCount(s)) return FlowPoint::Restart;
-  if (!askUnits(s)) return FlowPoint::Restart;
-  if (st.entry.loadedFromFile) return FlowPoint::TableEditor;
+  if (!askElementCount(s)) return FlowPoint::restart;
+  if (!askUnits(s)) return FlowPoint::restart;
+  if (st.entry.loadedFromFile) return FlowPoint::tableEditor;
   askDefaultDiameter(s);
   // The table editor puts the new default into every diameter cell once.
   st.entry.defaultsApplied = false;
-  return FlowPoint::TableEditor;
+  return FlowPoint::tableEditor;
 }
 
 }  // namespace lobecad::flow

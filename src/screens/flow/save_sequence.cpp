@@ -23,7 +23,7 @@ FlowPoint runSaveSequence(Session& s) {
   files::SF6(s);
   if (st.files.answer == "\x1b") {
     ui::BL2(screen, st.colors, st.files.fileName);
-    return FlowPoint::MainMenu;
+    return FlowPoint::mainMenu;
   }
   // A deep directory keeps the notice within the frame: the path loses its
   // front, the file name stays.
@@ -40,7 +40,7 @@ FlowPoint runSaveSequence(Session& s) {
   for (int row = 1; row <= 24; ++row) ui::CL1(screen, row);
   files::TL4(screen, " Select Option", st.files.currentDirectory, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
-  return FlowPoint::MainMenu;
+  return FlowPoint::mainMenu;
 }
 
 }  // namespace lobecad::flow

@@ -47,9 +47,9 @@ struct FrequencySet {
 
 // How a run of analyses goes on after the current one.
 enum class InterruptState : std::int16_t {
-  None,          // the sweep goes on
-  AnotherCycle,  // the optimizer's search asks for another cycle
-  Stop,          // Escape, or the search has ended
+  none,          // the sweep goes on
+  anotherCycle,  // the optimizer's search asks for another cycle
+  stop,          // Escape, or the search has ended
 };
 
 struct SweepState {
@@ -58,7 +58,7 @@ struct SweepState {
   double endFrequency = 0;
   std::int16_t pointCount = 0;
   std::int16_t resultRow = 0;
-  InterruptState interruptState = InterruptState::None;
+  InterruptState interruptState = InterruptState::none;
 };
 
 // The result table and what the VSWR evaluation derives from it.
@@ -70,25 +70,25 @@ struct ResultState {
 };
 
 enum class OptimizerGoal : std::int16_t {
-  None,  // the optimizer is not running
-  ForwardGain,
-  FrontToBack,
+  none,  // the optimizer is not running
+  forwardGain,
+  frontToBack,
 };
 
 // The dimension the optimizer changes; its value is the element table's column.
 enum class OptimizerDimension : std::int16_t {
-  None = 0,
-  Length = 1,
-  Spacing = 2,
+  none = 0,
+  length = 1,
+  spacing = 2,
 };
 inline int tableColumn(OptimizerDimension dimension) { return static_cast<int>(dimension); }
 
 // The search's step sizes: coarse until it has passed the best point, then fine.
-enum class SearchSteps : std::int16_t { Coarse, Fine };
+enum class SearchSteps : std::int16_t { coarse, fine };
 
 struct OptimizerState {
-  OptimizerGoal goal = OptimizerGoal::None;
-  OptimizerDimension dimension = OptimizerDimension::None;
+  OptimizerGoal goal = OptimizerGoal::none;
+  OptimizerDimension dimension = OptimizerDimension::none;
   std::int16_t row = 0;        // elementTable row of the chosen element
   std::string goalText;
   std::string dimensionText;
@@ -99,7 +99,7 @@ struct OptimizerState {
   std::int16_t frequencyIndex = 0;
   bool hasRun = false;
   // The search.
-  SearchSteps steps = SearchSteps::Coarse;
+  SearchSteps steps = SearchSteps::coarse;
   std::int16_t stepDirection = 0;
   double stepFactor = 0;
   double lengthStep = 0;   // DEL keeps its step sizes between calls
@@ -128,12 +128,12 @@ struct FileState {
 
 // The Smith chart's reference resistance.
 enum class SmithReference : std::int16_t {
-  Fixed,       // 52 ohms, the feed impedances as they are
-  Normalized,  // the normalized radiation resistance, the matched impedances
+  fixed,       // 52 ohms, the feed impedances as they are
+  normalized,  // the normalized radiation resistance, the matched impedances
 };
 
 struct ChartState {
-  SmithReference smithReference = SmithReference::Fixed;
+  SmithReference smithReference = SmithReference::fixed;
   std::array<double, engine::maxElements + 1> smithX{};
   std::array<double, engine::maxElements + 1> smithY{};
   std::string screenTitle;

@@ -43,13 +43,13 @@ void pollForEscape(state::Session& s) {
   if (!key || key->extended || key->code != platform::keys::escape) return;
   while (s.io.keyboard.poll()) {
   }
-  s.state.sweep.interruptState = state::InterruptState::Stop;
+  s.state.sweep.interruptState = state::InterruptState::stop;
 }
 
 void runAnalysisStep(state::Session& s, AnalysisEntry entry, const engine::SweepPoint* computed) {
   auto& st = s.state;
-  const bool optimizing = st.optimizer.goal != state::OptimizerGoal::None;
-  if (entry == AnalysisEntry::Announce && optimizing && st.sweep.resultRow == 1) drawOptimizerHeader(s);
+  const bool optimizing = st.optimizer.goal != state::OptimizerGoal::none;
+  if (entry == AnalysisEntry::announce && optimizing && st.sweep.resultRow == 1) drawOptimizerHeader(s);
 
   st.frequency.frequencyText = core::numberToText(st.frequency.workingFrequency);
 

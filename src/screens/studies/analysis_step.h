@@ -9,8 +9,8 @@
 namespace lobecad::studies {
 
 enum class AnalysisEntry {
-  Announce,   // from the start: the optimizer header when it is due
-  Frequency,  // from the frequency's text form on
+  announce,   // from the start: the optimizer header when it is due
+  frequency,  // from the frequency's text form on
 };
 
 // After it returns, the caller continues with the row output (sweep) or the

@@ -51,14 +51,14 @@ state::FlowPoint runCycles(state::Session& s) {
   for (;;) {
     st.frequency.workingFrequency = st.frequencySet.lowerVswrFrequency;
     st.sweep.pointCount = 3;
-    st.sweep.interruptState = state::InterruptState::None;
+    st.sweep.interruptState = state::InterruptState::none;
     engine::convertDesign(st.design, st.geometry);
-    runAnalysisStep(s, o.cycle == 1 ? AnalysisEntry::Announce : AnalysisEntry::Frequency);
+    runAnalysisStep(s, o.cycle == 1 ? AnalysisEntry::announce : AnalysisEntry::frequency);
     for (;;) {
       ++o.frequencyIndex;
       st.frequency.workingFrequency = st.frequencySet.byIndex(o.frequencyIndex);
       if (o.frequencyIndex >= 4) break;
-      runAnalysisStep(s, AnalysisEntry::Frequency);
+      runAnalysisStep(s, AnalysisEntry::frequency);
     }
     o.hasRun = true;
     const engine::VswrReference ref = engine::evaluateVswr(st.results.table, 3, 2);
@@ -66,7 +66,7 @@ state::FlowPoint runCycles(state::Session& s) {
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;
     searchStep(s);
-    if (st.sweep.interruptState == state::InterruptState::Stop) return endAtTable(s);
+    if (st.sweep.interruptState == state::InterruptState::stop) return endAtTable(s);
     ++o.cycle;
     o.frequencyIndex = 1;
   }
@@ -102,7 +102,7 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
   do {
     method = showMenu(s, "Select Maximizing Method", methodTexts);
   } while (method < 0);
-  if (method == 0) return state::FlowPoint::VswrFrequencyPrompts;
+  if (method == 0) return state::FlowPoint::vswrFrequencyPrompts;
 
   const MaximizeMethod& chosen = maximizeMethods.at(method - 1);
   o.goal = chosen.goal;
@@ -123,16 +123,16 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
   } while (element < 0);
   if (element == 0) {
     o.hasRun = false;
-    return state::FlowPoint::VswrFrequencies;
+    return state::FlowPoint::vswrFrequencies;
   }
 
-  o.row = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::Length ? element + 1 : element + 2);
+  o.row = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::length ? element + 1 : element + 2);
   o.title = optimizerTitle(elements.at(element - 1), o.dimensionText, o.goalText);
   drawOptimizerHeadings(s);
   o.cycle = 1;
   st.sweep.resultRow = 1;
   o.frequencyIndex = 1;
-  o.steps = state::SearchSteps::Coarse;
+  o.steps = state::SearchSteps::coarse;
 
   try {
     return runCycles(s);
@@ -145,9 +145,9 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
     }
     // The error handler resumes at the main menu, which must not find the
     // optimizer still running and go on with its analyses.
-    o.goal = state::OptimizerGoal::None;
-    o.dimension = state::OptimizerDimension::None;
-    st.sweep.interruptState = state::InterruptState::None;
+    o.goal = state::OptimizerGoal::none;
+    o.dimension = state::OptimizerDimension::none;
+    st.sweep.interruptState = state::InterruptState::none;
     throw;
   }
 }

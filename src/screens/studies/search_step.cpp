@@ -47,15 +47,15 @@ std::string impedanceField(const std::string& text) {
 
 void DEL(state::OptimizerState& o, state::SearchSteps steps, state::OptimizerDimension dimension, int direction,
          double& factor) {
-  if (steps == state::SearchSteps::Coarse) {
+  if (steps == state::SearchSteps::coarse) {
     o.lengthStep = core::single(0.01f);
     o.spacingStep = core::single(0.04f);
   } else {
     o.lengthStep = core::single(0.002f);
     o.spacingStep = core::single(0.008f);
   }
-  if (dimension == state::OptimizerDimension::Length) factor = 1 - direction * o.lengthStep;
-  if (dimension == state::OptimizerDimension::Spacing) factor = 1 - direction * o.spacingStep;
+  if (dimension == state::OptimizerDimension::length) factor = 1 - direction * o.lengthStep;
+  if (dimension == state::OptimizerDimension::spacing) factor = 1 - direction * o.spacingStep;
 }
 
 void printProgressLine(state::Session& s, int row, double dimension) {
@@ -92,7 +92,7 @@ void searchStep(state::Session& s) {
   };
 
   const engine::AnalysisResult& maximizing = st.results.table.row(2);
-  o.objective = o.goal == state::OptimizerGoal::ForwardGain ? maximizing.forwardGainDbi : maximizing.frontToBackDb;
+  o.objective = o.goal == state::OptimizerGoal::forwardGain ? maximizing.forwardGainDbi : maximizing.frontToBackDb;
   o.trialText = entry;
   DEL(o, o.steps, o.dimension, o.stepDirection, o.stepFactor);
 
@@ -105,7 +105,7 @@ void searchStep(state::Session& s) {
     } else {
       setEntry(core::textToNumber(o.trialText) / o.stepFactor);
     }
-    st.sweep.interruptState = state::InterruptState::Stop;
+    st.sweep.interruptState = state::InterruptState::stop;
   };
 
   if (o.cycle == 1) {
@@ -125,7 +125,7 @@ void searchStep(state::Session& s) {
     o.startText = o.trialText;
     o.shownText = o.trialText;
     printProgressLine(s, firstProgressRow, core::textToNumber(o.shownText));
-    st.sweep.interruptState = state::InterruptState::AnotherCycle;
+    st.sweep.interruptState = state::InterruptState::anotherCycle;
     setEntry(core::textToNumber(entry) * o.stepFactor);
     return;
   }
@@ -139,16 +139,16 @@ void searchStep(state::Session& s) {
       o.stepDirection = -1;
       DEL(o, o.steps, o.dimension, o.stepDirection, o.stepFactor);
       setEntry(core::textToNumber(o.shownText) * o.stepFactor * o.stepFactor);
-      st.sweep.interruptState = state::InterruptState::AnotherCycle;
+      st.sweep.interruptState = state::InterruptState::anotherCycle;
     } else if (o.objective > o.startObjective) {
       o.lastObjective = o.objective;
       o.shownText = o.trialText;
       printProgressLine(s, progressRow(), core::textToNumber(o.shownText));
       setEntry(core::textToNumber(o.shownText) * o.stepFactor);
-      st.sweep.interruptState = state::InterruptState::AnotherCycle;
+      st.sweep.interruptState = state::InterruptState::anotherCycle;
     } else {
       setEntry(core::textToNumber(o.trialText) / o.stepFactor);
-      st.sweep.interruptState = state::InterruptState::Stop;
+      st.sweep.interruptState = state::InterruptState::stop;
     }
     return;
   }
@@ -159,15 +159,15 @@ void searchStep(state::Session& s) {
   } else if (o.objective > o.lastObjective) {
     printProgressLine(s, progressRow(), core::textToNumber(o.trialText));
     setEntry(core::textToNumber(entry) * o.stepFactor);
-    st.sweep.interruptState = state::InterruptState::AnotherCycle;
+    st.sweep.interruptState = state::InterruptState::anotherCycle;
     o.lastObjective = o.objective;
-  } else if (o.steps == state::SearchSteps::Coarse) {
+  } else if (o.steps == state::SearchSteps::coarse) {
     // One step past the best point: back a quarter coarse step behind it, then fine steps.
     setEntry(core::textToNumber(o.trialText) / (std::sqrt(std::sqrt(o.stepFactor)) * o.stepFactor));
-    o.steps = state::SearchSteps::Fine;
+    o.steps = state::SearchSteps::fine;
     o.lastObjective = -99;
-    DEL(o, state::SearchSteps::Fine, o.dimension, o.stepDirection, o.stepFactor);
-    st.sweep.interruptState = state::InterruptState::AnotherCycle;
+    DEL(o, state::SearchSteps::fine, o.dimension, o.stepDirection, o.stepFactor);
+    st.sweep.interruptState = state::InterruptState::anotherCycle;
     --o.cycle;
   } else {
     finalStep();

@@ -50,7 +50,7 @@ bool askQuestions(state::Session& s) {
     const std::string answer = ask(9, core::numberToText(shown));
     if (isEscape(answer)) {
       ui::BL2(screen, st.colors, st.files.fileName);
-      if (st.frequency.referenceFrequency != 0 && st.optimizer.goal == state::OptimizerGoal::None) {
+      if (st.frequency.referenceFrequency != 0 && st.optimizer.goal == state::OptimizerGoal::none) {
         st.frequency.frequencyText = core::numberToText(st.frequency.referenceFrequency);
       }
       return false;
@@ -123,10 +123,10 @@ state::FlowPoint runPointLoop(state::Session& s) {
   }
   for (;;) {
     const auto index = static_cast<std::size_t>(st.sweep.resultRow - firstRow);
-    runAnalysisStep(s, AnalysisEntry::Announce, index < points.size() ? &points[index] : nullptr);
+    runAnalysisStep(s, AnalysisEntry::announce, index < points.size() ? &points[index] : nullptr);
     if (st.sweep.resultRow == 1) drawHeading(s);
     printRow(s);
-    if (st.sweep.interruptState == state::InterruptState::Stop) return endAtTable(s);
+    if (st.sweep.interruptState == state::InterruptState::stop) return endAtTable(s);
     st.frequency.workingFrequency = engine::nextSweepFrequency(st.frequency.workingFrequency, st.sweep.increment);
     ++st.sweep.resultRow;
     if (st.sweep.resultRow > st.sweep.pointCount) break;
@@ -140,17 +140,17 @@ state::FlowPoint runPointLoop(state::Session& s) {
 state::FlowPoint endAtTable(state::Session& s) {
   ui::BD(s.io);
   ui::waitAnyKey(s.io, s.state.colors);
-  s.state.sweep.interruptState = state::InterruptState::None;
-  s.state.optimizer.goal = state::OptimizerGoal::None;
-  s.state.optimizer.dimension = state::OptimizerDimension::None;
-  return state::FlowPoint::TableEditor;
+  s.state.sweep.interruptState = state::InterruptState::none;
+  s.state.optimizer.goal = state::OptimizerGoal::none;
+  s.state.optimizer.dimension = state::OptimizerDimension::none;
+  return state::FlowPoint::tableEditor;
 }
 
 state::FlowPoint runSweep(state::Session& s) {
   s.state.frequency.workingFrequency = 0;
   s.state.sweep.resultRow = 1;
   drawScreen(s);
-  if (!askQuestions(s)) return state::FlowPoint::MainMenu;
+  if (!askQuestions(s)) return state::FlowPoint::mainMenu;
   return runPointLoop(s);
 }
 

@@ -42,14 +42,14 @@ void applyBandDefaults(state::ProgramState& st) {
 state::FlowPoint runVswrFrequencies(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  st.optimizer.goal = state::OptimizerGoal::None;
-  st.optimizer.dimension = state::OptimizerDimension::None;
+  st.optimizer.goal = state::OptimizerGoal::none;
+  st.optimizer.dimension = state::OptimizerDimension::none;
   ui::normalColors(screen, st.colors);
   screen.clear();
   ui::BOR(screen, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
   files::TL4(screen, " Set VSWR Frequencies", st.files.currentDirectory, st.colors);
-  if (st.optimizer.hasRun) return state::FlowPoint::MaximizeScreen;
+  if (st.optimizer.hasRun) return state::FlowPoint::maximizeScreen;
   return runVswrFrequencyPrompts(s);
 }
 
@@ -58,18 +58,18 @@ state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
   auto& st = s.state;
   auto& set = st.frequencySet;
 
-  enum class Step { Maximizing, Lower, Upper };
-  Step step = Step::Maximizing;
+  enum class Step { maximizing, lower, upper };
+  Step step = Step::maximizing;
   bool lowerRefused = false;
   for (;;) {
     switch (step) {
-      case Step::Maximizing: {
+      case Step::maximizing: {
         const ui::FieldResult field =
             askFrequency(s, 3, "Maximizing Frequency (mHz) ", core::numberToText(set.maximizingFrequency));
         const std::string& answer = field.text;
         if (answer == "\x1b") {
           ui::CL1(screen, 4);
-          return state::FlowPoint::MaximizeMethodMenu;
+          return state::FlowPoint::maximizeMethodMenu;
         }
         if (answer == "\r" && set.maximizingFrequency == 0) break;
         if (isKeep(answer) && set.maximizingFrequency != 0) {
@@ -79,29 +79,29 @@ state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
         }
         applyBandDefaults(st);
         lowerRefused = false;
-        step = Step::Lower;
+        step = Step::lower;
         break;
       }
-      case Step::Lower: {
+      case Step::lower: {
         const std::string previous = lowerRefused ? std::string() : core::numberToText(set.lowerVswrFrequency);
         const ui::FieldResult field = askFrequency(s, 4, "Lower VSWR Frequency (mHz) ", previous);
         const std::string& answer = field.text;
         if (answer == "\x1b") {
           ui::CL1(screen, 4);
-          step = Step::Maximizing;
+          step = Step::maximizing;
           break;
         }
         if (isKeep(answer)) {
           showKept(s, field, set.lowerVswrFrequency);
-          step = Step::Upper;
+          step = Step::upper;
           break;
         }
         set.lowerVswrFrequency = core::textToNumber(answer);
         lowerRefused = set.lowerVswrFrequency > set.maximizingFrequency;
-        if (!lowerRefused) step = Step::Upper;
+        if (!lowerRefused) step = Step::upper;
         break;
       }
-      case Step::Upper: {
+      case Step::upper: {
         const ui::FieldResult field =
             askFrequency(s, 5, "Upper VSWR Frequency (mHz) ", core::numberToText(set.upperVswrFrequency));
         const std::string& answer = field.text;
@@ -109,15 +109,15 @@ state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
           ui::CL1(screen, 5);
           applyBandDefaults(st);
           lowerRefused = false;
-          step = Step::Lower;
+          step = Step::lower;
           break;
         }
         if (isKeep(answer)) {
           showKept(s, field, set.upperVswrFrequency);
-          return state::FlowPoint::MaximizeScreen;
+          return state::FlowPoint::maximizeScreen;
         }
         set.upperVswrFrequency = core::textToNumber(answer);
-        if (set.upperVswrFrequency >= set.maximizingFrequency) return state::FlowPoint::MaximizeScreen;
+        if (set.upperVswrFrequency >= set.maximizingFrequency) return state::FlowPoint::maximizeScreen;
         set.upperVswrFrequency = 0;
         break;
       }

@@ -64,13 +64,13 @@ WindowGeometry openWindow(TextScreen& screen, const std::string& title, int line
 }
 
 // The keys both routines end on: Ctrl-Z, Enter and Escape.
-enum class EndKey { None, CtrlZ, Enter, Escape };
+enum class EndKey { none, ctrlZ, enter, escape };
 
 EndKey endKeyOf(const platform::Key& key) {
-  if (key.code == keys::ctrlZ) return EndKey::CtrlZ;
-  if (!key.extended && key.code == keys::enter) return EndKey::Enter;
-  if (!key.extended && key.code == keys::escape) return EndKey::Escape;
-  return EndKey::None;
+  if (key.code == keys::ctrlZ) return EndKey::ctrlZ;
+  if (!key.extended && key.code == keys::enter) return EndKey::enter;
+  if (!key.extended && key.code == keys::escape) return EndKey::escape;
+  return EndKey::none;
 }
 
 int hotKeyOf(const std::string& option) {
@@ -118,10 +118,10 @@ int PM5(platform::Platform& io, const Menu& menu, ScreenColors colors, ScreenCol
     for (bool reading = true; reading;) {
       const platform::Key key = io.keyboard.wait();
       switch (endKeyOf(key)) {
-        case EndKey::CtrlZ: return -1;
-        case EndKey::Enter: return choice;
-        case EndKey::Escape: return 0;
-        case EndKey::None: break;
+        case EndKey::ctrlZ: return -1;
+        case EndKey::enter: return choice;
+        case EndKey::escape: return 0;
+        case EndKey::none: break;
       }
       if (!key.extended) {
         const auto match = std::find(hot.begin(), hot.end(), upperCode(key.code));
@@ -202,13 +202,13 @@ int PL5(platform::Platform& io, const std::string& title, int pageRows, const st
   for (;;) {
     const platform::Key key = io.keyboard.wait();
     switch (endKeyOf(key)) {
-      case EndKey::CtrlZ: return -1;
-      case EndKey::Escape: return 0;
-      case EndKey::Enter:
+      case EndKey::ctrlZ: return -1;
+      case EndKey::escape: return 0;
+      case EndKey::enter:
         if (count > 0) return choice;
         BD(io);  // nothing to choose in an empty list
         continue;
-      case EndKey::None: break;
+      case EndKey::none: break;
     }
     if (!key.extended || count == 0) {
       BD(io);
