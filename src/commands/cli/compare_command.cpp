@@ -197,6 +197,7 @@ std::string bandText(const LoadedDesign& d, const CompareOptions& o, const Compa
   TextColumns page;
   textHeader(page, d, o, c);
   const std::vector<Quantity> all = quantities(o.z0);
+  // NOLINTNEXTLINE(readability-container-data-pointer): three quantities picked by index
   const std::vector<const Quantity*> shown{&all[0], &all[1], &all[5]};
   const char* const shortNames[] = {"gain", "F/B", "VSWR"};
   const std::size_t width = 7 * (1 + c.models.size()) + 2;

@@ -50,6 +50,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   const std::vector<double> frequencies = engine::sweepFrequencies(o.start, o.step, o.points);
   // The rows carry each frequency as its text reads back; the checks use those.
   std::vector<double> rowFrequencies;
+  rowFrequencies.reserve(frequencies.size());
   for (double f : frequencies) rowFrequencies.push_back(engine::frequencyAsText(f));
   for (std::size_t k = 0; k < rowFrequencies.size(); ++k) {
     if (!std::isfinite(frequencies[k]))

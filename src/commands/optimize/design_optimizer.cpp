@@ -241,6 +241,7 @@ Outcome optimizeDesign(const engine::AntennaDesign& design, const std::vector<Va
   s.bestObjective = outcome.startObjective;
   s.bestSeen.store(s.bestObjective);
   s.bestFigures = outcome.startFigures;
+  s.bestValues.reserve(s.bestValues.size() + variables.size());
   for (const Variable& v : variables) s.bestValues.push_back(v.start);
 
   std::vector<double> centre;

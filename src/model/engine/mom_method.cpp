@@ -218,6 +218,7 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
   }
   const double scale = waveImpedance / (8 * std::numbers::pi);
   const auto entry = [&](int i, int j) {
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): j and its mirror last - j lie in 1..n, all filled
     return scale * (endLeft[j] * tested[i][j - 1] + endRight[j] * tested[i][j + 1] - peak[j] * tested[i][j]);
   };
   for (int alpha = 1; alpha <= units; ++alpha) {

@@ -87,7 +87,7 @@ class MomSystem {
   // current of every unknown.
   std::vector<Complex> solve(int driven = 2) const;
   // The same for any excitation: the tested incident field of each unknown.
-  std::vector<Complex> solveFor(std::vector<Complex> excitation) const;
+  std::vector<Complex> solveFor(std::vector<Complex> x) const;
 
  private:
   int blockIndex(int p, int q) const;  // p <= q

@@ -24,7 +24,7 @@ enum class ProgramFaults { raise, showAndGoOn };
 // failure that comes back before any key resumes at the start screen, then
 // with the built-in colours as well, and at last ends with
 // UnrecoverableFailure.
-void runProgram(Session& session, const std::function<void(FlowPoint)>& beforeEach = {},
+void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach = {},
                 ProgramFaults faults = ProgramFaults::raise);
 
 }  // namespace lobecad::flow

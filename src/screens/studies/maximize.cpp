@@ -96,6 +96,7 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
   auto& o = st.optimizer;
 
   std::vector<std::string> methodTexts;
+  methodTexts.reserve(std::size(maximizeMethods));
   for (const MaximizeMethod& m : maximizeMethods) methodTexts.push_back(m.option);
   int method = 0;
   // Ctrl-Z means nothing here: the menu is simply offered again.
