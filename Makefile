@@ -73,7 +73,7 @@ bench:
 	@YES=1 scripts/install-deps.sh test
 	@$(CONFIGURE)
 	@$(BUILD_TOOL) $(QUIET_MAKE)
-	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 asan:
 	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DLOBECAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,10 +22,15 @@ namespace lobecad::bench {
 // least the deck writer gives a half-wave element), the program started, its
 // output file read back.
 inline void runNec2c(benchmark::State& state, const engine::ElementGeometry& geometry, int elementCount,
-                     const nec::DeckFrequencies& frequencies) {
+                     const nec::DeckFrequencies& frequencies,
+                     const std::optional<nec::DeckGround>& ground = std::nullopt) {
   nec::DeckRequest request;
   request.segments = 21;
   request.frequencies = frequencies;
+  if (ground) {
+    request.ground = ground;
+    request.patternStepDeg = 0.5;  // as compare asks over ground
+  }
   const std::string deck = nec::writeDeck(geometry, elementCount, request).text;
   for (auto _ : state) {
     try {
@@ -57,6 +63,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
         hasMedian_[name] = median;
       }
     }
+  }
+
+  // A benchmark's time in seconds (its median when repeated), if it ran.
+  std::optional<double> secondsOf(const std::string& name) const {
+    const auto found = seconds_.find(name);
+    if (found == seconds_.end()) return std::nullopt;
+    return found->second;
   }
 
   void printTable() const {

@@ -4,24 +4,23 @@
 
 #include <vector>
 
-#include "headless/headless_platform.h"
+#include "support/headless_session.h"
 
 namespace lobecad::charts {
 namespace {
 
 using state::FlowPoint;
 
-class ChartFlowTest : public ::testing::Test {
+class ChartFlowTest : public ::testing::Test, protected testsupport::HeadlessSession {
  protected:
   static constexpr int normal = 0x1E;    // yellow on blue
   static constexpr int reversed = 0x61;  // blue on brown, the bars' colours
 
-  ChartFlowTest() : hp(dir.path()) {
+  ChartFlowTest() {
     state.chars = ui::buildCharSets();
     state.files.currentDirectory = "C:\\";
     state.files.fileName = "TEST.INP";
     state.sweep.pointCount = 20;
-    state.sweep.resultRow = 21;
     state.results.referenceRow = 10;
     state.results.normalizedResistance = 30.5;
     for (int k = 1; k <= 20; ++k) {
@@ -55,10 +54,6 @@ class ChartFlowTest : public ::testing::Test {
   FlowPoint prompt() { return runChartPrompt(session); }
   FlowPoint options() { return runChartOptions(session); }
 
-  headless::TempDirectory dir;
-  headless::HeadlessPlatform hp;
-  state::ProgramState state;
-  state::Session session{hp.io(), state};
   std::vector<std::vector<std::string>> texts;          // the text screen's rows at each wait
   std::vector<platform::GraphicsScreen> canvases;       // and the canvas
 };
@@ -159,12 +154,10 @@ TEST_F(ChartFlowTest, TheOptionsMenusThreeExits) {
       {{Key::plain('\x1a')}, FlowPoint::hardCopy, false},
   };
   for (const Case& c : cases) {
-    state.sweep.resultRow = 21;
     state.chart.screenTitle = " Select Option";
     for (const Key& k : c.keys) hp.keyboard.press(k);
     EXPECT_EQ(options(), c.next);
     EXPECT_EQ(hp.keyboard.pending(), 0u);
-    EXPECT_EQ(state.sweep.resultRow, c.toMainMenu ? 0 : 21);
     if (c.toMainMenu) {
       EXPECT_EQ(state.chart.screenTitle, " Main Menu");
       EXPECT_EQ(text(1, 3, 10), " Main Menu");

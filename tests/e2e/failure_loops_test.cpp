@@ -19,10 +19,10 @@ struct Looping : std::runtime_error {
 class FailureLoopTest : public RoadTest {
  protected:
   // Runs the road; fails the test instead of hanging when it loops.
-  bool runGuarded(const std::function<void(flow::FlowPoint)>& each = {}) {
+  bool runGuarded(const std::function<void(state::FlowPoint)>& each = {}) {
     int points = 0;
     try {
-      flow::runProgram(session, [&](flow::FlowPoint p) {
+      flow::runProgram(session, [&](state::FlowPoint p) {
         if (++points > loopLimit) throw Looping();
         if (each) each(p);
       });
@@ -65,9 +65,9 @@ TEST_F(FailureLoopTest, AStartScreenThatFailsAgainGetsTheBuiltInColours) {
   bool spoiled = false;
   type("\x1bY");
   bool ended = false;
-  ASSERT_NO_THROW(ended = runGuarded([&](flow::FlowPoint p) {
+  ASSERT_NO_THROW(ended = runGuarded([&](state::FlowPoint p) {
     // Colours the text screen refuses, once: every resume point fails with them.
-    if (p == flow::FlowPoint::restart && !spoiled) {
+    if (p == state::FlowPoint::restart && !spoiled) {
       state.colors = {40, 1};
       spoiled = true;
     }
@@ -80,8 +80,8 @@ TEST_F(FailureLoopTest, AStartScreenThatFailsAgainGetsTheBuiltInColours) {
 TEST_F(FailureLoopTest, AFailureThatComesBackEverywhereEndsWithItsMessage) {
   type("\x1bY");
   try {
-    runGuarded([&](flow::FlowPoint p) {
-      if (p == flow::FlowPoint::restart) state.colors = {40, 1};
+    runGuarded([&](state::FlowPoint p) {
+      if (p == state::FlowPoint::restart) state.colors = {40, 1};
     });
     FAIL() << "the program went on";
   } catch (const flow::UnrecoverableFailure& e) {
@@ -96,12 +96,12 @@ TEST_F(FailureLoopTest, ALoadStepThatFailsAgainBeforeAKeyGoesToTheStartScreen) {
   type("U");
   bool restartAfterLoad = false;
   bool loadSeen = false;
-  ASSERT_NO_THROW(runGuarded([&](flow::FlowPoint p) {
-    if (p == flow::FlowPoint::loadStep && !loadSeen) {
+  ASSERT_NO_THROW(runGuarded([&](state::FlowPoint p) {
+    if (p == state::FlowPoint::loadStep && !loadSeen) {
       loadSeen = true;
       std::filesystem::remove_all(work);
     }
-    if (p == flow::FlowPoint::restart && loadSeen) restartAfterLoad = true;
+    if (p == state::FlowPoint::restart && loadSeen) restartAfterLoad = true;
   }));
   EXPECT_TRUE(restartAfterLoad);
   EXPECT_NE(hp.screen.rowText(1).find("Welcome to LOBECAD"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -33,7 +34,7 @@ engine::AntennaDesign threeElements() {
 struct SaveSession : FileSession {
   SaveSession() {
     state.design = threeElements();
-    expected = formats::writeDesignFile(state.design, platform->clock.now());
+    expected = formats::writeDesignFile(state.design, clock.now());
   }
   // A design that was loaded from C:\WORK\<name>.
   void current(const std::string& name) {
@@ -41,10 +42,11 @@ struct SaveSession : FileSession {
     state.files.fullPath = "C:\\WORK\\" + name;
   }
   void save() {
-    auto s = session();
-    SF6(s);
+    auto s = session;
+    ended = SF6(s);
   }
   std::string expected;
+  std::optional<DialogEnd> ended;
 };
 
 TEST(SaveDialog, NewDesignIntoAnEmptyDirectory) {
@@ -55,7 +57,7 @@ TEST(SaveDialog, NewDesignIntoAnEmptyDirectory) {
   EXPECT_EQ(f.state.files.fileName, "NEW.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\WORK\\NEW.INP");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
-  EXPECT_NE(f.state.files.answer, esc);
+  EXPECT_EQ(f.ended, DialogEnd::done);
   EXPECT_EQ(f.beeps(), 0);
   EXPECT_EQ(f.row(1).substr(2, 10), " Save File");
   const std::string prompt = "Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path ";
@@ -85,7 +87,7 @@ TEST(SaveDialog, AnotherExistingNameAsksAndYesOverwrites) {
   f.keys().type("\rother\ry");
   f.save();
   EXPECT_EQ(f.row(20).substr(21, 36), " File exists. . . Overwrite (Y/N) ? ");
-  EXPECT_EQ(f.platform->screen.attrAt(20, 22), ui::attributeByte(1, 14));
+  EXPECT_EQ(f.hp.screen.attrAt(20, 22), ui::attributeByte(1, 14));
   EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "OTHER.INP"), f.expected);
   EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "TEST.INP"), "test");
   EXPECT_EQ(f.state.files.fileName, "OTHER.INP");
@@ -98,7 +100,7 @@ TEST(SaveDialog, NoAtTheOverwriteQuestionAsksForTheNameAgain) {
   f.keys().type("\ra:other\rn");
   f.keys().type(std::string(esc) + esc);  // name prompt, then the directory prompt
   f.save();
-  EXPECT_EQ(f.state.files.answer, esc);
+  EXPECT_EQ(f.ended, DialogEnd::givenUp);
   EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "OTHER.INP"), "other");
   EXPECT_EQ(f.state.files.fileName, "");
   EXPECT_EQ(f.beeps(), 1);
@@ -135,7 +137,7 @@ TEST(SaveDialog, EscapeAtTheDirectoryPromptWritesNothing) {
   SaveSession f;
   f.keys().type(esc);
   f.save();
-  EXPECT_EQ(f.state.files.answer, esc);
+  EXPECT_EQ(f.ended, DialogEnd::givenUp);
   EXPECT_TRUE(namesIn(f.folder("WORK")).empty());
 }
 
@@ -234,15 +236,15 @@ TEST(TypedFileName, IsReducedToAPlainDesignFileName) {
 
 struct LoadSession : FileSession {
   std::string put(const std::string& name, const engine::AntennaDesign& d) {
-    const std::string bytes = formats::writeDesignFile(d, platform->clock.now());
+    const std::string bytes = formats::writeDesignFile(d, clock.now());
     testsupport::writeFileBytes(folder("WORK") / name, bytes);
     return bytes;
   }
   void load() {
-    state.files.answer = "";
-    auto s = session();
-    LF5(s);
+    auto s = session;
+    ended = LF5(s);
   }
+  std::optional<DialogEnd> ended;
 };
 
 TEST(LoadDialog, PicksAndReadsTheFile) {
@@ -263,7 +265,7 @@ TEST(LoadDialog, EscapeReadsNothing) {
   f.put("TEST.INP", threeElements());
   f.keys().type(esc);
   f.load();
-  EXPECT_EQ(f.state.files.answer, esc);
+  EXPECT_EQ(f.ended, DialogEnd::givenUp);
   EXPECT_EQ(f.state.design.elementCount, 0);
 }
 

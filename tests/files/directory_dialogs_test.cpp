@@ -26,7 +26,7 @@ TEST(FilePath, OneBackslashInARootDirectory) {
 TEST(DirectoryListing, DirModeNamesTheCurrentDirectoryAndShowsNothingOfIt) {
   FileSession f;
   f.state.files.currentDirectory.clear();
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive;
   GD5(s, ListingMode::currentDirectory, tail, drive);
@@ -37,7 +37,7 @@ TEST(DirectoryListing, DirModeNamesTheCurrentDirectoryAndShowsNothingOfIt) {
 
 TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
   FileSession f("EMPTY");
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   GD5(s, ListingMode::files, tail, drive);
@@ -46,9 +46,9 @@ TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
 
   testsupport::writeFileBytes(f.folder("EMPTY") / "beam.inp", "x");
   testsupport::writeFileBytes(f.folder("EMPTY") / "NOTES.TXT", "x");
-  GD5(s, ListingMode::files, tail, drive);
+  const DialogEnd end = GD5(s, ListingMode::files, tail, drive);
   EXPECT_EQ(f.state.files.fileList, std::vector<std::string>{"BEAM    .INP"});
-  EXPECT_EQ(f.state.files.answer, "");
+  EXPECT_EQ(end, DialogEnd::done);
 }
 
 TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
@@ -57,28 +57,28 @@ TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   f.keys().pressExtended(platform::keys::down);
   f.keys().pressExtended(platform::keys::down);
   f.keys().type("\r");
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::pick, tail, drive);
+  const DialogEnd end = GD5(s, ListingMode::pick, tail, drive);
 
   EXPECT_EQ(f.row(1).substr(2, 20), "Select from  7 files");
   const std::string prompt = "Select Desired file, or <CTRL> <Z> to Change Drive/Directory ";
   EXPECT_EQ(f.row(4).substr(2, prompt.size()), prompt);
-  const std::string screen = f.platform->screenText();
+  const std::string screen = f.hp.screenText();
   EXPECT_NE(screen.find("   FILES   "), std::string::npos);
   EXPECT_NE(screen.find("F       .INP"), std::string::npos);
   EXPECT_EQ(screen.find("G       .INP"), std::string::npos);
   EXPECT_EQ(f.state.files.fileName, "C.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\WORK\\C.INP");
-  EXPECT_EQ(f.state.files.answer, "");
+  EXPECT_EQ(end, DialogEnd::done);
 }
 
 TEST(FilePicker, AFileInTheRootGetsOneBackslash) {
   FileSession f("");
   testsupport::writeFileBytes(f.folder("") / "TEST.INP", "x");
   f.keys().type("\r");
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   GD5(s, ListingMode::pick, tail, drive);
@@ -88,7 +88,7 @@ TEST(FilePicker, AFileInTheRootGetsOneBackslash) {
 
 TEST(FilePicker, AnEmptyDirectoryIsFileNotFound) {
   FileSession f("EMPTY");
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   EXPECT_RAISES(GD5(s, ListingMode::pick, tail, drive), core::errc::fileNotFound);
@@ -101,7 +101,7 @@ TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
   f.keys().type(ctrlZ);
   f.keys().type("\\other\r");
   f.keys().type("\r");
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   GD5(s, ListingMode::pick, tail, drive);
@@ -109,7 +109,7 @@ TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
   EXPECT_EQ(f.state.files.fullPath, "C:\\OTHER\\ZED.INP");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\OTHER");
   EXPECT_EQ(f.row(1).substr(2, 20), "Select from  1 files");
-  EXPECT_EQ(f.platform->files.currentDirectory(), "C:\\OTHER");
+  EXPECT_EQ(f.hp.files.currentDirectory(), "C:\\OTHER");
 }
 
 TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
@@ -119,33 +119,33 @@ TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
   f.state.files.fullPath = "C:\\WORK\\OLD.INP";
   f.keys().type(ctrlZ);
   f.keys().type(esc);
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::pick, tail, drive);
-  EXPECT_EQ(f.state.files.answer, esc);
+  const DialogEnd end = GD5(s, ListingMode::pick, tail, drive);
+  EXPECT_EQ(end, DialogEnd::givenUp);
   EXPECT_EQ(f.state.files.fileName, "");
   EXPECT_EQ(f.state.files.fullPath, "");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
-  EXPECT_EQ(f.platform->files.currentDirectory(), "C:\\WORK");
+  EXPECT_EQ(f.hp.files.currentDirectory(), "C:\\WORK");
 }
 
 TEST(FilePicker, EscapeGivesUp) {
   FileSession f;
   testsupport::writeFileBytes(f.folder("WORK") / "TEST.INP", "x");
   f.keys().type(esc);
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::pick, tail, drive);
-  EXPECT_EQ(f.state.files.answer, esc);
+  const DialogEnd end = GD5(s, ListingMode::pick, tail, drive);
+  EXPECT_EQ(end, DialogEnd::givenUp);
   EXPECT_EQ(f.state.files.fileName, "");
 }
 
 struct DirectoryCase {
   const char* name;
   std::string keys;
-  std::string answer;     // what CD7 leaves in answer
+  DialogEnd end;          // how CD7 ended
   std::string directory;  // currentDirectory afterwards
   int beeps;
   int errorCode;  // 0: none
@@ -158,16 +158,17 @@ TEST_P(DirectoryChange, ClassifiesTheEntry) {
   FileSession f;
   std::filesystem::create_directories(f.folder("WORK") / "OLD");
   f.keys().type(c.keys);
-  auto s = f.session();
+  auto s = f.session;
   std::string drive = "C:";
   std::string tail = "\\WORK";
-  const int code = testsupport::raisedCode([&] { CD7(s, drive, tail); });
+  DialogEnd end = DialogEnd::done;
+  const int code = testsupport::raisedCode([&] { end = CD7(s, drive, tail); });
   EXPECT_EQ(code, c.errorCode);
   if (code == 0) {
-    EXPECT_EQ(f.state.files.answer, c.answer);
+    EXPECT_EQ(end, c.end);
   }
   EXPECT_EQ(f.state.files.currentDirectory, c.directory);
-  EXPECT_EQ(f.platform->files.currentDirectory(), c.directory);
+  EXPECT_EQ(f.hp.files.currentDirectory(), c.directory);
   EXPECT_EQ(drive + tail, c.directory);
   EXPECT_EQ(f.beeps(), c.beeps);
 }
@@ -175,17 +176,17 @@ TEST_P(DirectoryChange, ClassifiesTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DirectoryChange,
     testing::Values(
-        DirectoryCase{"DriveAloneIsItsRootAndNotReady", "A:\r", "", "C:\\WORK", 0, core::errc::diskNotReady},
-        DirectoryCase{"FullSpecificationOnAnotherDrive", "a:\\work\r", "", "C:\\WORK", 0, core::errc::diskNotReady},
-        DirectoryCase{"FullSpecification", "c:\\other\r", "C:\\OTHER", "C:\\OTHER", 0, 0},
-        DirectoryCase{"TrailingBackslashIsTidied", "C:\\WORK\\OLD\\\r", "C:\\WORK\\OLD\\", "C:\\WORK\\OLD", 0, 0},
-        DirectoryCase{"PathOnTheCurrentDrive", "\\OTHER\r", "\\OTHER", "C:\\OTHER", 0, 0},
-        DirectoryCase{"Root", "\\\r", "\\", "C:\\", 0, 0},
-        DirectoryCase{"NoColonNoBackslashBeepsAndAsksAgain", "WORK\r\\OTHER\r", "\\OTHER", "C:\\OTHER", 1, 0},
-        DirectoryCase{"DriveWithoutBackslashChangesNothing", "C:WORK\r", "C:WORK", "C:\\WORK", 0, 0},
-        DirectoryCase{"MissingDirectoryIsPathNotFound", "\\NOPE\r", "", "C:\\WORK", 0, core::errc::pathNotFound},
-        DirectoryCase{"EnterKeepsTheDirectory", "\r", "", "C:\\WORK", 0, 0},
-        DirectoryCase{"EscapeKeepsTheDirectory", "\x1b", "\x1b", "C:\\WORK", 0, 0}),
+        DirectoryCase{"DriveAloneIsItsRootAndNotReady", "A:\r", DialogEnd::done, "C:\\WORK", 0, core::errc::diskNotReady},
+        DirectoryCase{"FullSpecificationOnAnotherDrive", "a:\\work\r", DialogEnd::done, "C:\\WORK", 0, core::errc::diskNotReady},
+        DirectoryCase{"FullSpecification", "c:\\other\r", DialogEnd::done, "C:\\OTHER", 0, 0},
+        DirectoryCase{"TrailingBackslashIsTidied", "C:\\WORK\\OLD\\\r", DialogEnd::done, "C:\\WORK\\OLD", 0, 0},
+        DirectoryCase{"PathOnTheCurrentDrive", "\\OTHER\r", DialogEnd::done, "C:\\OTHER", 0, 0},
+        DirectoryCase{"Root", "\\\r", DialogEnd::done, "C:\\", 0, 0},
+        DirectoryCase{"NoColonNoBackslashBeepsAndAsksAgain", "WORK\r\\OTHER\r", DialogEnd::done, "C:\\OTHER", 1, 0},
+        DirectoryCase{"DriveWithoutBackslashChangesNothing", "C:WORK\r", DialogEnd::done, "C:\\WORK", 0, 0},
+        DirectoryCase{"MissingDirectoryIsPathNotFound", "\\NOPE\r", DialogEnd::done, "C:\\WORK", 0, core::errc::pathNotFound},
+        DirectoryCase{"EnterKeepsTheDirectory", "\r", DialogEnd::done, "C:\\WORK", 0, 0},
+        DirectoryCase{"EscapeKeepsTheDirectory", "\x1b", DialogEnd::givenUp, "C:\\WORK", 0, 0}),
     [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
 
 // Folder names that are not ASCII are typed back as the title bar shows them:
@@ -204,10 +205,10 @@ TEST(DirectoryChange, ANameThatIsNotAsciiIsTypedAsShown) {
     FileSession f;
     std::filesystem::create_directories(f.folder("WORK") / c.folder);
     f.keys().type(c.typed);
-    auto s = f.session();
+    auto s = f.session;
     std::string drive = "C:";
     std::string tail = "\\WORK";
-    CD7(s, drive, tail);
+    EXPECT_EQ(CD7(s, drive, tail), DialogEnd::done);
     EXPECT_EQ(f.state.files.currentDirectory, c.shown);
     EXPECT_EQ(f.beeps(), 0);
   }
@@ -215,13 +216,13 @@ TEST(DirectoryChange, ANameThatIsNotAsciiIsTypedAsShown) {
 
 TEST(DirectoryChange, ClearsRowsThreeToTwentyFourAfterAChange) {
   FileSession f;
-  f.platform->screen.locate(10, 5);
-  f.platform->screen.print("old text");
+  f.hp.screen.locate(10, 5);
+  f.hp.screen.print("old text");
   f.keys().type("\\OTHER\r");
-  auto s = f.session();
+  auto s = f.session;
   std::string drive = "C:";
   std::string tail = "\\WORK";
-  CD7(s, drive, tail);
+  EXPECT_EQ(CD7(s, drive, tail), DialogEnd::done);
   for (int r = 3; r <= 24; ++r) EXPECT_EQ(f.row(r).substr(1, 78), std::string(78, ' ')) << r;
 }
 

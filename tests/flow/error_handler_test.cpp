@@ -1,9 +1,8 @@
-// The central error handler's messages and resume points, and the
-// out-of-range notice.
+// The central error handler's messages and resume points.
 #include <filesystem>
 #include <string>
 
-#include "flow/state_names.h"
+#include "flow/error_handler.h"
 #include "flow_fixture.h"
 
 namespace lobecad::flow::test {
@@ -52,13 +51,11 @@ TEST_F(ErrorHandlerTest, ResumesAtTheMainMenuWhenTheDesignHasAFileName) {
   state.files.fileName = "TEST.INP";
   state.optimizer.goal = state::OptimizerGoal::forwardGain;
   state.optimizer.dimension = state::OptimizerDimension::spacing;
-  state.sweep.interruptState = state::InterruptState::anotherCycle;
   EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(11, 140)), FlowPoint::mainMenu);
   EXPECT_NE(text(clock.shots.front(), 22, 1, 80).find(" Something is screwed up!  11  140 "), std::string::npos);
   // An interrupted optimizer run does not resume.
   EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::none);
   EXPECT_EQ(state.optimizer.dimension, state::OptimizerDimension::none);
-  EXPECT_EQ(state.sweep.interruptState, state::InterruptState::none);
 }
 
 TEST_F(ErrorHandlerTest, NoDesignFilesOffersADirectoryChange) {
@@ -88,22 +85,6 @@ TEST_F(ErrorHandlerTest, FailureInsideTheHandlerIsShownAndRestarts) {
   ASSERT_EQ(clock.shots.size(), 2u);
   EXPECT_EQ(text(clock.shots.back(), 22, 32, 18), " Path not found  7");
   EXPECT_EQ(state.files.currentDirectory, "C:\\");
-}
-
-TEST_F(ErrorHandlerTest, OutOfRangeBlinksForTwoSecondsAndLeavesTheRowBlank) {
-  screen.locate(10, 3);
-  screen.print("Center VSWR Frequency (mHz)");
-  showOutOfRange(session, 10);
-  ASSERT_EQ(clock.shots.size(), 1u);
-  const std::string notice = " >>>>>   OUT OF RANGE   <<<<< ";
-  EXPECT_EQ(text(clock.shots.front(), 10, 25, 30), notice);
-  platform::TextScreen probe;
-  probe.setColors(16, 7);
-  EXPECT_TRUE(attrs(clock.shots.front(), 10, 25, 30, probe.currentAttribute()));
-  EXPECT_GE(clock.elapsed(), 2.0);
-  EXPECT_EQ(text(10, 2, 78), std::string(78, ' '));
-  EXPECT_EQ(screen.foreground(), fg);
-  EXPECT_EQ(screen.background(), bg);
 }
 
 }  // namespace

@@ -50,8 +50,12 @@ TEST_F(QuitTest, OnlyYEndsTheProgram) {
 
 TEST_F(QuitTest, EscapeInStartMenuThenNoShowsTheStartScreenWithoutFileName) {
   state.files.fileName = "OLD.INP";
-  type("\x1bn");
+  play({
+      {"<Escape>", "Are you sure you wish to exit LOBECAD ? (Y/N)"},
+      {"n", "Program Options"},
+  });
   EXPECT_EQ(run(FlowPoint::restart, FlowPoint::newDesign), FlowPoint::restart);
+  EXPECT_TRUE(stepsShown());
   EXPECT_TRUE(keysRanOut);  // in the start menu again
   EXPECT_EQ(beeps(), 1);
   EXPECT_EQ(text(1, 3, 19), " Welcome to LOBECAD");
@@ -109,11 +113,9 @@ TEST_F(MainMenuTest, EntrySetsTheFrequencyTextAndClearsTheReportHeader) {
 }
 
 TEST_F(MainMenuTest, ChangeDesignEndsAnyOptimizerState) {
-  state.sweep.interruptState = state::InterruptState::stop;
   state.optimizer.dimension = state::OptimizerDimension::length;
   type("C");
   EXPECT_EQ(runFlowPoint(session, FlowPoint::mainMenu), FlowPoint::tableEditor);
-  EXPECT_EQ(state.sweep.interruptState, state::InterruptState::none);
   EXPECT_EQ(state.optimizer.dimension, state::OptimizerDimension::none);
   EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::none);
 }

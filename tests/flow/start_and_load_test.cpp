@@ -1,5 +1,4 @@
 // Start-up, the restart point's resets, the load step and the after-load point.
-#include <fstream>
 #include <string>
 
 #include "flow/screens.h"
@@ -10,12 +9,8 @@ namespace {
 
 using StartTest = FlowTest;
 
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST_F(StartTest, StartupTakesColoursAndDirectoryThenRestarts) {
-  writeFile(dir.path() / "KOLRZ.SCR", "7,0,0,0,0\r\n");
+  writeFile("KOLRZ.SCR", "7,0,0,0,0\r\n");
   state.files.currentDirectory.clear();
   screen.setBorder(3);
   EXPECT_EQ(runStartup(session), FlowPoint::restart);
@@ -28,7 +23,7 @@ TEST_F(StartTest, StartupTakesColoursAndDirectoryThenRestarts) {
 }
 
 TEST_F(StartTest, UnusableConfigurationIsNamedOnRowTwentyTwoOfTheFirstScreen) {
-  writeFile(dir.path() / "KOLRZ.SCR", "14\r\n");
+  writeFile("KOLRZ.SCR", "14\r\n");
   EXPECT_EQ(run(FlowPoint::startup, FlowPoint::newDesign), FlowPoint::restart);
   ASSERT_TRUE(keysRanOut);
   EXPECT_EQ(state.colors.fg, 14);
@@ -47,7 +42,6 @@ TEST_F(StartTest, UnusableConfigurationIsNamedOnRowTwentyTwoOfTheFirstScreen) {
 TEST_F(StartTest, RestartResetsTheDesignStateButKeepsTableCountAndDirectory) {
   state.colors = {fg, bg};
   state.frequency.frequencyText = " 14";
-  state.frequency.workingFrequency = 14;
   state.frequency.referenceFrequency = 14;
   state.frequencySet.lowerVswrFrequency = 14;
   state.frequencySet.maximizingFrequency = 14.2;
@@ -63,7 +57,6 @@ TEST_F(StartTest, RestartResetsTheDesignStateButKeepsTableCountAndDirectory) {
   state.optimizer.hasRun = true;
   EXPECT_THROW(runRestart(session), platform::KeyScriptExhausted);
   EXPECT_TRUE(state.frequency.frequencyText.empty());
-  EXPECT_EQ(state.frequency.workingFrequency, 0);
   EXPECT_EQ(state.frequency.referenceFrequency, 0);
   EXPECT_EQ(state.frequencySet.lowerVswrFrequency, 0);
   EXPECT_EQ(state.frequencySet.maximizingFrequency, 0);
@@ -90,7 +83,7 @@ TEST_F(StartTest, StartMenuLeadsToLoadingOrANewDesign) {
 
 TEST_F(StartTest, LoadStepGivenUpGoesBackToTheStartScreen) {
   state.colors = {fg, bg};
-  writeFile(dir.path() / "TEST.INP", " 2\r\nE\r\n1\r\n2\r\n0\r\n3\r\n.5\r\n.5\r\nBEAMDAT FILE\r\n03-15-1990\r\n");
+  writeFile("TEST.INP", " 2\r\nE\r\n1\r\n2\r\n0\r\n3\r\n.5\r\n.5\r\nBEAMDAT FILE\r\n03-15-1990\r\n");
   type("\x1b");
   EXPECT_EQ(runLoadStep(session), FlowPoint::restart);
   EXPECT_EQ(text(10, 2, 78), std::string(78, ' '));

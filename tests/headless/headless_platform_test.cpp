@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/runtime_error.h"
+#include "support/golden.h"
 #include "support/raises.h"
 
 namespace lobecad::headless {
@@ -136,19 +137,19 @@ TEST(Golden, DiffNamesTheLinesThatDifferAndUpdateRewrites) {
   TempDirectory source;
   std::filesystem::create_directories(source.path() / "tests" / "golden");
   std::ofstream(source.path() / "tests" / "golden" / "screen.txt") << "same\nold\nend\n";
-  EXPECT_EQ(compareWithGolden(source.path(), "screen", "same\nold\nend\n"), "");
-  const std::string diff = compareWithGolden(source.path(), "screen", "same\nnew\nend\n");
+  EXPECT_EQ(testsupport::compareWithGolden(source.path(), "screen", "same\nold\nend\n"), "");
+  const std::string diff = testsupport::compareWithGolden(source.path(), "screen", "same\nnew\nend\n");
   EXPECT_NE(diff.find("line 2:"), std::string::npos) << diff;
   EXPECT_NE(diff.find("expected |old|"), std::string::npos) << diff;
   EXPECT_NE(diff.find("actual   |new|"), std::string::npos) << diff;
   EXPECT_EQ(diff.find("line 1:"), std::string::npos) << diff;
-  EXPECT_NE(compareWithGolden(source.path(), "absent", "x").find("missing"), std::string::npos);
+  EXPECT_NE(testsupport::compareWithGolden(source.path(), "absent", "x").find("missing"), std::string::npos);
 
   ::setenv("LOBECAD_UPDATE_GOLDEN", "1", 1);
-  const std::string updated = compareWithGolden(source.path(), "fresh", "a\nb\n");
+  const std::string updated = testsupport::compareWithGolden(source.path(), "fresh", "a\nb\n");
   ::unsetenv("LOBECAD_UPDATE_GOLDEN");
   EXPECT_EQ(updated, "");
-  EXPECT_EQ(compareWithGolden(source.path(), "fresh", "a\nb\n"), "");
+  EXPECT_EQ(testsupport::compareWithGolden(source.path(), "fresh", "a\nb\n"), "");
 }
 
 }  // namespace

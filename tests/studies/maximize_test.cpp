@@ -12,6 +12,7 @@
 #include "studies/analysis_step.h"
 #include "studies/maximize_menus.h"
 #include "study_fixture.h"
+#include "support/golden.h"
 
 namespace lobecad::studies {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(OptimizerHeader, TheFrequencyAndVswrAtStayApartForEveryTitle) {
     hp.screen.clear();
     hp.screen.locate(1, 3);
     hp.screen.print(c.title);
-    drawOptimizerHeader(s);
+    drawOptimizerHeader(hp.screen, st.colors, c.title, c.frequency);
     EXPECT_EQ(cols(1, 3, 79), c.row);
   }
 }
@@ -162,7 +163,6 @@ TEST_F(Maximize, RunFollowsTheSearchWorkedOutFromTheEngine) {
   EXPECT_EQ(cols(1, 67, 73), "VSWR at");
   EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::none);
   EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::none);
-  EXPECT_EQ(st.sweep.interruptState, state::InterruptState::none);
   EXPECT_TRUE(st.optimizer.hasRun);
   EXPECT_EQ(st.frequency.referenceFrequency, 14.2);
   EXPECT_EQ(st.results.table.row(2).frequency, 14.2);
@@ -170,7 +170,7 @@ TEST_F(Maximize, RunFollowsTheSearchWorkedOutFromTheEngine) {
   EXPECT_EQ(st.results.table.row(3).frequency, core::textToNumber(core::numberToText(core::single(14.35f))));
   EXPECT_EQ(st.results.table.row(2).vswr, 1);
   EXPECT_EQ(hp.sound.beepCount(), 1);
-  EXPECT_EQ(headless::compareWithGolden(LOBECAD_SOURCE_DIR, "studies_maximize", headless::screenDump(hp.screen)),
+  EXPECT_EQ(testsupport::compareWithGolden(LOBECAD_SOURCE_DIR, "studies_maximize", headless::screenDump(hp.screen)),
             "");
 }
 

@@ -67,9 +67,7 @@ class Search : public testing::StudyTest {
   // One cycle's outcome; true when another cycle follows.
   bool step(double objective) {
     st.results.table.row(2).forwardGainDbi = objective;
-    searchStep(s);
-    if (st.sweep.interruptState == state::InterruptState::stop) return false;
-    EXPECT_EQ(st.sweep.interruptState, state::InterruptState::anotherCycle);
+    if (searchStep(s) == SearchDecision::stop) return false;
     ++st.optimizer.cycle;
     return true;
   }
@@ -171,7 +169,7 @@ TEST_F(Search, ValuesTooWideForTheirColumnsStayInsideTheFrame) {
   ui::BOR(hp.screen, st.colors);
   st.results.table.row(3).vswr = 239961.51;
   st.results.table.row(2).impedanceText = " .01-j23354.28";
-  printProgressLine(s, 3, 100.1);
+  printProgressLine(hp.screen, st.colors, st.results.table, 3, 100.1);
   // Cut digits would read as 23996; the exponent form keeps the magnitude.
   EXPECT_EQ(cols(3, 74, 79), "%2D+05");
   for (int row = 3; row <= 4; ++row) EXPECT_EQ(hp.screen.charAt(row, 80), 0xB3) << "row " << row;
@@ -182,7 +180,7 @@ TEST_F(Search, HugeValuesKeepTheirMagnitudeInTheirColumns) {
   ui::BOR(hp.screen, st.colors);
   st.results.table.row(2).impedanceText = " 8.94D+33-j2.01D+33";
   st.results.table.row(1).vswr = 12345.6;
-  printProgressLine(s, 3, 16.5);
+  printProgressLine(hp.screen, st.colors, st.results.table, 3, 16.5);
   EXPECT_EQ(cols(3, 40, 57), "8.94D+33-j2.01D+33");
   EXPECT_EQ(cols(3, 58, 65), "%1.2D+04");
   EXPECT_EQ(cols(3, 66, 71), "  2.00");

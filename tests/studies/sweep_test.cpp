@@ -9,6 +9,7 @@
 #include "engine/analysis.h"
 #include "engine/sweep_frequencies.h"
 #include "study_fixture.h"
+#include "support/golden.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::studies {
@@ -16,22 +17,8 @@ namespace {
 
 using state::FlowPoint;
 
-// The out-of-range notice lasts only while the program waits: this clock notes
-// a row each time the wait lets time pass.
-class WatchingClock : public headless::VirtualClock {
- public:
-  WatchingClock(const platform::TextScreen& screen, int row) : screen_(screen), row_(row) {}
-  void idle(double seconds) override {
-    seen.push_back(screen_.rowText(row_));
-    VirtualClock::idle(seconds);
-  }
-  std::vector<std::string> seen;
-
- private:
-  const platform::TextScreen& screen_;
-  int row_;
-};
-
+// The out-of-range notice lasts only while the program waits; the session's
+// clock keeps the screen as each wait began.
 class Sweep : public testing::StudyTest {
  protected:
   Sweep() {
@@ -100,9 +87,8 @@ TEST_F(Sweep, CompleteSweepShowsTheEngineResultsAndTheVswrColumn) {
   const double r0 = points[3].feedResistance, x0 = points[3].feedReactance;
   EXPECT_EQ(cols(22, 3, 68), "The Normalized Radiation Resistance at  14.150 mHz is =" +
                                  core::formatPicture("####.#", (r0 * r0 + x0 * x0) / r0) + " Ohms");
-  EXPECT_EQ(st.sweep.resultRow, 21);
   EXPECT_EQ(hp.sound.beepCount(), 1);  // the table is complete
-  EXPECT_EQ(headless::compareWithGolden(LOBECAD_SOURCE_DIR, "studies_sweep", headless::screenDump(hp.screen)), "");
+  EXPECT_EQ(testsupport::compareWithGolden(LOBECAD_SOURCE_DIR, "studies_sweep", headless::screenDump(hp.screen)), "");
 }
 
 TEST_F(Sweep, EnterAtTheStartTakesTheWholePartOfTheLastReference) {
@@ -154,7 +140,6 @@ TEST_F(Sweep, EscapeDuringAPointShowsItAndStopsThere) {
   EXPECT_EQ(st.results.table.row(7).frequency, 14.3);
   for (int k = 8; k <= 20; ++k) EXPECT_EQ(st.results.table.row(k).impedanceText, "earlier") << k;
   EXPECT_EQ(hp.sound.beepCount(), 1);
-  EXPECT_EQ(st.sweep.interruptState, state::InterruptState::none);
   EXPECT_EQ(hp.keyboard.pending(), 0u);
 }
 
@@ -168,18 +153,15 @@ TEST_F(Sweep, ZeroIncrementRepeatsOnePointAndTheLastMatchIsTheReference) {
 }
 
 TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
-  WatchingClock clock(hp.screen, 24);
-  platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  state::Session watched{io, st};
   typeSweep("14", ".05");
   escape();           // asks again, no beep
   type("14.125\r");   // inside the range, on no point: a beep
   type("15\r");       // outside: the beep and the notice two rows below
   type("14.15\r");
-  EXPECT_EQ(runSweep(watched), FlowPoint::chartPrompt);
+  EXPECT_EQ(runSweep(s), FlowPoint::chartPrompt);
   EXPECT_EQ(hp.sound.beepCount(), 3);
-  ASSERT_FALSE(clock.seen.empty());
-  EXPECT_EQ(clock.seen.front().substr(24, 30), " >>>>>   OUT OF RANGE   <<<<< ");
+  ASSERT_FALSE(clock.shots.empty());
+  EXPECT_EQ(clock.shots.front().rowText(24).substr(24, 30), " >>>>>   OUT OF RANGE   <<<<< ");
   EXPECT_EQ(cols(24, 2, 79), std::string(78, ' '));
   EXPECT_EQ(st.results.referenceRow, 4);
 }
@@ -187,16 +169,13 @@ TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
 // A typed centre frequency too large for whole kilohertz in 32 bits is simply
 // out of range, not an overflow for the error handler.
 TEST_F(Sweep, CentreFrequencyBeyondTheKilohertzRangeIsOutOfRange) {
-  WatchingClock clock(hp.screen, 24);
-  platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  state::Session watched{io, st};
   typeSweep("14", ".05");
   type("9999999\r");
   type("14.15\r");
-  EXPECT_EQ(runSweep(watched), FlowPoint::chartPrompt);
+  EXPECT_EQ(runSweep(s), FlowPoint::chartPrompt);
   EXPECT_EQ(hp.sound.beepCount(), 2);
-  ASSERT_FALSE(clock.seen.empty());
-  EXPECT_EQ(clock.seen.front().substr(24, 30), " >>>>>   OUT OF RANGE   <<<<< ");
+  ASSERT_FALSE(clock.shots.empty());
+  EXPECT_EQ(clock.shots.front().rowText(24).substr(24, 30), " >>>>>   OUT OF RANGE   <<<<< ");
   EXPECT_EQ(st.results.referenceRow, 4);
 }
 

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 #include "cli/design_checks.h"
 #include "cli/design_input.h"
 #include "cli/model_options.h"
 #include "cli/number_options.h"
+#include "cli/pattern_text.h"
 #include "cli/study_options.h"
 #include "cli/study_text.h"
 #include "cli/table_output.h"
@@ -46,14 +48,28 @@ const char* elementRole(int element) {
   return element == 1 ? "reflector" : element == 2 ? "driven" : "director";
 }
 
+std::string degreesText(double deg) { return core::formatPicture("###.##", deg); }
+
 std::string textForm(const LoadedDesign& d, const engine::ModelOptions& model, const engine::AnalysisResult& row,
-                     const engine::LineMatch& match, double z0, const std::vector<ElementCurrent>& currents) {
+                     const engine::LineMatch& match, double z0, const std::vector<ElementCurrent>& currents,
+                     const std::optional<engine::GroundFigures>& ground) {
   TextColumns page;
   page.at(1, designTitle(d));
   page.endLine();
   page.at(1, "Model: " + modelDescription(model));
   page.endLine();
   page.endLine();
+  if (ground) {
+    page.at(1, "Over ground: take-off angle" + degreesText(ground->takeOffDeg) + " deg, elevation beamwidth" +
+                   (ground->elevationBeamwidthDeg ? degreesText(*ground->elevationBeamwidthDeg) + " deg"
+                                                  : std::string(" none (no half-power point)")));
+    page.endLine();
+    page.at(1, model.ground.elevationDeg
+                   ? "Gain and F/B at the elevation of" + degreesText(*model.ground.elevationDeg) + " deg"
+                   : std::string("Gain and F/B at the take-off angle"));
+    page.endLine();
+    page.endLine();
+  }
   studyHeading(page, "VSWR");
   studyRow(page, row, match.vswr);
   page.endLine();
@@ -74,12 +90,21 @@ std::string textForm(const LoadedDesign& d, const engine::ModelOptions& model, c
   return page.text();
 }
 
-std::string csvForm(const engine::AnalysisResult& row, const engine::LineMatch& match, double z0,
-                    const std::vector<ElementCurrent>& currents) {
+std::string csvForm(const engine::ModelOptions& model, const engine::AnalysisResult& row,
+                    const engine::LineMatch& match, double z0, const std::vector<ElementCurrent>& currents,
+                    const std::optional<engine::GroundFigures>& ground) {
   std::vector<std::string> header{"frequency_mhz", "gain_dbi",    "front_to_back_db", "resistance_ohm",
                                   "reactance_ohm", "z0_ohm",      "vswr",             "return_loss_db"};
   std::vector<CsvTable::Cell> cells{row.frequency,     row.forwardGainDbi, row.frontToBackDb, row.feedResistance,
                                     row.feedReactance, z0,                 match.vswr,        match.returnLossDb};
+  if (ground) {
+    for (const char* name : {"ground", "height_m", "take_off_deg", "elevation_beamwidth_deg"}) header.emplace_back(name);
+    cells.emplace_back(groundKey(model));
+    cells.emplace_back(model.ground.heightM);
+    cells.emplace_back(ground->takeOffDeg);
+    cells.emplace_back(ground->elevationBeamwidthDeg ? CsvTable::Cell(*ground->elevationBeamwidthDeg)
+                                                     : CsvTable::Cell(std::string()));
+  }
   for (std::size_t i = 0; i < currents.size(); ++i) {
     const std::string e = std::to_string(i + 1);
     header.push_back("current_" + e + "_a");
@@ -93,13 +118,18 @@ std::string csvForm(const engine::AnalysisResult& row, const engine::LineMatch& 
 }
 
 std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, const engine::AnalysisResult& row,
-                     const engine::LineMatch& match, double z0, const std::vector<ElementCurrent>& currents) {
+                     const engine::LineMatch& match, double z0, const std::vector<ElementCurrent>& currents,
+                     const std::optional<engine::GroundFigures>& ground) {
   Json document = jsonDocument("analyse");
   document["design"] = designJson(d);
   addModelJson(document, model);
   document["frequency_mhz"] = row.frequency;
   document["gain_dbi"] = row.forwardGainDbi;
   document["front_to_back_db"] = row.frontToBackDb;
+  if (ground) {
+    document["take_off_deg"] = ground->takeOffDeg;
+    document["elevation_beamwidth_deg"] = beamwidthJson(ground->elevationBeamwidthDeg);
+  }
   document["impedance_ohm"] = impedanceJson(row.feedResistance, row.feedReactance);
   document["impedance_text"] = row.impedanceText;
   document["z0_ohm"] = z0;
@@ -131,6 +161,10 @@ void run(const AnalyseOptions& o, Streams& streams) {
   const engine::AnalysisResult row = guardNumeric(where, [&] { return engine::resultRow(analysis, o.frequency); });
   const engine::LineMatch match =
       lineMatch(row.feedResistance, row.feedReactance, o.z0);
+  std::optional<engine::GroundFigures> ground;
+  if (o.model.ground.overGround()) {
+    ground = guardNumeric(where, [&] { return engine::groundFigures(o.model, d.geometry, n, o.frequency); });
+  }
   std::vector<ElementCurrent> currents;
   for (int e = 1; e <= n; ++e) {
     ElementCurrent c;
@@ -142,9 +176,9 @@ void run(const AnalyseOptions& o, Streams& streams) {
   }
   std::string out;
   switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(d, o.model, row, match, o.z0, currents); break;
-    case TableFormat::csv: out = csvForm(row, match, o.z0, currents); break;
-    case TableFormat::json: out = jsonForm(d, o.model, row, match, o.z0, currents); break;
+    case TableFormat::text: out = textForm(d, o.model, row, match, o.z0, currents, ground); break;
+    case TableFormat::csv: out = csvForm(o.model, row, match, o.z0, currents, ground); break;
+    case TableFormat::json: out = jsonForm(d, o.model, row, match, o.z0, currents, ground); break;
   }
   writeOutput(o.output.target, out, streams.out);
 }

@@ -45,6 +45,7 @@ draw::SmithChartData smithChartData(const LoadedDesign& d, const SweepStudy& stu
     data.z0 = study.z0;
     data.caption = "Feed impedance against a " + plainNumber(study.z0) + " \u03A9 line; " + rangeText(study);
   }
+  if (!study.ground.empty()) data.caption += "; " + study.ground;
   for (const engine::AnalysisResult& row : study.rows) {
     data.points.push_back(normalized ? draw::ImpedancePoint{row.frequency, row.matchedResistance, row.matchedReactance}
                                      : draw::ImpedancePoint{row.frequency, row.feedResistance, row.feedReactance});
@@ -55,8 +56,11 @@ draw::SmithChartData smithChartData(const LoadedDesign& d, const SweepStudy& stu
 draw::FrequencyPlotData frequencyPlotData(const LoadedDesign& d, const SweepStudy& study) {
   draw::FrequencyPlotData data;
   const std::string name = designName(d);
-  data.title = (name.empty() ? std::string("Gain, F/B and VSWR") : name) + ", " + modelText(study) + ": " +
-               rangeText(study);
+  // Over ground (the method of moments alone) the title names the ground for
+  // the model, and the gain axis says the gain is at the take-off angle.
+  data.title = (name.empty() ? std::string("Gain, F/B and VSWR") : name) + ", " +
+               (study.ground.empty() ? modelText(study) : study.ground) + ": " + rangeText(study);
+  if (!study.ground.empty()) data.gainLabel = "Gain at take-off (dBi)";
   const bool centred = study.reference.has_value();
   data.markedIndex = centred ? study.referenceIndex : -1;
   data.vswrLabel = centred ? "VSWR (normalized, " + ohmsText(study.reference->normalizedResistance) + " \u03A9)"

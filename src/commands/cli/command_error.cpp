@@ -25,6 +25,7 @@ const char* numericCause(int errorCode, int site) {
   if (site == 140) return "the feed impedance is too large to show";
   if (site == 150) return "the feed impedance cannot be measured against the line impedance";
   if (site >= 160 && site <= 162) return "the pattern gives no radiated power that can be computed";
+  if (site == 177) return "an element's tube reaches the ground: --height must be above every element's radius";
   return nullptr;
 }
 

@@ -48,10 +48,33 @@ struct Quantity {
   std::function<std::optional<double>(const MethodFigures&)> value;
 };
 
-std::vector<Quantity> quantities(double z0) {
+// Over ground: gain and F/B at the take-off angle (or the elevation asked),
+// in the places free space gives them, and the take-off angle and elevation
+// beamwidth for the pattern's others.
+std::vector<Quantity> groundQuantities(const std::string& ohms) {
+  const auto ground = [](double engine::GroundFigures::*field) {
+    return [field](const MethodFigures& m) -> std::optional<double> {
+      if (!m.ground) return std::nullopt;
+      return (*m.ground).*field;
+    };
+  };
+  return {
+      {"Gain (dBi)", "gain_dbi", "####.##", ground(&engine::GroundFigures::gainDbi)},
+      {"F/B (dB)", "front_to_back_db", "####.##", ground(&engine::GroundFigures::frontToBackDb)},
+      {"Take-off angle (deg)", "take_off_deg", "#####.##", ground(&engine::GroundFigures::takeOffDeg)},
+      {"R (ohms)", "resistance_ohm", "#####.##", [](const MethodFigures& m) { return m.resistance; }},
+      {"X (ohms)", "reactance_ohm", "#####.##", [](const MethodFigures& m) { return m.reactance; }},
+      {"VSWR (" + ohms + " ohms)", "vswr", "#####.##", [](const MethodFigures& m) { return m.vswr; }},
+      {"Elevation beamwidth (deg)", "elevation_beamwidth_deg", "#####.#",
+       [](const MethodFigures& m) { return m.ground ? m.ground->elevationBeamwidthDeg : std::nullopt; }},
+  };
+}
+
+std::vector<Quantity> quantities(double z0, bool overGround = false) {
   std::string ohms = core::formatPicture("####.#", z0);
   ohms.erase(0, ohms.find_first_not_of(' '));
   if (ohms.size() > 2 && ohms.substr(ohms.size() - 2) == ".0") ohms.resize(ohms.size() - 2);
+  if (overGround) return groundQuantities(ohms);
   return {
       {"Gain (dBi)", "gain_dbi", "####.##", [](const MethodFigures& m) { return m.pattern.forwardGainDbi; }},
       {"F/B (dB)", "front_to_back_db", "####.##", [](const MethodFigures& m) { return m.pattern.frontToBackDb; }},
@@ -91,7 +114,8 @@ struct Comparison {
 
 Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
   Comparison c;
-  if (o.modelOption && o.modelOption->count() > 0) {
+  if ((o.modelOption && o.modelOption->count() > 0) || o.model.ground.overGround()) {
+    // Over ground the method of moments alone: the induced-EMF model has none.
     c.models = {o.model};
   } else {
     engine::ModelOptions mom = o.model;
@@ -117,7 +141,8 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
   }
   // The half-degree steps of a single frequency settle the beamwidths; across
   // a band the table shows gain, F/B and VSWR, for which whole degrees do.
-  const NecFigures nec = necFigures(d, frequencies, o.segments, o.z0, c.band ? 1 : 0.5, o.timeoutSeconds);
+  const NecFigures nec =
+      necFigures(d, frequencies, o.segments, o.z0, c.band ? 1 : 0.5, o.timeoutSeconds, o.model.ground);
   for (std::size_t k = 0; k < frequencies.size(); ++k) c.points[k].nec = nec.points[k];
   c.drivenSegments = nec.drivenSegments;
   c.extendedKernel = nec.extendedKernel;
@@ -137,13 +162,21 @@ std::string aligned(const std::string& text, std::size_t width) {
 void textHeader(TextColumns& page, const LoadedDesign& d, const CompareOptions& o, const Comparison& c) {
   page.at(1, designTitle(d));
   page.endLine();
+  const bool overGround = o.model.ground.overGround();
+  const std::string place = overGround ? groundDescription(o.model) : "in free space";
   if (c.band) {
     page.at(1, mhzText(c.low) + " to " + mhzText(c.high) + " MHz, " + std::to_string(c.points.size()) +
-                   (c.points.size() == 1 ? " point" : " points") + ", in free space.");
+                   (c.points.size() == 1 ? " point" : " points") + ", " + place + ".");
   } else {
-    page.at(1, "At " + mhzText(o.frequency) + " MHz in free space.");
+    page.at(1, "At " + mhzText(o.frequency) + " MHz " + place + ".");
   }
   page.endLine();
+  if (overGround) {
+    page.at(1, o.model.ground.elevationDeg
+                   ? "Gain and F/B at the elevation of " + exactNumber(*o.model.ground.elevationDeg) + " deg."
+                   : std::string("Gain and F/B at the take-off angle (the forward lobe's peak elevation)."));
+    page.endLine();
+  }
   for (const engine::ModelOptions& m : c.models) {
     page.at(1, modelLabel(m) + ":");
     std::string text = m.model == engine::AnalysisModel::emf
@@ -162,6 +195,12 @@ void textHeader(TextColumns& page, const LoadedDesign& d, const CompareOptions& 
     page.at(10, "with the extended thin-wire kernel (EK): a segment is shorter than 8 radii.");
     page.endLine();
   }
+  if (overGround) {
+    page.at(10, o.model.ground.kind == engine::GroundKind::perfect
+                    ? "Perfect ground (GN 1)."
+                    : "Real ground in the reflection-coefficient approximation (GN 0).");
+    page.endLine();
+  }
   page.endLine();
 }
 
@@ -174,7 +213,7 @@ std::string singleText(const LoadedDesign& d, const CompareOptions& o, const Com
   for (const engine::ModelOptions& m : c.models) heading += aligned(modelLabel(m) + " - NEC-2", 13);
   page.at(26, heading);
   page.endLine();
-  for (const Quantity& q : quantities(o.z0)) {
+  for (const Quantity& q : quantities(o.z0, o.model.ground.overGround())) {
     const auto cell = [&q](const std::optional<double>& v, std::size_t width) {
       return aligned(v ? core::formatPicture(q.picture, *v) : "none", width);
     };
@@ -196,7 +235,7 @@ std::string singleText(const LoadedDesign& d, const CompareOptions& o, const Com
 std::string bandText(const LoadedDesign& d, const CompareOptions& o, const Comparison& c) {
   TextColumns page;
   textHeader(page, d, o, c);
-  const std::vector<Quantity> all = quantities(o.z0);
+  const std::vector<Quantity> all = quantities(o.z0, o.model.ground.overGround());
   // NOLINTNEXTLINE(readability-container-data-pointer): three quantities picked by index
   const std::vector<const Quantity*> shown{&all[0], &all[1], &all[5]};
   const char* const shortNames[] = {"gain", "F/B", "VSWR"};
@@ -253,7 +292,7 @@ std::string csvForm(const CompareOptions& o, const Comparison& c) {
     return std::string();
   };
   for (const Point& p : c.points) {
-    for (const Quantity& q : quantities(o.z0)) {
+    for (const Quantity& q : quantities(o.z0, o.model.ground.overGround())) {
       std::vector<CsvTable::Cell> row;
       if (c.band) row.emplace_back(p.nec.frequencyMhz);
       row.emplace_back(q.name);
@@ -269,12 +308,12 @@ std::string csvForm(const CompareOptions& o, const Comparison& c) {
 Json pointJson(const CompareOptions& o, const Comparison& c, const Point& p) {
   const auto json = [](const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); };
   Json point, nec, diffs;
-  for (const Quantity& q : quantities(o.z0)) nec[q.name] = json(q.value(p.nec));
+  for (const Quantity& q : quantities(o.z0, o.model.ground.overGround())) nec[q.name] = json(q.value(p.nec));
   if (c.band) point["frequency_mhz"] = p.nec.frequencyMhz;
   point["nec2"] = nec;
   for (std::size_t i = 0; i < c.models.size(); ++i) {
     Json figures, diff;
-    for (const Quantity& q : quantities(o.z0)) {
+    for (const Quantity& q : quantities(o.z0, o.model.ground.overGround())) {
       figures[q.name] = json(q.value(p.models[i]));
       diff[q.name] = json(difference(q, p.models[i], p.nec));
     }

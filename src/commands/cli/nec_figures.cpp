@@ -19,16 +19,20 @@ MethodFigures modelFigures(const LoadedDesign& d, const engine::ModelOptions& mo
     m.resistance = a.feedResistance;
     m.reactance = a.feedReactance;
     m.vswr = lineMatch(a.feedResistance, a.feedReactance, z0).vswr;
-    m.pattern = engine::patternFigures(*engine::modelFarField(model, d.geometry, n, frequencyMhz));
+    if (model.ground.overGround()) {
+      m.ground = engine::groundFigures(model, d.geometry, n, frequencyMhz);
+    } else {
+      m.pattern = engine::patternFigures(*engine::modelFarField(model, d.geometry, n, frequencyMhz));
+    }
     return m;
   });
 }
 
 NecFigures necFigures(const LoadedDesign& d, const std::vector<double>& frequencies, int segments, double z0,
-                      double patternStepDeg, int timeoutSeconds) {
+                      double patternStepDeg, int timeoutSeconds, const engine::GroundOptions& ground) {
   const int count = static_cast<int>(frequencies.size());
   const double step = count > 1 ? (frequencies.back() - frequencies.front()) / (count - 1) : 0;
-  const nec::Deck deck = designDeck(d, {frequencies.front(), step, count}, segments, patternStepDeg);
+  const nec::Deck deck = designDeck(d, {frequencies.front(), step, count}, segments, patternStepDeg, ground);
   NecFigures figures;
   figures.drivenSegments = deck.segments[2];
   figures.extendedKernel = deck.extendedKernel;
@@ -47,6 +51,12 @@ NecFigures necFigures(const LoadedDesign& d, const std::vector<double>& frequenc
       m.frequencyMhz = frequencies[k];
       m.resistance = r.feedResistance;
       m.reactance = r.feedReactance;
+      if (ground.overGround()) {
+        m.ground = nec::necGroundFigures(r, deck.patternPoints, ground.elevationDeg);
+        m.ground->frontToBackDb = withoutNoise(m.ground->frontToBackDb);
+        figures.points.push_back(m);
+        continue;
+      }
       m.pattern = engine::patternFigures(nec::necPattern(r, deck.patternPoints));
       // nec2c prints its gains in hundredths; the ratios taken from them keep
       // that, without the last digits of the subtraction (31.4, not 31.400000000000002).

@@ -34,7 +34,7 @@ std::string segmentsRule(int segments) {
 }
 
 nec::Deck designDeck(const LoadedDesign& d, const nec::DeckFrequencies& frequencies, int segments,
-                     double patternStepDeg) {
+                     double patternStepDeg, const engine::GroundOptions& ground) {
   nec::DeckRequest request;
   std::string title = designTitle(d);
   for (char& c : title) {
@@ -43,7 +43,19 @@ nec::Deck designDeck(const LoadedDesign& d, const nec::DeckFrequencies& frequenc
   request.comments = {"LOBECAD " + std::string(programVersion()) + ": " + title,
                       "Elements along y, boom along x, reflector at x = 0, forward is +x; metres",
                       "Segments: " + segmentsRule(segments),
-                      "Patterns: E-plane theta 90 phi 0-360, H-plane phi 0 theta 0-360 (forward at theta 90)"};
+                      ground.overGround()
+                          ? "Patterns: elevation, theta 0-90 at phi 0 (forward) and phi 180 (backward)"
+                          : "Patterns: E-plane theta 90 phi 0-360, H-plane phi 0 theta 0-360 (forward at theta 90)"};
+  if (ground.overGround()) {
+    nec::DeckGround g;
+    g.perfect = ground.kind == engine::GroundKind::perfect;
+    g.heightM = ground.heightM;
+    g.permittivity = ground.permittivity;
+    g.conductivity = ground.conductivity;
+    request.ground = g;
+    request.comments.emplace_back(g.perfect ? "Ground: perfect (GN 1)"
+                                            : "Ground: real, reflection-coefficient approximation (GN 0)");
+  }
   request.frequencies = frequencies;
   request.segments = segments;
   request.patternStepDeg = patternStepDeg;

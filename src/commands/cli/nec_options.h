@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/design_input.h"
+#include "engine/analysis_model.h"
 #include "nec/nec_deck.h"
 #include "nec/nec_error.h"
 #include "nec/nec_run.h"
@@ -20,9 +21,9 @@ void addSegmentsOption(CLI::App& command, int& segments);
 std::string segmentsRule(int segments);
 
 // The design's deck, its comments naming the design, the segmentation and the
-// planes.
+// planes; over ground (see nec::DeckRequest) also the ground.
 nec::Deck designDeck(const LoadedDesign& design, const nec::DeckFrequencies& frequencies, int segments,
-                     double patternStepDeg = 1);
+                     double patternStepDeg = 1, const engine::GroundOptions& ground = {});
 
 // --timeout SECONDS: how long nec2c may run (1 to 86400, 300 by default).
 void addNec2cTimeoutOption(CLI::App& command, int& seconds);

@@ -543,13 +543,20 @@ void run(const OptimizeOptions& o, Streams& streams) {
     result.design = best;
     engine::convertDesign(best, result.geometry);
     const auto necBand = [&](const LoadedDesign& d) {
-      const NecFigures nec = necFigures(d, settings.frequencies, o.segments, o.z0, 5, o.timeoutSeconds);
+      // Over ground the take-off angle wants finer steps of elevation.
+      const bool overGround = o.model.ground.overGround();
+      const NecFigures nec =
+          necFigures(d, settings.frequencies, o.segments, o.z0, overGround ? 0.5 : 5, o.timeoutSeconds, o.model.ground);
       r.necDrivenSegments = nec.drivenSegments;
       r.necExtendedKernel = nec.extendedKernel;
       optimize::BandFigures figures;
       for (const MethodFigures& m : nec.points) {
-        optimize::BandPoint p{m.frequencyMhz, m.pattern.forwardGainDbi, m.pattern.frontToBackDb,
-                              m.resistance,   m.reactance,                m.vswr};
+        optimize::BandPoint p{m.frequencyMhz,
+                              m.ground ? m.ground->gainDbi : m.pattern.forwardGainDbi,
+                              m.ground ? m.ground->frontToBackDb : m.pattern.frontToBackDb,
+                              m.resistance,
+                              m.reactance,
+                              m.vswr};
         figures.minGainDbi = figures.points.empty() ? p.gainDbi : std::min(figures.minGainDbi, p.gainDbi);
         figures.minFrontToBackDb =
             figures.points.empty() ? p.frontToBackDb : std::min(figures.minFrontToBackDb, p.frontToBackDb);

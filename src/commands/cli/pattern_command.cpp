@@ -1,6 +1,9 @@
 #include "cli/pattern_command.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "cli/design_checks.h"
 #include "cli/design_input.h"
@@ -12,6 +15,7 @@
 #include "cli/table_output.h"
 #include "cli/text_columns.h"
 #include "core/picture.h"
+#include "draw/ground_pattern.h"
 #include "draw/polar_pattern.h"
 #include "engine/analysis.h"
 #include "engine/analysis_model.h"
@@ -132,11 +136,161 @@ std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, d
   return jsonText(document);
 }
 
+// Over ground: the elevation in the vertical plane through the boom and the
+// azimuth at the take-off angle (or the elevation asked), against the gain
+// there.
+struct GroundPlanes {
+  engine::GroundFigures figures;
+  double azimuthElevationDeg = 0;
+  std::vector<engine::PatternSample> elevation;  // 0 to 180
+  std::vector<engine::PatternSample> azimuth;    // 0 to 360 exclusive
+};
+
+GroundPlanes groundPlanes(const LoadedDesign& d, const engine::ModelOptions& model, double frequency, double step) {
+  const int n = d.design.elementCount;
+  GroundPlanes p;
+  p.figures = engine::groundFigures(model, d.geometry, n, frequency);
+  p.azimuthElevationDeg = model.ground.elevationDeg.value_or(p.figures.takeOffDeg);
+  const std::unique_ptr<engine::GroundPattern> field = engine::groundFarField(model, d.geometry, n, frequency);
+  const double reference = p.figures.gainDbi;
+  const auto sample = [&](double elevation, double azimuth, double angle) {
+    const double g = field->gain(elevation, azimuth);
+    const double dbi = g > 0 ? std::max(engine::patternFloorDbi, 10 * std::log10(g)) : engine::patternFloorDbi;
+    return engine::PatternSample{angle, dbi, dbi - reference};
+  };
+  const int elevationSteps = static_cast<int>(std::floor(180 / step + 1e-9));
+  for (int i = 0; i <= elevationSteps; ++i) {
+    const double e = i * step;
+    // Past the zenith the plane turns to the back: azimuth 180.
+    p.elevation.push_back(e <= 90 ? sample(e, 0, e) : sample(180 - e, 180, e));
+  }
+  if (p.elevation.back().angleDeg < 180) p.elevation.push_back(sample(0, 180, 180));
+  const int azimuthSteps = static_cast<int>(std::ceil(360 / step - 1e-9));
+  for (int i = 0; i < azimuthSteps; ++i) p.azimuth.push_back(sample(p.azimuthElevationDeg, i * step, i * step));
+  return p;
+}
+
+std::string groundText(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
+                       const GroundPlanes& p) {
+  TextColumns page;
+  page.at(1, designTitle(d));
+  page.endLine();
+  page.at(1, "Radiation pattern at " + mhzText(frequency) + " MHz, " + groundDescription(model));
+  page.endLine();
+  page.at(1, "Model: " + modelDescription(model));
+  page.endLine();
+  page.endLine();
+  const auto figure = [&page](const std::string& name, const std::string& value, const std::string& unit,
+                              const std::string& note = {}) {
+    page.at(1, name);
+    page.at(22, value);
+    page.at(30, unit);
+    if (!note.empty()) page.at(35, note);
+    page.endLine();
+  };
+  const std::string at = model.ground.elevationDeg ? "(at the elevation asked)" : "(at the take-off angle)";
+  figure("Take-off angle", dbText(p.figures.takeOffDeg), "deg", "(the forward lobe's peak elevation)");
+  figure("Gain", dbText(p.figures.gainDbi), "dBi", at);
+  figure("Front-to-back", dbText(p.figures.frontToBackDb), "dB", at);
+  figure("Elevation beamwidth", " " + beamwidthText(p.figures.elevationBeamwidthDeg), "deg", "(half power)");
+  page.endLine();
+  page.at(1, "ELEVATION (deg)");
+  page.at(18, "GAIN (dBi)");
+  page.at(32, "(dB)");
+  page.at(40, "(elevation past 90: towards the back)");
+  page.endLine();
+  for (const engine::PatternSample& s : p.elevation) {
+    page.at(1, core::formatPicture("#####.##", s.angleDeg));
+    page.at(18, core::formatPicture("#######.##", s.gainDbi));
+    page.at(29, core::formatPicture("####.##", s.relativeDb));
+    page.endLine();
+  }
+  page.endLine();
+  page.at(1, "AZIMUTH (deg)");
+  page.at(18, "GAIN (dBi)");
+  page.at(32, "(dB)");
+  page.at(40, "(at" + core::formatPicture("###.##", p.azimuthElevationDeg) + " deg elevation)");
+  page.endLine();
+  for (const engine::PatternSample& s : p.azimuth) {
+    page.at(1, core::formatPicture("#####.##", s.angleDeg));
+    page.at(18, core::formatPicture("#######.##", s.gainDbi));
+    page.at(29, core::formatPicture("####.##", s.relativeDb));
+    page.endLine();
+  }
+  return page.text();
+}
+
+std::string groundCsv(const engine::ModelOptions& model, const GroundPlanes& p) {
+  CsvTable table({"plane", "angle_deg", "gain_dbi", "relative_db", "ground", "height_m"});
+  const auto rows = [&](const char* plane, const std::vector<engine::PatternSample>& samples) {
+    for (const engine::PatternSample& s : samples) {
+      table.addRow({std::string(plane), s.angleDeg, s.gainDbi, s.relativeDb, groundKey(model), model.ground.heightM});
+    }
+  };
+  rows("elevation", p.elevation);
+  rows("azimuth", p.azimuth);
+  return table.text();
+}
+
+std::string groundJson(const LoadedDesign& d, const engine::ModelOptions& model, double frequency, double step,
+                       const GroundPlanes& p) {
+  Json document = jsonDocument("pattern");
+  document["design"] = designJson(d);
+  addModelJson(document, model);
+  document["frequency_mhz"] = frequency;
+  document["step_deg"] = step;
+  document["floor_dbi"] = engine::patternFloorDbi;
+  document["take_off_deg"] = p.figures.takeOffDeg;
+  document["gain_dbi"] = p.figures.gainDbi;
+  document["front_to_back_db"] = p.figures.frontToBackDb;
+  document["elevation_beamwidth_deg"] = beamwidthJson(p.figures.elevationBeamwidthDeg);
+  document["azimuth_elevation_deg"] = p.azimuthElevationDeg;
+  document["elevation_plane"] = planeJson(p.elevation);
+  document["azimuth_plane"] = planeJson(p.azimuth);
+  return jsonText(document);
+}
+
+void runOverGround(const PatternOptions& o, Streams& streams, bool picture) {
+  const LoadedDesign d = loadDesign(o.design, streams.in);
+  checkDesignFrequencies(d, {o.frequency}, false);
+  const auto planesAt = [&](double step) {
+    return guardNumeric(d.where, [&] { return groundPlanes(d, o.model, o.frequency, step); });
+  };
+  if (picture || o.show) {
+    const GroundPlanes p = planesAt(plotStepDeg);
+    draw::GroundPatternData data;
+    data.title = designTitle(d);
+    data.frequencyMhz = o.frequency;
+    data.ground = groundDescription(o.model);
+    data.elevation = p.elevation;
+    data.azimuth = p.azimuth;
+    data.takeOffDeg = p.figures.takeOffDeg;
+    data.gainDbi = p.figures.gainDbi;
+    data.frontToBackDb = p.figures.frontToBackDb;
+    data.elevationBeamwidthDeg = p.figures.elevationBeamwidthDeg;
+    const std::vector<draw::Page> pages{draw::groundPatternPage(data)};
+    deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
+    if (picture || o.output.target.toStandardOutput()) return;
+  }
+  const GroundPlanes p = planesAt(o.step);
+  std::string out;
+  switch (tableFormat(o.output)) {
+    case TableFormat::text: out = groundText(d, o.model, o.frequency, p); break;
+    case TableFormat::csv: out = groundCsv(o.model, p); break;
+    case TableFormat::json: out = groundJson(d, o.model, o.frequency, o.step, p); break;
+  }
+  writeOutput(o.output.target, out, streams.out);
+}
+
 void run(const PatternOptions& o, Streams& streams) {
   // -o with a picture's extension draws the plots; any other name takes the table.
   const bool picture = !o.output.target.toStandardOutput() && draw::pictureFormatOf(o.output.target.path);
   checkModelOptions(o.model);
   checkOutputTarget(o.output.target);
+  if (o.model.ground.overGround()) {
+    runOverGround(o, streams, picture);
+    return;
+  }
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
   checkDesignFrequencies(d, {o.frequency}, o.model.model == engine::AnalysisModel::emf);
@@ -169,7 +323,9 @@ void run(const PatternOptions& o, Streams& streams) {
 void addPatternCommand(CLI::App& program, CommandAction& chosen) {
   auto options = std::make_shared<PatternOptions>();
   CLI::App* command = program.add_subcommand(
-      "pattern", "E- and H-plane radiation patterns: beamwidths, front-to-back and front-to-rear, side lobe");
+      "pattern",
+      "E- and H-plane radiation patterns: beamwidths, front-to-back and front-to-rear, side lobe; over ground "
+      "(--height) the elevation pattern through the boom and the azimuth pattern at the take-off angle");
   addDesignArgument(*command, options->design);
   addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
   addNumberOption(*command, "--step", options->step, "The angle between the table's rows, in degrees (0.01 to 90)")

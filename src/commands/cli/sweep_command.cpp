@@ -42,11 +42,14 @@ std::string textForm(const SweepStudy& study, const engine::ModelOptions& model)
   return page.text();
 }
 
-std::string csvForm(const SweepStudy& study) {
+std::string csvForm(const SweepStudy& study, const engine::ModelOptions& model) {
   const bool centred = study.reference.has_value();
+  const bool overGround = model.ground.overGround();
   std::vector<std::string> header{"frequency_mhz", "gain_dbi", "front_to_back_db", "resistance_ohm",
                                   "reactance_ohm", "vswr",     "return_loss_db"};
   if (centred) header.insert(header.end(), {"matched_resistance_ohm", "matched_reactance_ohm", "vswr_normalized"});
+  // Over ground gain and F/B are at the take-off angle; the columns say over which ground.
+  if (overGround) header.insert(header.end(), {"ground", "height_m"});
   CsvTable table(header);
   for (std::size_t k = 0; k < study.rows.size(); ++k) {
     const engine::AnalysisResult& r = study.rows[k];
@@ -54,6 +57,7 @@ std::string csvForm(const SweepStudy& study) {
                                       r.feedResistance, r.feedReactance, study.line[k].vswr,
                                       study.line[k].returnLossDb};
     if (centred) cells.insert(cells.end(), {r.matchedResistance, r.matchedReactance, r.vswr});
+    if (overGround) cells.insert(cells.end(), {groundKey(model), model.ground.heightM});
     table.addRow(cells);
   }
   return table.text();
@@ -67,7 +71,7 @@ void run(const SweepCommandOptions& o, Streams& streams) {
   std::string out;
   switch (tableFormat(o.output)) {
     case TableFormat::text: out = textForm(study, o.sweep.model); break;
-    case TableFormat::csv: out = csvForm(study); break;
+    case TableFormat::csv: out = csvForm(study, o.sweep.model); break;
     case TableFormat::json: {
       Json document = jsonDocument("sweep");
       document["design"] = designJson(d);

@@ -47,6 +47,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   SweepStudy study;
   study.z0 = o.z0;
   study.model = o.model.model;
+  if (o.model.ground.overGround()) study.ground = groundTitle(o.model);
   const std::vector<double> frequencies = engine::sweepFrequencies(o.start, o.step, o.points);
   // The rows carry each frequency as its text reads back; the checks use those.
   std::vector<double> rowFrequencies;

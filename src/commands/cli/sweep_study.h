@@ -5,6 +5,7 @@
 // against a line impedance.
 #include <CLI/CLI.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "cli/design_input.h"
@@ -40,6 +41,7 @@ struct SweepStudy {
   std::vector<engine::LineMatch> line;  // against z0, one per row
   bool stopped = false;                 // the user pressed Ctrl-C: the rows so far
   engine::AnalysisModel model = engine::AnalysisModel::mom;
+  std::string ground;  // "15 m above average ground" for the pictures' titles; empty in free space
 };
 
 // The frequencies are checked before any analysis: a centre that is not one of

@@ -7,6 +7,7 @@ extern "C" __attribute__((visibility("default"))) const lobecad::draw::DrawModul
     m.frequencyPlotPage = &draw::frequencyPlotPage;
     m.smithChartPage = &draw::smithChartPage;
     m.polarPatternPage = &draw::polarPatternPage;
+    m.groundPatternPage = &draw::groundPatternPage;
     m.toleranceHistogramPage = &draw::toleranceHistogramPage;
     m.textPages = &draw::textPages;
     m.renderPicture = &draw::renderPicture;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/frequency_plot.h"
+#include "draw/ground_pattern.h"
 #include "draw/paper.h"
 #include "draw/picture_file.h"
 #include "draw/picture_layers.h"
@@ -20,13 +21,14 @@
 namespace lobecad::draw {
 
 // Changed whenever the table or a type it passes changes.
-inline constexpr int drawModuleVersion = 2;
+inline constexpr int drawModuleVersion = 3;
 
 struct DrawModule {
   int version = drawModuleVersion;
   Page (*frequencyPlotPage)(const FrequencyPlotData&) = nullptr;
   Page (*smithChartPage)(const SmithChartData&) = nullptr;
   Page (*polarPatternPage)(const PolarPatternData&) = nullptr;
+  Page (*groundPatternPage)(const GroundPatternData&) = nullptr;
   Page (*toleranceHistogramPage)(const ToleranceHistogramData&) = nullptr;
   std::vector<Page> (*textPages)(const std::vector<std::string>&, const std::string&) = nullptr;
   std::string (*renderPicture)(PictureFormat, const std::vector<Page>&) = nullptr;

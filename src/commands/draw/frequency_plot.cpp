@@ -190,7 +190,7 @@ Page frequencyPlotPage(const FrequencyPlotData& data) {
                 const Panel gain = makePanel(top, top + h, gLow, gHigh, false, minimumDbSpan);
                 const Panel fb = makePanel(top + h + gap, top + 2 * h + gap, fLow, fHigh, false, minimumDbSpan);
                 const Panel vswr = makePanel(top + 2 * (h + gap), bottom, 1, std::max(vHigh, 1.5), true);
-                drawPanel(cr, gain, xTicks, xLow, xHigh, "Gain (dBi)", trace, data.points,
+                drawPanel(cr, gain, xTicks, xLow, xHigh, data.gainLabel, trace, data.points,
                           [](const PlotPoint& p) { return p.gainDbi; }, data.markedIndex);
                 drawPanel(cr, fb, xTicks, xLow, xHigh, "F/B (dB)", secondTrace, data.points,
                           [](const PlotPoint& p) { return p.frontToBackDb; }, data.markedIndex);

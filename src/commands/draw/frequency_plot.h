@@ -18,6 +18,7 @@ struct PlotPoint {
 struct FrequencyPlotData {
   std::string title;
   std::string vswrLabel;  // the VSWR axis title, with what it is taken against
+  std::string gainLabel = "Gain (dBi)";
   std::vector<PlotPoint> points;
   int markedIndex = -1;  // the centre frequency, or -1
 };

@@ -66,6 +66,7 @@ const DrawModule& openModule() {
 Page frequencyPlotPage(const FrequencyPlotData& data) { return openModule().frequencyPlotPage(data); }
 Page smithChartPage(const SmithChartData& data) { return openModule().smithChartPage(data); }
 Page polarPatternPage(const PolarPatternData& data) { return openModule().polarPatternPage(data); }
+Page groundPatternPage(const GroundPatternData& data) { return openModule().groundPatternPage(data); }
 Page toleranceHistogramPage(const ToleranceHistogramData& data) {
   return openModule().toleranceHistogramPage(data);
 }

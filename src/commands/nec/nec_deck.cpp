@@ -69,9 +69,14 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
     throw std::invalid_argument("the segment count must be odd, from " + std::to_string(minSegments) + " to " +
                                 std::to_string(maxSegments));
   }
-  const double steps = 360 / request.patternStepDeg;
+  const double steps = (request.ground ? 90 : 360) / request.patternStepDeg;
+  if (request.ground && !(request.ground->heightM > 0 && std::isfinite(request.ground->heightM))) {
+    throw std::invalid_argument("the height above the ground must be above 0");
+  }
+  const double z = request.ground ? request.ground->heightM : 0;
   if (!(request.patternStepDeg > 0) || std::abs(steps - std::round(steps)) > 1e-9) {
-    throw std::invalid_argument("the pattern step must divide 360 degrees");
+    throw std::invalid_argument(request.ground ? "the pattern step must divide 90 degrees"
+                                               : "the pattern step must divide 360 degrees");
   }
 
   Deck deck;
@@ -90,10 +95,17 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
     const int n = request.segments != 0 ? request.segments : defaultSegments(h, radius, f.highestMhz());
     deck.segments[e] = n;
     if (2 * h / n < thinWireRadii * radius) deck.extendedKernel = true;
-    deck.text += card("GW", {std::to_string(e), std::to_string(n), number(x), number(-h), "0", number(x), number(h),
-                             "0", number(radius)});
+    deck.text += card("GW", {std::to_string(e), std::to_string(n), number(x), number(-h), number(z), number(x),
+                             number(h), number(z), number(radius)});
   }
-  deck.text += "GE 0\n";
+  if (request.ground) {
+    deck.text += "GE 1\n";
+    const DeckGround& g = *request.ground;
+    deck.text += g.perfect ? std::string("GN 1\n")
+                           : card("GN", {"0", "0", "0", "0", number(g.permittivity), number(g.conductivity)});
+  } else {
+    deck.text += "GE 0\n";
+  }
   if (deck.extendedKernel) deck.text += "EK 0\n";
   deck.text += card("EX", {"0", "2", std::to_string((deck.segments[2] + 1) / 2), "0", "1", "0"});
   const std::string frequencyCard =
@@ -102,6 +114,13 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
   deck.patternPoints = static_cast<int>(std::round(steps)) + 1;
   const std::string points = std::to_string(deck.patternPoints);
   const std::string step = number(request.patternStepDeg);
+  if (request.ground) {
+    deck.text += card("RP", {"0", points, "1", "1000", "0", "0", step, "0"});
+    if (f.count > 1) deck.text += frequencyCard;
+    deck.text += card("RP", {"0", points, "1", "1000", "0", "180", step, "0"});
+    deck.text += "EN\n";
+    return deck;
+  }
   deck.text += card("RP", {"0", "1", points, "1000", "90", "0", "0", step});
   // nec2c runs a second RP card at the last frequency alone unless an FR card
   // starts the frequencies again.

@@ -7,6 +7,7 @@
 // plane, theta 90) and the H-plane (the xz plane, phi 0) as radiation pattern
 // cards (RP), the second after the FR card again when there are several
 // frequencies; EN.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,25 @@ struct DeckFrequencies {
   double highestMhz() const { return count > 1 && stepMhz > 0 ? startMhz + (count - 1) * stepMhz : startMhz; }
 };
 
+// A flat ground under the horizontal elements: perfect (GN 1), or real in
+// NEC-2's reflection-coefficient approximation (GN 0) of a relative
+// permittivity and conductivity (S/m).
+struct DeckGround {
+  bool perfect = true;
+  double heightM = 0;
+  double permittivity = 1;
+  double conductivity = 0;
+};
+
 struct DeckRequest {
   std::vector<std::string> comments;  // CM cards, a long one over several
   DeckFrequencies frequencies;
   int segments = 0;  // the same count on every element; 0 for defaultSegments
   double patternStepDeg = 1;
+  // Over ground the wires lie at its height (GE 1 and the GN card), and the
+  // patterns are the elevation in the vertical plane through the boom: theta
+  // 0 to 90 at phi 0 (forward, elevation 90 - theta) and at phi 180 (backward).
+  std::optional<DeckGround> ground;
 };
 
 // E-plane points are phi = 0, step, ... 360 at theta = 90 (the angle from the
@@ -51,7 +66,7 @@ struct DeckRequest {
 struct Deck {
   std::string text;
   std::vector<int> segments;  // per element, 1 to N
-  int patternPoints = 0;      // per plane, 0 to 360 inclusive
+  int patternPoints = 0;      // per plane, 0 to 360 inclusive (over ground theta 0 to 90)
   bool extendedKernel = false;  // an EK card: some segment is shorter than thinWireRadii radii
 };
 
@@ -59,7 +74,8 @@ struct Deck {
 inline constexpr double thinWireRadii = 8;
 
 // std::invalid_argument for a segment count that is even or out of bounds, a
-// pattern step that does not divide 360 into whole steps, a frequency that
+// pattern step that does not divide 360 (over ground 90) into whole steps, a
+// ground height that is not positive, a frequency that
 // is not positive, or a comment with a line end.
 Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const DeckRequest& request);
 

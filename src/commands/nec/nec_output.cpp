@@ -1,5 +1,6 @@
 #include "nec/nec_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -156,6 +157,73 @@ engine::SampledPattern necPattern(const NecFrequencyResult& result, int patternP
   } catch (const std::invalid_argument&) {
     unreadable("nec2c printed a radiation pattern with fewer than two different angles");
   }
+}
+
+engine::GroundFigures necGroundFigures(const NecFrequencyResult& result, int patternPoints,
+                                       std::optional<double> elevationDeg) {
+  if (result.patterns.size() < 2) {
+    unreadable("nec2c printed " + std::to_string(result.patterns.size()) + " radiation patterns where the deck asks for 2");
+  }
+  for (const std::vector<NecPatternPoint>& points : result.patterns) {
+    if (static_cast<int>(points.size()) != patternPoints || patternPoints < 3) {
+      unreadable("nec2c printed " + std::to_string(points.size()) + " pattern points where the deck asks for " +
+                 std::to_string(patternPoints));
+    }
+  }
+  // Elevation 0 to 180 over the zenith: forward theta 90 down to 0, then
+  // backward theta 0 up to 90.
+  const std::vector<NecPatternPoint>& forward = result.patterns[0];
+  const std::vector<NecPatternPoint>& backward = result.patterns[1];
+  const std::size_t top = forward.size() - 1;
+  const double step = (forward.back().thetaDeg - forward.front().thetaDeg) / static_cast<double>(top);
+  if (!(step > 0)) unreadable("nec2c printed an elevation pattern without rising angles");
+  std::vector<double> levels;
+  for (std::size_t i = forward.size(); i-- > 0;) levels.push_back(forward[i].gainDbi);
+  for (std::size_t i = 1; i < backward.size(); ++i) levels.push_back(backward[i].gainDbi);
+  std::size_t peak = 1;
+  for (std::size_t i = 1; i <= top; ++i) {
+    if (levels[i] > levels[peak]) peak = i;
+  }
+  double offset = 0;
+  double peakDb = levels[peak];
+  if (peak < top) {
+    const double a = levels[peak - 1];
+    const double b = levels[peak];
+    const double c = levels[peak + 1];
+    if (a - 2 * b + c < 0) {
+      offset = 0.5 * (a - c) / (a - 2 * b + c);
+      peakDb = b - 0.25 * (a - c) * offset;
+    }
+  }
+  const auto levelAt = [&levels, step](double deg) {
+    const double position = std::clamp(deg / step, 0.0, static_cast<double>(levels.size() - 1));
+    const std::size_t i = std::min(static_cast<std::size_t>(position), levels.size() - 2);
+    const double t = position - static_cast<double>(i);
+    return levels[i] + t * (levels[i + 1] - levels[i]);
+  };
+  engine::GroundFigures f;
+  f.takeOffDeg = (static_cast<double>(peak) + offset) * step;
+  const double at = elevationDeg.value_or(f.takeOffDeg);
+  const double gain = elevationDeg ? levelAt(at) : peakDb;
+  f.gainDbi = gain;
+  f.frontToBackDb = gain - levelAt(180 - at);
+  const double half = peakDb - 10 * std::log10(2.0);
+  std::optional<double> low;
+  std::optional<double> high;
+  for (std::size_t i = peak; i > 0; --i) {
+    if (levels[i - 1] < half) {
+      low = (static_cast<double>(i) - (levels[i] - half) / (levels[i] - levels[i - 1])) * step;
+      break;
+    }
+  }
+  for (std::size_t i = peak; i + 1 < levels.size(); ++i) {
+    if (levels[i + 1] < half) {
+      high = (static_cast<double>(i) + (levels[i] - half) / (levels[i] - levels[i + 1])) * step;
+      break;
+    }
+  }
+  if (low && high) f.elevationBeamwidthDeg = *high - *low;
+  return f;
 }
 
 }  // namespace lobecad::nec

@@ -4,6 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
+#include "engine/analysis_model.h"
 #include "engine/pattern.h"
 
 namespace lobecad::nec {
@@ -31,5 +34,14 @@ std::vector<NecFrequencyResult> readNecOutput(std::string_view text);
 // direction; NecError (unreadableRun) when the result does not hold the
 // pattern points the deck asked for.
 engine::SampledPattern necPattern(const NecFrequencyResult& result, int patternPoints);
+
+// Over ground, the elevation figures of a deck written with a ground: the
+// take-off angle (the forward peak, a parabola through the three highest
+// samples in dB), the gain there, F/B against the backward gain at that
+// elevation, and the beamwidth between the half-power points (linear in dB
+// between samples); gain and F/B at elevationDeg when given. NecError
+// (unreadableRun) as necPattern.
+engine::GroundFigures necGroundFigures(const NecFrequencyResult& result, int patternPoints,
+                                       std::optional<double> elevationDeg);
 
 }  // namespace lobecad::nec

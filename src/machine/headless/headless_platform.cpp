@@ -1,10 +1,6 @@
 #include "headless/headless_platform.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <vector>
 
 #include "platform/code_page.h"
 
@@ -51,51 +47,6 @@ const platform::TextScreen* SnapshotClock::firstShowing(int row, std::string_vie
   for (const auto& shot : shots)
     if (showsAt(shot, row, text, col)) return &shot;
   return nullptr;
-}
-
-namespace {
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-}  // namespace
-
-std::string compareWithGolden(const std::filesystem::path& sourceDir, const std::string& name,
-                              const std::string& actual) {
-  const std::filesystem::path file = sourceDir / "tests" / "golden" / (name + ".txt");
-  const char* update = std::getenv("LOBECAD_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << actual;
-    return out ? std::string{} : "cannot write golden file " + file.string();
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "golden file " + file.string() + " is missing (LOBECAD_UPDATE_GOLDEN=1 writes it)";
-  std::ostringstream content;
-  content << in.rdbuf();
-  const std::string expected = content.str();
-  if (expected == actual) return {};
-
-  const std::vector<std::string> want = splitLines(expected);
-  const std::vector<std::string> got = splitLines(actual);
-  std::string diff = "differs from " + file.string() + ":\n";
-  const std::size_t n = std::max(want.size(), got.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string* w = i < want.size() ? &want[i] : nullptr;
-    const std::string* g = i < got.size() ? &got[i] : nullptr;
-    if (w && g && *w == *g) continue;
-    diff += "line " + std::to_string(i + 1) + ":\n";
-    diff += "  expected |" + (w ? *w + "|" : std::string("(no line)")) + "\n";
-    diff += "  actual   |" + (g ? *g + "|" : std::string("(no line)")) + "\n";
-  }
-  if (want.size() == got.size() && diff.find("line ") == std::string::npos)
-    diff += "  (only the line ends differ)\n";
-  return diff;
 }
 
 }  // namespace lobecad::headless

@@ -140,16 +140,10 @@ class HeadlessPlatform {
   platform::Platform platform_;
 };
 
-// The 25 rows of a text screen as UTF-8 lines, for golden comparisons.
+// The 25 rows of a text screen as UTF-8 lines, as the golden screens hold them.
 std::string screenDump(const platform::TextScreen& screen);
 // Rows top to bottom, columns left to right of a text screen as UTF-8 lines,
 // so that a failed comparison shows the region as it looks.
 std::string regionDump(const platform::TextScreen& screen, int top, int left, int bottom, int right);
-
-// Compares `actual` with tests/golden/<name>.txt below `sourceDir`; returns an
-// empty string when they agree, otherwise a readable line-by-line diff. With
-// LOBECAD_UPDATE_GOLDEN=1 in the environment the file is rewritten instead.
-std::string compareWithGolden(const std::filesystem::path& sourceDir, const std::string& name,
-                              const std::string& actual);
 
 }  // namespace lobecad::headless

@@ -16,6 +16,10 @@ struct Analysis {
   double feedReactance = 0;
   double gainDbi = 0;
   double frontToBackDb = 0;
+  // Over ground (the method of moments): the elevation of the forward lobe's
+  // peak, where gainDbi and frontToBackDb are taken unless another elevation
+  // was asked for; 0 in free space.
+  double takeOffDeg = 0;
   std::array<double, maxElements + 1> currentReal{};
   std::array<double, maxElements + 1> currentImag{};
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/analysis_context.h"
+#include "engine/engine_sites.h"
 #include "engine/mom_method.h"
 #include "engine/worker_pool.h"
 
@@ -58,6 +59,8 @@ struct MomState {
   ElementGeometry computedFor;
   std::vector<MomElement> elements;
   MomSystem system{2, 1};
+  std::optional<MomGround> ground;
+  std::optional<double> elevationDeg;
 
   // Refills what a change from computedFor touches (everything when not valid).
   void update(const ElementGeometry& g, int n) {
@@ -80,9 +83,15 @@ struct MomState {
       if (pair[e]) elements[static_cast<std::size_t>(e - 1)] = analysedElement(g, e, basis, k);
     }
     for (int p = 1; p <= n; ++p) {
-      if (self[p]) momPairBlock(elements[p - 1], elements[p - 1], true, k, system.block(p, p));
+      if (self[p]) {
+        momPairBlock(elements[p - 1], elements[p - 1], true, k, system.block(p, p));
+        addImage(p, p);
+      }
       for (int q = p + 1; q <= n; ++q) {
-        if (pair[p] || pair[q]) momPairBlock(elements[p - 1], elements[q - 1], false, k, system.block(p, q));
+        if (pair[p] || pair[q]) {
+          momPairBlock(elements[p - 1], elements[q - 1], false, k, system.block(p, q));
+          addImage(p, q);
+        }
       }
     }
     for (int e = 1; e <= n; ++e) {
@@ -93,14 +102,42 @@ struct MomState {
     valid = true;
   }
 
-  Analysis analyse() const { return momResults(elements, system.solve(), k); }
+  // The reaction of p with q's image in the ground, 2 h below q.
+  void addImage(int p, int q) {
+    if (!ground) return;
+    const MomElement& test = elements[p - 1];
+    const MomElement& source = elements[q - 1];
+    // A tube that reaches the ground would meet its own image.
+    if (!(ground->height > std::max(test.radius, source.radius))) {
+      throw core::RuntimeError(core::errc::illegalFunctionCall, site::momGroundClearance);
+    }
+    const double across = test.position - source.position;
+    const double depth = 2 * ground->height;
+    momAddCopyBlock(test, source, std::sqrt(across * across + depth * depth),
+                    momImageCoefficient(*ground, test, source), k, system.block(p, q));
+  }
+
+  Analysis analyse() const { return momResults(elements, system.solve(), k, ground, elevationDeg); }
 };
 
-MomState freshState(int basis, double frequencyMhz) {
+std::optional<MomGround> momGroundOf(const GroundOptions& g, double frequencyMhz) {
+  if (!g.overGround()) return std::nullopt;
+  return momGround(g.kind == GroundKind::perfect, g.heightM, g.conductivity, g.permittivity, frequencyMhz);
+}
+
+MomState freshState(int basis, double frequencyMhz, const GroundOptions& ground = {}) {
   MomState state;
   state.basis = basis;
   state.k = momWaveNumber(frequencyMhz);
+  state.ground = momGroundOf(ground, frequencyMhz);
+  state.elevationDeg = ground.elevationDeg;
   return state;
+}
+
+void checkGround(const ModelOptions& options) {
+  if (options.ground.overGround() && options.model != AnalysisModel::mom) {
+    throw std::invalid_argument("ground needs the method of moments");
+  }
 }
 
 class MomPattern : public PatternGains {
@@ -154,28 +191,79 @@ bool validMomBasis(int basis) { return basis >= 1 && basis <= maxMomBasis && bas
 
 Analysis analyseModel(const ModelOptions& options, const ElementGeometry& geometry, int elementCount,
                       double frequencyMhz) {
+  checkGround(options);
   if (options.model == AnalysisModel::emf) return analyseDesign(geometry, elementCount, frequencyMhz);
   checkCount(elementCount, "analyseModel");
-  MomState state = freshState(basisOf(options), frequencyMhz);
+  MomState state = freshState(basisOf(options), frequencyMhz, options.ground);
   state.update(geometry, elementCount);
   return state.analyse();
 }
 
 std::unique_ptr<PatternGains> modelFarField(const ModelOptions& options, const ElementGeometry& geometry,
                                             int elementCount, double frequencyMhz) {
+  checkGround(options);
   if (options.model == AnalysisModel::emf) {
     const Analysis analysis = analyseDesign(geometry, elementCount, frequencyMhz);
     return std::make_unique<FarField>(geometry, elementCount, frequencyMhz, analysis);
   }
+  if (options.ground.overGround()) throw std::invalid_argument("modelFarField: over ground, groundFarField");
   checkCount(elementCount, "modelFarField");
-  MomState state = freshState(basisOf(options), frequencyMhz);
+  MomState state = freshState(basisOf(options), frequencyMhz, options.ground);
   state.update(geometry, elementCount);
-  return std::make_unique<MomPattern>(MomField(state.elements, state.system.solve(), state.k));
+  return std::make_unique<MomPattern>(MomField(state.elements, state.system.solve(), state.k, state.ground));
+}
+
+namespace {
+
+class MomGroundPattern : public GroundPattern {
+ public:
+  explicit MomGroundPattern(MomField field) : field_(std::move(field)) {}
+  double gain(double elevationDeg, double azimuthDeg) const override {
+    const auto [ce, se] = cosSinDegrees(elevationDeg);
+    const auto [ca, sa] = cosSinDegrees(azimuthDeg);
+    return field_.gainToward(ce * ca, ce * sa, se);
+  }
+  const MomField& field() const { return field_; }
+
+ private:
+  MomField field_;
+};
+
+MomGroundPattern groundField(const ModelOptions& options, const ElementGeometry& geometry, int elementCount,
+                             double frequencyMhz) {
+  checkGround(options);
+  if (!options.ground.overGround()) throw std::invalid_argument("ground figures need a ground");
+  checkCount(elementCount, "groundFarField");
+  MomState state = freshState(basisOf(options), frequencyMhz, options.ground);
+  state.update(geometry, elementCount);
+  return MomGroundPattern(MomField(state.elements, state.system.solve(), state.k, state.ground));
+}
+
+}  // namespace
+
+GroundFigures groundFigures(const ModelOptions& options, const ElementGeometry& geometry, int elementCount,
+                            double frequencyMhz) {
+  const MomGroundPattern pattern = groundField(options, geometry, elementCount, frequencyMhz);
+  const MomElevationFigures e = momElevationFigures(pattern.field(), options.ground.elevationDeg);
+  if (!(e.gain > 0)) throw core::RuntimeError(core::errc::illegalFunctionCall, site::momResult);
+  if (!(e.backwardGain > 0)) throw core::RuntimeError(core::errc::divisionByZero, site::momBackwardField);
+  GroundFigures f;
+  f.takeOffDeg = e.takeOffDeg;
+  f.gainDbi = core::checkFinite(10 * std::log10(e.gain), site::momResult);
+  f.frontToBackDb = core::checkFinite(10 * std::log10(e.gain / e.backwardGain), site::momResult);
+  f.elevationBeamwidthDeg = e.beamwidthDeg;
+  return f;
+}
+
+std::unique_ptr<GroundPattern> groundFarField(const ModelOptions& options, const ElementGeometry& geometry,
+                                              int elementCount, double frequencyMhz) {
+  return std::make_unique<MomGroundPattern>(groundField(options, geometry, elementCount, frequencyMhz));
 }
 
 std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const ElementGeometry& geometry,
                                           int elementCount, const std::vector<double>& frequencies,
                                           SweepThreads threads) {
+  checkGround(options);
   if (options.model == AnalysisModel::emf) return analyseSweep(geometry, elementCount, frequencies, threads);
   checkCount(elementCount, "analyseModelSweep");
   const int basis = basisOf(options);
@@ -184,7 +272,7 @@ std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const Ele
     SweepPoint& point = points[static_cast<std::size_t>(i)];
     point.frequencyMhz = frequencies[static_cast<std::size_t>(i)];
     try {
-      MomState state = freshState(basis, point.frequencyMhz);
+      MomState state = freshState(basis, point.frequencyMhz, options.ground);
       state.update(geometry, elementCount);
       point.analysis = state.analyse();
     } catch (...) {
@@ -215,6 +303,7 @@ struct ModelContext::State {
 };
 
 ModelContext::ModelContext(ModelOptions options) : options_(options), state_(std::make_unique<State>()) {
+  checkGround(options_);
   if (options_.model == AnalysisModel::mom) (void)basisOf(options_);
 }
 ModelContext::~ModelContext() = default;
@@ -242,7 +331,7 @@ Analysis ModelContext::analyse(const ElementGeometry& geometry, int elementCount
                                 [](const State::Slot& a, const State::Slot& b) { return a.lastUse < b.lastUse; });
     }
     slot->frequencyBits = bits;
-    slot->mom = freshState(basisOf(options_), frequencyMhz);
+    slot->mom = freshState(basisOf(options_), frequencyMhz, options_.ground);
   }
   slot->lastUse = s.useCount;
   slot->mom.update(geometry, elementCount);

@@ -38,12 +38,56 @@ bool validMomBasis(int basis);
 // parasitic one by the current a wave induces in it.
 double momEndShift(int basis, double radiusInWavelengths, double halfLengthInWavelengths, bool driven);
 
+// The ground under a horizontal beam (the method of moments alone): none,
+// perfectly conducting, or real ground of a conductivity and permittivity.
+enum class GroundKind { freeSpace, perfect, real };
+
+struct GroundOptions {
+  GroundKind kind = GroundKind::freeSpace;
+  double heightM = 0;       // the elements' height above the ground
+  double conductivity = 0;  // S/m, real ground
+  double permittivity = 1;  // relative, real ground
+  // Gain and F/B taken at this elevation rather than at the take-off angle.
+  std::optional<double> elevationDeg;
+  bool overGround() const { return kind != GroundKind::freeSpace; }
+};
+
 struct ModelOptions {
+  // Free space unless the ground is set.
+  ModelOptions(AnalysisModel model = AnalysisModel::mom, int basisPerElement = 0)  // NOLINT(google-explicit-constructor)
+      : model(model), basisPerElement(basisPerElement) {}
   AnalysisModel model = AnalysisModel::mom;
   // Basis functions on each element for Mom (odd); 0 takes the method's default.
   // Any other count raises std::invalid_argument.
   int basisPerElement = 0;
+  // Ground with the induced-EMF model raises std::invalid_argument.
+  GroundOptions ground;
 };
+
+// Over ground: the elevation pattern's figures of the design analysed at
+// frequencyMhz (gain in dBi at the take-off angle or the elevation asked,
+// F/B there, the half-power beamwidth in elevation).
+struct GroundFigures {
+  double takeOffDeg = 0;
+  double gainDbi = 0;
+  double frontToBackDb = 0;
+  std::optional<double> elevationBeamwidthDeg;
+};
+
+// The ground figures; std::invalid_argument in free space.
+GroundFigures groundFigures(const ModelOptions& options, const ElementGeometry& geometry, int elementCount,
+                            double frequencyMhz);
+
+// Over ground, the gain toward elevation and azimuth (degrees; azimuth from
+// the forward direction, elevation from the horizon); std::invalid_argument
+// in free space.
+class GroundPattern {
+ public:
+  virtual ~GroundPattern() = default;
+  virtual double gain(double elevationDeg, double azimuthDeg) const = 0;  // a ratio
+};
+std::unique_ptr<GroundPattern> groundFarField(const ModelOptions& options, const ElementGeometry& geometry,
+                                              int elementCount, double frequencyMhz);
 
 // Feed impedance, gain, F/B, and each element's current at its centre.
 Analysis analyseModel(const ModelOptions& options, const ElementGeometry& geometry, int elementCount,

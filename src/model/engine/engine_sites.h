@@ -41,5 +41,6 @@ inline constexpr int momSingularMatrix = 173;
 inline constexpr int momResult = 174;
 inline constexpr int momPowerReference = 175;
 inline constexpr int momBackwardField = 176;
+inline constexpr int momGroundClearance = 177;
 
 }  // namespace lobecad::engine::site

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -138,12 +139,14 @@ MomElement momElement(double halfLength, double radius, double position, int bas
   return e;
 }
 
-void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k, Complex* block) {
+namespace {
+
+// The block of test element p and source q whose axes lie rho apart; self
+// when q is p itself (or a copy of it), whose points then pair up by offset.
+void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, double k, Complex* block) {
   const int n = p.basis;
   const int last = n + 1;
   const int units = momUnknowns(n);
-  double rho = self ? p.radius : std::fabs(p.position - q.position);
-  if (!self && rho == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
   const double rho2 = rho * rho;
 
   // T[m][m2] = E(k v) for t = y_p(m) - y_q(m2). The value for -t, which the
@@ -229,6 +232,117 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
       block[(alpha - 1) * units + (beta - 1)] = weight * z;
     }
   }
+}
+
+}  // namespace
+
+void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k, Complex* block) {
+  const double rho = self ? p.radius : std::fabs(p.position - q.position);
+  if (!self && rho == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
+  pairBlock(p, q, self, rho, k, block);
+}
+
+void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, Complex coefficient, double k,
+                     Complex* block) {
+  if (!(distance > 0) || !std::isfinite(distance)) {
+    throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
+  }
+  const int units = momUnknowns(p.basis);
+  Complex copy[momUnknowns(maxBasisPerElement) * momUnknowns(maxBasisPerElement)];
+  // A copy of p itself shares its points' offsets.
+  const bool same = &p == &q || (p.basis == q.basis && p.spacing == q.spacing && p.halfLength == q.halfLength);
+  pairBlock(p, q, same, distance, k, copy);
+  for (int i = 0; i < units * units; ++i) block[i] = block[i] + coefficient * copy[i];
+}
+
+MomGround momGround(bool perfect, double height, double conductivity, double permittivity, double frequencyMhz) {
+  if (!(height > 0) || !std::isfinite(height) || !(frequencyMhz > 0)) {
+    throw core::RuntimeError(core::errc::illegalFunctionCall, site::momGeometry);
+  }
+  MomGround g;
+  g.perfect = perfect;
+  g.height = height;
+  if (!perfect) {
+    if (!(conductivity >= 0) || !std::isfinite(conductivity) || !(permittivity >= 1) || !std::isfinite(permittivity)) {
+      throw core::RuntimeError(core::errc::illegalFunctionCall, site::momGeometry);
+    }
+    // sigma / (omega eps0) = sigma eta0 / (2 pi) wavelength, the time
+    // dependence exp(j omega t).
+    const double wavelength = momLightSpeed / frequencyMhz;
+    g.permittivity = {permittivity, -conductivity * waveImpedance / (2 * std::numbers::pi) * wavelength};
+  }
+  return g;
+}
+
+namespace {
+
+std::complex<double> standard(Complex z) { return {z.re, z.im}; }
+Complex ours(std::complex<double> z) { return {z.real(), z.imag()}; }
+
+// sqrt(eps - cos^2), the normal wave number in the ground over k, on the
+// principal branch (eps's imaginary part is not positive). By hand: the
+// library's complex square root and quotient guard against overflows these
+// moderate values never meet, at several times the cost.
+Complex groundRoot(const MomGround& g, double sinElevation) {
+  const double re = g.permittivity.re - (1 - sinElevation * sinElevation);
+  const double im = g.permittivity.im;
+  const double magnitude = std::sqrt(re * re + im * im);
+  const double real = std::sqrt(std::max(0.0, (magnitude + re) / 2));
+  const double imag = std::sqrt(std::max(0.0, (magnitude - re) / 2));
+  return {real, im < 0 ? -imag : imag};
+}
+
+// (a - b) / (a + b).
+Complex reflection(Complex a, Complex b) {
+  const Complex n{a.re - b.re, a.im - b.im};
+  const Complex d{a.re + b.re, a.im + b.im};
+  const double norm = d.re * d.re + d.im * d.im;
+  return {(n.re * d.re + n.im * d.im) / norm, (n.im * d.re - n.re * d.im) / norm};
+}
+
+}  // namespace
+
+Complex momReflectionHorizontal(const MomGround& g, double sinElevation) {
+  if (g.perfect) return {-1, 0};
+  return reflection({sinElevation, 0}, groundRoot(g, sinElevation));
+}
+
+Complex momReflectionVertical(const MomGround& g, double sinElevation) {
+  if (g.perfect) return {1, 0};
+  return reflection(sinElevation * g.permittivity, groundRoot(g, sinElevation));
+}
+
+Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomElement& q) {
+  if (g.perfect) return {-1, 0};
+  // Four-point Gauss-Legendre on each element; the pairs (u, u2) and
+  // (-u, -u2) share their ray's angles, so u2 takes its positive nodes alone.
+  constexpr double nodes[] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526};
+  constexpr double gauss[] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538};
+  // cos(pi u / 2) at the nodes: a half-wave current's shape.
+  constexpr double shape[] = {0.2164009672609337, 0.8607571841792200, 0.8607571841792200, 0.2164009672609337};
+  const double dx = p.position - q.position;
+  const double dz = 2 * g.height;
+  // The image of q's current; for a horizontal current, perfect ground
+  // reverses it: the field across the plane of incidence takes the horizontal
+  // coefficient, the part in the plane minus the vertical one.
+  std::complex<double> sum = 0;
+  double weights = 0;
+  for (int i = 0; i < 4; ++i) {
+    const double y = p.halfLength * nodes[i];
+    const double wy = gauss[i] * shape[i];
+    for (int j = 2; j < 4; ++j) {
+      const double dy = y - q.halfLength * nodes[j];
+      const double across = dx * dx + dy * dy;
+      const double r = std::sqrt(across + dz * dz);
+      const double w = wy * gauss[j] * shape[j] / r;
+      const double crossing = across > 0 ? dx * dx / across : 0;  // the share across the plane
+      const double sinElevation = dz / r;
+      sum += w * (crossing * standard(momReflectionHorizontal(g, sinElevation)) -
+                  (1 - crossing) * standard(momReflectionVertical(g, sinElevation)));
+      weights += w;
+    }
+  }
+  return ours(sum / weights);
 }
 
 Complex momLoneElementImpedance(double halfLength, double radius, int basis, double k) {
@@ -389,7 +503,9 @@ std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
   return solution;
 }
 
-MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k) {
+MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k,
+                   const std::optional<MomGround>& ground)
+    : k_(k), ground_(ground) {
   const int units = momUnknowns(elements.front().basis);
   for (std::size_t e = 0; e < elements.size(); ++e) {
     const MomElement& element = elements[e];
@@ -414,6 +530,24 @@ MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Co
   const Complex feed = currents[static_cast<std::size_t>(units + units - 1)];
   if (!(feed.re > 0)) throw core::RuntimeError(core::errc::illegalFunctionCall, site::momPowerReference);
   feedConductanceScale_ = waveImpedance / std::numbers::pi / feed.re;
+  for (const Radiator& r : radiators_) {
+    Complex sum{};
+    for (std::size_t a = 0; a < r.current.size(); ++a) {
+      double factor = 0;
+      for (const Half& h : r.halves[a]) factor += (1 - h.cosKd) / h.sinKd;
+      sum = sum + factor * r.current[a];
+    }
+    broadside_.push_back(sum);
+  }
+  double front = elements.front().position;
+  double back = front;
+  for (const MomElement& e : elements) {
+    front = std::max(front, e.position);
+    back = std::min(back, e.position);
+  }
+  const double boom = front - back;
+  const double height = ground_ ? ground_->height : 0;
+  reach_ = std::sqrt(boom * boom + height * height);
 }
 
 namespace {
@@ -470,7 +604,145 @@ double MomField::hPlaneGain(double c) const {
 
 double MomField::boomGain(bool forward) const { return hPlaneGain(forward ? 1 : -1); }
 
-Analysis momResults(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k) {
+namespace {
+
+// The direct wave and the one the ground reflects, for the height's phase
+// exp(j k h sin e): e^{jkh s} + R e^{-jkh s}.
+Complex withReflection(double kh, double sinElevation, Complex reflection) {
+  const CosSin phase = cosSin(kh * sinElevation);
+  const Complex direct{phase.cos, phase.sin};
+  return direct + reflection * conjugate(direct);
+}
+
+double norm(Complex z) { return z.re * z.re + z.im * z.im; }
+
+}  // namespace
+
+double MomField::gainToward(double ux, double uy, double uz) const {
+  const double acrossElements = ux * ux + uz * uz;  // 1 - uy^2
+  if (!(acrossElements > 0)) return 0;
+  Complex field{};
+  for (const Radiator& r : radiators_) {
+    Complex sum{};
+    for (std::size_t a = 0; a < r.current.size(); ++a) {
+      Complex factor{};
+      for (const Half& h : r.halves[a]) factor = factor + halfFactor(h.ky0, h.ky1, h.cosKd, h.sinKd, uy);
+      sum = sum + factor * r.current[a];
+    }
+    const double phase = r.kx * ux;
+    field = field + Complex{std::cos(phase), std::sin(phase)} * sum;
+  }
+  // |y - uy u|^2 split into the part along the horizontal perpendicular to
+  // u (ux^2 / (ux^2 + uy^2) of it) and the part in the vertical plane of u.
+  double polarisation = acrossElements;
+  if (ground_) {
+    const double horizontal = ux * ux + uy * uy;
+    const double kh = k_ * ground_->height;
+    const double h = norm(withReflection(kh, uz, momReflectionHorizontal(*ground_, uz)));
+    if (horizontal > 0) {
+      const Complex reflection = momReflectionVertical(*ground_, uz);
+      const double v = norm(withReflection(kh, uz, Complex{-reflection.re, -reflection.im}));
+      polarisation = (ux * ux * h + uz * uz * uy * uy * v) / horizontal;
+    } else {
+      polarisation = h;  // straight up, where the two coefficients agree
+    }
+  }
+  return feedConductanceScale_ * norm(field) * polarisation / (4 * acrossElements * acrossElements);
+}
+
+double MomField::elevationGain(double c, double s) const {
+  Complex field{};
+  for (std::size_t e = 0; e < radiators_.size(); ++e) {
+    const CosSin phase = cosSin(radiators_[e].kx * c);
+    field = field + Complex{phase.cos, phase.sin} * broadside_[e];
+  }
+  double reflected = 1;
+  if (ground_) reflected = norm(withReflection(k_ * ground_->height, s, momReflectionHorizontal(*ground_, s)));
+  return feedConductanceScale_ * norm(field) * reflected / 4;
+}
+
+namespace {
+
+// Where f, above level at inside and below it at outside, crosses it.
+template <typename F>
+double crossingBetween(F f, double level, double inside, double outside) {
+  for (int i = 0; i < 40; ++i) {
+    const double middle = (inside + outside) / 2;
+    (f(middle) >= level ? inside : outside) = middle;
+  }
+  return (inside + outside) / 2;
+}
+
+}  // namespace
+
+MomElevationFigures momElevationFigures(const MomField& field, std::optional<double> elevationDeg, bool beamwidth) {
+  const auto gainAt = [&field](double deg) {
+    const CosSin angle = cosSin(deg * std::numbers::pi / 180);
+    return field.elevationGain(angle.cos, angle.sin);
+  };
+  // Sampled in steps over which no wave's phase turns by more than an eighth
+  // of a turn, k L step <= pi / 4 with L from the boom's ends to the
+  // images' (at most 3 degrees), then the highest sample refined by two
+  // parabolas.
+  // At most 90,000 samples: a beam thousands of wavelengths up has lobes
+  // finer than anyone asks about.
+  const double step = std::clamp(45.0 / (field.waveNumber() * field.reach()), 0.001, 3.0);
+  const int count = static_cast<int>(std::ceil(90 / step));
+  const double spacing = 90.0 / count;
+  double best = 0;
+  double bestGain = -1;
+  for (int i = 1; i <= count; ++i) {
+    const double g = gainAt(i * spacing);
+    if (g > bestGain) {
+      bestGain = g;
+      best = i * spacing;
+    }
+  }
+  MomElevationFigures f;
+  double peak = best;
+  if (best < 90) {
+    for (double h : {spacing, spacing / 16}) {
+      const double a = gainAt(peak - h);
+      const double b = gainAt(peak);
+      const double c = gainAt(peak + h);
+      const double curvature = a - 2 * b + c;
+      if (!(curvature < 0)) break;
+      peak = std::clamp(peak + 0.5 * h * (a - c) / curvature, peak - h, peak + h);
+    }
+  }
+  f.takeOffDeg = std::clamp(peak, 0.0, 90.0);
+  const double top = gainAt(f.takeOffDeg);
+  const double at = elevationDeg.value_or(f.takeOffDeg);
+  f.gain = elevationDeg ? gainAt(at) : top;
+  f.backwardGain = gainAt(180 - at);
+  if (!beamwidth) return f;
+  // The half-power points: below it towards the horizon, where the gain
+  // vanishes, and above it over the zenith towards the back horizon.
+  const double half = top / 2;
+  std::optional<double> low;
+  std::optional<double> high;
+  for (int i = 0; f.takeOffDeg - i * spacing > 0; ++i) {
+    const double e = f.takeOffDeg - i * spacing;
+    const double next = std::max(0.0, e - spacing);
+    if (gainAt(next) < half) {
+      low = crossingBetween(gainAt, half, e, next);
+      break;
+    }
+  }
+  for (int i = 0; f.takeOffDeg + i * spacing < 180; ++i) {
+    const double e = f.takeOffDeg + i * spacing;
+    const double next = std::min(180.0, e + spacing);
+    if (gainAt(next) < half) {
+      high = crossingBetween(gainAt, half, e, next);
+      break;
+    }
+  }
+  if (low && high) f.beamwidthDeg = *high - *low;
+  return f;
+}
+
+Analysis momResults(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k,
+                    const std::optional<MomGround>& ground, std::optional<double> elevationDeg) {
   const int units = momUnknowns(elements.front().basis);
   Analysis a;
   for (std::size_t e = 0; e < elements.size(); ++e) {
@@ -482,9 +754,18 @@ Analysis momResults(const std::vector<MomElement>& elements, const std::vector<C
   const Complex z = complexDivide({1, 0}, feed, site::momResult);
   a.feedResistance = z.re;
   a.feedReactance = z.im;
-  const MomField field(elements, currents, k);
-  const double forward = field.boomGain(true);
-  const double backward = field.boomGain(false);
+  const MomField field(elements, currents, k, ground);
+  double forward = 0;
+  double backward = 0;
+  if (ground) {
+    const MomElevationFigures elevation = momElevationFigures(field, elevationDeg, false);
+    forward = elevation.gain;
+    backward = elevation.backwardGain;
+    a.takeOffDeg = elevation.takeOffDeg;
+  } else {
+    forward = field.boomGain(true);
+    backward = field.boomGain(false);
+  }
   if (!(forward > 0)) throw core::RuntimeError(core::errc::illegalFunctionCall, site::momResult);
   if (!(backward > 0)) throw core::RuntimeError(core::errc::divisionByZero, site::momBackwardField);
   a.gainDbi = core::checkFinite(10 * std::log10(forward), site::momResult);

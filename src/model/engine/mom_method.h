@@ -12,6 +12,7 @@
 // positions growing towards the directors (forward, +x). Lengths in metres,
 // the wave number from the true speed of light.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/analysis.h"
@@ -63,6 +64,46 @@ MomElement momElement(double halfLength, double radius, double position, int bas
 // error 11.
 void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k, Complex* block);
 
+// Adds coefficient times the reaction of test element p with a copy of source
+// element q's currents on a parallel axis at this distance from p's, the copy
+// spanning q's y: an image in the ground, or an element of another stacked
+// array. A distance that is not positive and finite raises error 11.
+void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, Complex coefficient, double k,
+                     Complex* block);
+
+// A flat ground below horizontal elements, `height` under their axes, with its
+// complex relative permittivity eps_r - j sigma / (omega eps0) at the
+// frequency; perfect, the image of each current is the current reversed at
+// twice the height below.
+struct MomGround {
+  bool perfect = true;
+  double height = 0;
+  Complex permittivity{1, 0};
+};
+
+// Conductivity in S/m; a height, conductivity or permittivity out of range
+// (height not positive, conductivity below 0, permittivity below 1) raises
+// error 5.
+MomGround momGround(bool perfect, double height, double conductivity, double permittivity, double frequencyMhz);
+
+// The Fresnel reflection coefficients of a plane wave arriving at the
+// elevation whose sine is given: for horizontal polarisation (E parallel to
+// the ground; -1 on perfect ground) and for vertical polarisation (E in the
+// plane of incidence, the coefficient of the magnetic field; 1 on perfect
+// ground).
+Complex momReflectionHorizontal(const MomGround& ground, double sinElevation);
+Complex momReflectionVertical(const MomGround& ground, double sinElevation);
+
+// The coefficient of the reaction of element p with the image of element q
+// (a copy of q's own current at 2 h below it): -1 on perfect ground. On real
+// ground, the reflection-coefficient approximation of NEC-2 (GN 0): the image
+// field scaled by the Fresnel coefficient of the ray from each image point to
+// each point of p, horizontal polarisation for the field across the plane of
+// incidence and vertical for the part in it; one coefficient for the pair,
+// their mean over the two elements (four Gauss points on each) weighted by a
+// half-wave current on each and the inverse distance of the ray.
+Complex momImageCoefficient(const MomGround& ground, const MomElement& p, const MomElement& q);
+
 // The feed impedance of a lone element of this half-length and radius, as
 // the method analyses a driven element (equal segments, no end correction).
 Complex momLoneElementImpedance(double halfLength, double radius, int basis, double k);
@@ -97,20 +138,53 @@ class MomSystem {
   std::vector<Complex> blocks_;
 };
 
+class MomField;
+
+// Over ground: the elevation pattern in the vertical plane through the boom.
+struct MomElevationFigures {
+  double takeOffDeg = 0;     // the forward lobe's peak, 0 to 90
+  double gain = 0;           // forward, at the take-off angle or the elevation asked (a ratio)
+  double backwardGain = 0;   // backward at the same elevation
+  std::optional<double> beamwidthDeg;  // between the half-power points round the take-off angle
+};
+
+// The elevation figures; gain and backwardGain at elevationDeg when given;
+// the beamwidth only when asked for.
+MomElevationFigures momElevationFigures(const MomField& field, std::optional<double> elevationDeg = std::nullopt,
+                                        bool beamwidth = true);
+
 // Feed impedance, gain, F/B and the centre currents from the solved currents.
-Analysis momResults(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k);
+// Over ground the gain and F/B are taken at the take-off angle (or at
+// elevationDeg), whose elevation the analysis carries.
+Analysis momResults(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k,
+                    const std::optional<MomGround>& ground = std::nullopt,
+                    std::optional<double> elevationDeg = std::nullopt);
 
 // The far field of the solved currents, as a power gain (a ratio) over an
 // isotropic radiator, from the input power of the 1 V feed.
 class MomField {
  public:
-  MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k);
+  // Over ground when one is given: the field of the elements and of their
+  // images, reflected with the Fresnel coefficients.
+  MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k,
+           const std::optional<MomGround>& ground = std::nullopt);
+  const std::optional<MomGround>& ground() const { return ground_; }
   // Along the boom: forward (+x) or backward.
   double boomGain(bool forward) const;
   // In the E-plane at the angle whose cosine and sine are c and s (s along
   // the elements), or in the H-plane at cosine c.
   double ePlaneGain(double c, double s) const;
   double hPlaneGain(double c) const;
+  // Toward the unit vector (ux, uy, uz): x forward along the boom, y along
+  // the elements, z up (uz not below 0 over ground).
+  double gainToward(double ux, double uy, double uz) const;
+  // In the vertical plane through the boom at elevation angle e from the
+  // forward horizon (past 90 towards the back), by its cosine and sine.
+  double elevationGain(double c, double s) const;
+  double waveNumber() const { return k_; }
+  // The length over which the waves of the elevation pattern spread: the
+  // boom and the height (to the images' plane) together.
+  double reach() const { return reach_; }
 
  private:
   // Each unknown's bases by their halves: a sinusoidal current rising from 0
@@ -125,6 +199,10 @@ class MomField {
   };
   std::vector<Radiator> radiators_;
   double feedConductanceScale_ = 0;  // eta / pi over Re I(feed)
+  double k_ = 0;
+  double reach_ = 0;
+  std::optional<MomGround> ground_;
+  std::vector<Complex> broadside_;  // per element, its factor in the plane across the elements
 };
 
 }  // namespace lobecad::engine

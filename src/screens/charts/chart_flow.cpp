@@ -3,10 +3,10 @@
 #include <string>
 
 #include "charts/smith_chart.h"
-#include "files/title_bar.h"
 #include "ui/field_editor.h"
 #include "ui/menus.h"
 #include "ui/screen_routines.h"
+#include "ui/title_bar.h"
 
 namespace lobecad::charts {
 
@@ -20,21 +20,22 @@ void redrawFrame(state::Session& s, const std::string& title) {
   st.chart.screenTitle = title;
   screen.clear();
   ui::BOR(screen, st.colors);
-  files::TL4(screen, st.chart.screenTitle, st.files.currentDirectory, st.colors);
+  ui::TL4(screen, st.chart.screenTitle, st.files.currentDirectory, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
 }
 
-// One key from the yes/no set; Enter counts as yes.
-std::string askYesNo(state::Session& s) {
-  state::ProgramState& st = s.state;
+enum class Answer { yes, no, escape };
+
+// One key from the yes/no set; Enter counts as yes, and so does Ctrl-Z, which
+// is neither of the others.
+Answer askYesNo(state::Session& s) {
+  const state::ProgramState& st = s.state;
   const ui::FieldResult field = ui::GK6(s.io, 0, st.chars.yesNoChars, "", 0, st.colors);
-  if (field.text == "\r") return "Y";
-  return field.text;
+  if (field.escaped()) return Answer::escape;
+  return field.text == "N" ? Answer::no : Answer::yes;
 }
 
-void printChartQuestion(state::Session& s, int row) {
-  platform::TextScreen& screen = s.io.screen;
-  const ui::ScreenColors c = s.state.colors;
+void printChartQuestion(platform::TextScreen& screen, ui::ScreenColors c, int row) {
   screen.locate(row, 3);
   auto part = [&](const char* text, bool reversed) {
     if (reversed)
@@ -55,27 +56,29 @@ void printChartQuestion(state::Session& s, int row) {
 state::FlowPoint runChartPrompt(state::Session& s) {
   state::ProgramState& st = s.state;
   platform::TextScreen& screen = s.io.screen;
-  const int row = st.sweep.resultRow + 2;
+  // The row below the centre frequency's prompt.
+  const int row = st.sweep.pointCount + 3;
   for (;;) {
-    printChartQuestion(s, row);
-    const std::string plot = askYesNo(s);
-    if (plot == "\x1b") {
+    printChartQuestion(screen, st.colors, row);
+    const Answer plot = askYesNo(s);
+    if (plot == Answer::escape) {
       ui::BD(s.io);
       continue;
     }
-    if (plot == "N") {
+    if (plot == Answer::no) {
       ui::CL1(screen, row);
       return state::FlowPoint::chartOptions;
     }
     ui::CL1(screen, row);
     screen.locate(row, 3);
     screen.print("Use Normalized impedance (Y/N) ? ");
-    const std::string normalized = askYesNo(s);
-    if (normalized == "\x1b") {
+    const Answer normalized = askYesNo(s);
+    if (normalized == Answer::escape) {
       ui::CL1(screen, row);
       continue;
     }
-    st.chart.smithReference = normalized == "N" ? state::SmithReference::fixed : state::SmithReference::normalized;
+    st.chart.smithReference =
+        normalized == Answer::no ? state::SmithReference::fixed : state::SmithReference::normalized;
     break;
   }
   ui::CL1(screen, row);
@@ -94,7 +97,6 @@ state::FlowPoint runChartOptions(state::Session& s) {
       return state::FlowPoint::sweepRepeat;
     case 0:  // Escape
     case 3:
-      st.sweep.resultRow = 0;
       redrawFrame(s, " Main Menu");
       return state::FlowPoint::mainMenu;
     default:  // "  Hard copy  ", and Ctrl-Z, which is neither of the others

@@ -5,20 +5,20 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "core/rounding.h"
 #include "core/runtime_error.h"
 #include "formats/design_file.h"
 #include "files/directory_dialogs.h"
-#include "files/title_bar.h"
 #include "ui/field_editor.h"
 #include "ui/screen_routines.h"
+#include "ui/title_bar.h"
 
 namespace lobecad::files {
 
 namespace {
 
-constexpr std::string_view escape = "\x1b";
 constexpr const char* extension = ".INP";
 
 bool endsWith(const std::string& text, const std::string& tail) {
@@ -78,91 +78,92 @@ bool confirmOverwrite(state::Session& s) {
 
 }  // namespace
 
-void SF6(state::Session& s) {
-  auto& io = s.io;
-  auto& st = s.state;
-  auto& f = st.files;
+namespace {
 
-  std::string drive = splitDirectory(f.currentDirectory).drive;
-  std::string tail;
-  f.answer.clear();
-  GD5(s, ListingMode::files, tail, drive);
+// SF6's prompts over the directory of drive and tail, each a step that names
+// the one to go on with.
+class SaveDialog {
+ public:
+  enum class Step { directoryPrompt, redraw, namePrompt, givenUp, saved };
 
-  enum class Step { directoryPrompt, redraw, namePrompt };
-  Step step = Step::directoryPrompt;
-  for (;;) {
-    if (step == Step::directoryPrompt) {
-      const DriveAndTail here = splitDirectory(f.currentDirectory);
-      drive = here.drive;
-      tail = here.tail;
-      TL4(io.screen, " Save File", f.currentDirectory, st.colors);
-      ui::BL2(io.screen, st.colors, f.fileName);
+  SaveDialog(state::Session& s, std::string drive, std::string tail)
+      : s_(s), drive_(std::move(drive)), tail_(std::move(tail)) {}
+
+  // Enter keeps the directory, Ctrl-Z asks for another one, Escape gives up.
+  Step directoryPrompt() {
+    auto& io = s_.io;
+    auto& st = s_.state;
+    auto& f = st.files;
+    const DriveAndTail here = splitDirectory(f.currentDirectory);
+    drive_ = here.drive;
+    tail_ = here.tail;
+    redraw();
+    ui::BOR(io.screen, st.colors);
+    ui::normalColors(io.screen, st.colors);
+    io.screen.locate(3, 3);
+    io.screen.print("Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path ");
+    const ui::FieldResult field = ui::GK6(io, 0, "Pp", "", 0, st.colors);
+    if (field.end == ui::FieldEnd::ctrlZ) {
+      if (CD7(s_, drive_, tail_) == DialogEnd::givenUp) return Step::directoryPrompt;
+      GD5(s_, ListingMode::files, tail_, drive_);
       ui::BOR(io.screen, st.colors);
-      ui::normalColors(io.screen, st.colors);
-      io.screen.locate(3, 3);
-      io.screen.print("Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path ");
-      const ui::FieldResult field = ui::GK6(io, 0, "Pp", "", 0, st.colors);
-      const std::string& key = field.text;
-      if (field.end == ui::FieldEnd::ctrlZ) {
-        CD7(s, drive, tail);
-        if (f.answer == escape) continue;
-        f.answer.clear();
-        GD5(s, ListingMode::files, tail, drive);
-        ui::BOR(io.screen, st.colors);
-        step = Step::redraw;
-        continue;
-      }
-      if (key == escape) {
-        f.answer = std::string(escape);  // a move: GCC 12 misreads the in-place copy (-Wrestrict)
-        return;
-      }
-      step = key == "\r" ? Step::namePrompt : Step::redraw;
-      continue;
+      return Step::redraw;
     }
-    if (step == Step::redraw) {
-      TL4(io.screen, " Save File", f.currentDirectory, st.colors);
-      ui::BL2(io.screen, st.colors, f.fileName);
-      step = Step::namePrompt;
-    }
+    if (field.escaped()) return Step::givenUp;
+    return field.kept() ? Step::namePrompt : Step::redraw;
+  }
 
+  void redraw() {
+    auto& st = s_.state;
+    ui::TL4(s_.io.screen, " Save File", st.files.currentDirectory, st.colors);
+    ui::BL2(s_.io.screen, st.colors, st.files.fileName);
+  }
+
+  // The name, Enter alone for the current one; Escape goes back to the
+  // directory. A name that already names a file is saved only when the user
+  // agrees to overwrite it.
+  Step namePrompt() {
+    auto& io = s_.io;
+    auto& st = s_.state;
+    auto& f = st.files;
     ui::CL1(io.screen, 6);
     io.screen.locate(6, 3);
     io.screen.print(f.fileName.empty() ? "Filename? [.INP] " : "Filename [.INP], or <RET> for " + f.fileName);
     const ui::FieldResult field = ui::GK6(io, 8, st.chars.fileNameChars, "", 0, st.colors);
-    const std::string& entry = field.text;
     if (field.escaped()) {
       ui::CL1(io.screen, 6);
-      step = Step::directoryPrompt;
-      continue;
+      return Step::directoryPrompt;
     }
 
-    std::string name;
+    const std::string& entry = field.text;
     const bool keepsCurrent = entry.empty() || entry + extension == f.fileName;
-    if (keepsCurrent) {
-      // Enter alone with no current file would name no file at all.
-      if (f.fileName.empty()) {
-        ui::BD(io);
-        continue;
-      }
-      name = f.fileName;
-    } else {
-      const std::optional<std::string> reduced = reducedFileName(entry);
-      if (!reduced) {
-        ui::BD(io);
-        continue;
-      }
-      name = *reduced;
+    // Enter alone with no current file would name no file at all.
+    const std::optional<std::string> name =
+        keepsCurrent ? (f.fileName.empty() ? std::nullopt : std::optional<std::string>(f.fileName))
+                     : reducedFileName(entry);
+    if (!name) {
+      ui::BD(io);
+      return Step::namePrompt;
     }
-    const std::string path = filePath(drive, tail, name);
+    const std::string path = filePath(drive_, tail_, *name);
     // Only the current file itself is rewritten without asking; the same name
     // in another directory is another file.
     if (!keepsCurrent || path != f.fullPath) {
-      if (designFileExists(s, baseName(name), path) && !confirmOverwrite(s)) {
+      if (designFileExists(s_, baseName(*name), path) && !confirmOverwrite(s_)) {
         ui::CL1(io.screen, 20);
-        continue;
+        return Step::namePrompt;
       }
     }
+    save(*name, path);
+    return Step::saved;
+  }
 
+ private:
+  // The design file is written under its new name; a failure keeps the old one.
+  void save(const std::string& name, const std::string& path) {
+    auto& io = s_.io;
+    auto& st = s_.state;
+    auto& f = st.files;
     const std::string previousName = f.fileName;
     const std::string previousPath = f.fullPath;
     f.fileName = name;
@@ -177,13 +178,39 @@ void SF6(state::Session& s) {
       throw;
     }
     f.keptDesign = st.design;
-    f.currentDirectory = drive + tail;
-    f.answer = f.fileName;
-    return;
+    f.currentDirectory = drive_ + tail_;
+  }
+
+  state::Session& s_;
+  std::string drive_;
+  std::string tail_;
+};
+
+}  // namespace
+
+DialogEnd SF6(state::Session& s) {
+  std::string drive = splitDirectory(s.state.files.currentDirectory).drive;
+  std::string tail;
+  GD5(s, ListingMode::files, tail, drive);
+
+  using Step = SaveDialog::Step;
+  SaveDialog dialog(s, drive, tail);
+  Step step = Step::directoryPrompt;
+  for (;;) {
+    switch (step) {
+      case Step::directoryPrompt: step = dialog.directoryPrompt(); break;
+      case Step::redraw:
+        dialog.redraw();
+        step = dialog.namePrompt();
+        break;
+      case Step::namePrompt: step = dialog.namePrompt(); break;
+      case Step::givenUp: return DialogEnd::givenUp;
+      case Step::saved: return DialogEnd::done;
+    }
   }
 }
 
-void LF5(state::Session& s) {
+DialogEnd LF5(state::Session& s) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
@@ -192,11 +219,11 @@ void LF5(state::Session& s) {
 
   std::string drive = splitDirectory(f.currentDirectory).drive;
   std::string tail;
-  GD5(s, ListingMode::pick, tail, drive);
-  TL4(io.screen, " Loading File", f.currentDirectory, st.colors);
+  const DialogEnd picked = GD5(s, ListingMode::pick, tail, drive);
+  ui::TL4(io.screen, " Loading File", f.currentDirectory, st.colors);
   ui::BOR(io.screen, st.colors);
   ui::BL2(io.screen, st.colors, f.fileName);
-  if (f.answer == escape) return;
+  if (picked == DialogEnd::givenUp) return picked;
 
   try {
     formats::readDesignFile(io.files.readFile(f.fullPath), st.design);
@@ -207,6 +234,7 @@ void LF5(state::Session& s) {
     f.fullPath = previousPath;
     throw;
   }
+  return DialogEnd::done;
 }
 
 }  // namespace lobecad::files

@@ -4,16 +4,15 @@
 #include <string>
 
 #include "core/runtime_error.h"
-#include "files/title_bar.h"
 #include "ui/field_editor.h"
 #include "ui/menus.h"
 #include "ui/screen_routines.h"
+#include "ui/title_bar.h"
 
 namespace lobecad::files {
 
 namespace {
 
-constexpr const char* escape = "\x1b";
 constexpr int siteEmptyListing = 410;
 constexpr int pickListRows = 6;
 
@@ -57,7 +56,67 @@ void listDirectory(state::Session& s, std::string& tail, std::string& drive, boo
 
 }  // namespace
 
-void GD5(state::Session& s, ListingMode mode, std::string& tail, std::string& drive) {
+namespace {
+
+// The picker over the listing: its prompt, the title bar with the number of
+// files, and PL5's choice.
+int pickFromListing(state::Session& s) {
+  auto& io = s.io;
+  auto& st = s.state;
+  auto& f = st.files;
+  io.screen.locate(4, 3);
+  io.screen.setCursorVisible(false);
+  io.screen.print("Select Desired file, or <CTRL> <Z> to Change Drive/Directory ");
+  const int count = static_cast<int>(f.fileList.size());
+  ui::TL4(io.screen, "Select from  " + std::to_string(count) + " files", f.currentDirectory, st.colors);
+  ui::BOR(io.screen, st.colors);
+  ui::BL2(io.screen, st.colors, f.fileName);
+  return ui::PL5(io, "   FILES   ", std::min(count, pickListRows), f.fileList, st.colors, st.colors, "0");
+}
+
+// Ctrl-Z in the picker: CD7 below the prompt. Given up, the listed directory
+// stays current and no file is named.
+DialogEnd changeDirectoryFromPicker(state::Session& s, std::string& drive, std::string& tail) {
+  auto& io = s.io;
+  auto& st = s.state;
+  auto& f = st.files;
+  const std::string listedDrive = drive;
+  const std::string listedTail = tail;
+  io.screen.locate(5, 3);
+  io.screen.print("<RET> for current drive\\dir, or enter new path ");
+  if (CD7(s, drive, tail) == DialogEnd::givenUp) {
+    io.screen.clear();
+    f.fullPath.clear();
+    f.fileName.clear();
+    drive = listedDrive;
+    tail = listedTail;
+    f.currentDirectory = drive + tail;
+    io.files.changeDirectory(f.currentDirectory);
+    return DialogEnd::givenUp;
+  }
+  ui::BL2(io.screen, st.colors, f.fileName);
+  ui::BOR(io.screen, st.colors);
+  ui::TL4(io.screen, " LOADING FILES", f.currentDirectory, st.colors);
+  ui::CL1(io.screen, 5);
+  return DialogEnd::done;
+}
+
+// The picked entry becomes the file name and the full path.
+void takePickedFile(state::Session& s, int choice, const std::string& drive, const std::string& tail) {
+  auto& io = s.io;
+  auto& st = s.state;
+  auto& f = st.files;
+  const std::string& entry = f.fileList.at(static_cast<std::size_t>(choice - 1));
+  f.fileName = trimmedRight(entry.substr(0, 8)) + ".INP";
+  ui::BL2(io.screen, st.colors, f.fileName);
+  f.fullPath = filePath(drive, tail, f.fileName);
+  ui::CL1(io.screen, 6);
+  ui::BL2(io.screen, st.colors, f.fileName);
+}
+
+}  // namespace
+
+DialogEnd GD5(state::Session& s, ListingMode mode, std::string& tail, std::string& drive) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
@@ -65,7 +124,7 @@ void GD5(state::Session& s, ListingMode mode, std::string& tail, std::string& dr
   if (mode == ListingMode::currentDirectory) {
     listDirectory(s, tail, drive, false);
     f.currentDirectory = drive + tail;
-    return;
+    return DialogEnd::done;
   }
   const bool picking = mode == ListingMode::pick;
   for (;;) {
@@ -73,58 +132,24 @@ void GD5(state::Session& s, ListingMode mode, std::string& tail, std::string& dr
     if (picking && f.fileList.empty())
       throw core::RuntimeError(core::errc::fileNotFound, siteEmptyListing, "no design files in " + drive + tail);
     ui::normalColors(io.screen, st.colors);
-    if (!picking) return;
+    if (!picking) return DialogEnd::done;
 
-    io.screen.locate(4, 3);
-    io.screen.setCursorVisible(false);
-    io.screen.print("Select Desired file, or <CTRL> <Z> to Change Drive/Directory ");
     tail = upperCased(tail);
-    const int count = static_cast<int>(f.fileList.size());
-    TL4(io.screen, "Select from  " + std::to_string(count) + " files", f.currentDirectory, st.colors);
-    ui::BOR(io.screen, st.colors);
-    ui::BL2(io.screen, st.colors, f.fileName);
-    const int choice =
-        ui::PL5(io, "   FILES   ", std::min(count, pickListRows), f.fileList, st.colors, st.colors, "0");
-
+    const int choice = pickFromListing(s);
     if (choice == 0) {
-      f.answer = escape;
       io.screen.clear();
-      return;
+      return DialogEnd::givenUp;
     }
     if (choice < 0) {
-      const std::string listedDrive = drive;
-      const std::string listedTail = tail;
-      io.screen.locate(5, 3);
-      io.screen.print("<RET> for current drive\\dir, or enter new path ");
-      CD7(s, drive, tail);
-      if (f.answer == escape) {
-        io.screen.clear();
-        f.fullPath.clear();
-        f.fileName.clear();
-        drive = listedDrive;
-        tail = listedTail;
-        f.currentDirectory = drive + tail;
-        io.files.changeDirectory(f.currentDirectory);
-        return;
-      }
-      ui::BL2(io.screen, st.colors, f.fileName);
-      ui::BOR(io.screen, st.colors);
-      TL4(io.screen, " LOADING FILES", f.currentDirectory, st.colors);
-      ui::CL1(io.screen, 5);
+      if (changeDirectoryFromPicker(s, drive, tail) == DialogEnd::givenUp) return DialogEnd::givenUp;
       continue;
     }
-
-    const std::string& entry = f.fileList.at(static_cast<std::size_t>(choice - 1));
-    f.fileName = trimmedRight(entry.substr(0, 8)) + ".INP";
-    ui::BL2(io.screen, st.colors, f.fileName);
-    f.fullPath = filePath(drive, tail, f.fileName);
-    ui::CL1(io.screen, 6);
-    ui::BL2(io.screen, st.colors, f.fileName);
-    return;
+    takePickedFile(s, choice, drive, tail);
+    return DialogEnd::done;
   }
 }
 
-void CD7(state::Session& s, std::string& drive, std::string& tail) {
+DialogEnd CD7(state::Session& s, std::string& drive, std::string& tail) {
   auto& io = s.io;
   auto& st = s.state;
   auto& f = st.files;
@@ -137,10 +162,9 @@ void CD7(state::Session& s, std::string& drive, std::string& tail) {
     io.screen.print(prompt);
     const ui::FieldResult field = ui::GK6(io, 77 - static_cast<int>(prompt.size()), st.chars.directoryChars, "", 0, st.colors);
     const std::string& entry = field.text;
-    f.answer = entry;
-    if (entry == escape || entry.empty()) {
+    if (field.escaped() || entry.empty()) {
       ui::CL1(io.screen, 4);
-      return;
+      return field.escaped() ? DialogEnd::givenUp : DialogEnd::done;
     }
 
     const bool hasColon = entry.find(':') != std::string::npos;
@@ -177,7 +201,7 @@ void CD7(state::Session& s, std::string& drive, std::string& tail) {
       tail = now.tail;
     }
     for (int row = 3; row <= 24; ++row) ui::CL1(io.screen, row);
-    return;
+    return DialogEnd::done;
   }
 }
 

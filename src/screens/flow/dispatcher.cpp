@@ -13,6 +13,9 @@
 
 namespace lobecad::flow {
 
+using state::FlowPoint;
+using state::Session;
+
 namespace {
 // A fault of the program that the released program shows and survives.
 constexpr int programFaultSite = 599;
@@ -42,12 +45,13 @@ FlowPoint runFlowPoint(Session& s, FlowPoint point) {
   return FlowPoint::end;
 }
 
-void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach, ProgramFaults faults) {
+void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach, ProgramFaults faults,
+                FlowPoint start) {
   ResumeGuard guard(outer.io.keyboard);
   platform::Platform io{outer.io.screen, outer.io.graphics, guard.keyboard(), outer.io.sound,
                         outer.io.clock,  outer.io.printer,  outer.io.files};
   Session s{io, outer.state};
-  FlowPoint next = FlowPoint::startup;
+  FlowPoint next = start;
   while (next != FlowPoint::end) {
     if (beforeEach) beforeEach(next);
     const FlowPoint point = next;

@@ -5,12 +5,13 @@
 #include <functional>
 
 #include "flow/resume_guard.h"
-#include "flow/state_names.h"
+#include "state/flow_point.h"
+#include "state/session.h"
 
 namespace lobecad::flow {
 
 // Runs one flow point and returns the next.
-FlowPoint runFlowPoint(Session& session, FlowPoint point);
+state::FlowPoint runFlowPoint(state::Session& session, state::FlowPoint point);
 
 // A failure that is no run-time error (an .at() out of range, a bad
 // allocation) is a fault of the program. Tests and fuzzers must see it:
@@ -23,8 +24,9 @@ enum class ProgramFaults { raise, showAndGoOn };
 // checks the screen there). The error handler never loops without the user: a
 // failure that comes back before any key resumes at the start screen, then
 // with the built-in colours as well, and at last ends with
-// UnrecoverableFailure.
-void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach = {},
-                ProgramFaults faults = ProgramFaults::raise);
+// UnrecoverableFailure. Tests may enter the loop at another point than
+// start-up, on a state they have set up.
+void runProgram(state::Session& outer, const std::function<void(state::FlowPoint)>& beforeEach = {},
+                ProgramFaults faults = ProgramFaults::raise, state::FlowPoint start = state::FlowPoint::startup);
 
 }  // namespace lobecad::flow

@@ -11,6 +11,9 @@
 
 namespace lobecad::flow {
 
+using state::FlowPoint;
+using state::Session;
+
 namespace {
 
 constexpr const char* lengthPicture = "###.####";

@@ -4,11 +4,14 @@
 
 #include "core/rounding.h"
 #include "files/directory_dialogs.h"
-#include "files/title_bar.h"
 #include "formats/design_file.h"
 #include "ui/screen_routines.h"
+#include "ui/title_bar.h"
 
 namespace lobecad::flow {
+
+using state::FlowPoint;
+using state::Session;
 
 namespace {
 
@@ -18,16 +21,16 @@ std::string numberWithBlanks(int n) { return (n < 0 ? "" : " ") + std::to_string
 
 // Row 22: the message, the code and the site, centred, in light grey on black,
 // for two seconds; then the screen is cleared in the configured colours.
-void showFailure(Session& s, const core::RuntimeError& error) {
-  auto& screen = s.io.screen;
+void showFailure(platform::Platform& io, ui::ScreenColors colors, const core::RuntimeError& error) {
+  auto& screen = io.screen;
   const std::string message = errorMessage(error);
   const int col = 40 - static_cast<int>(core::roundHalfEven(static_cast<double>(message.size()) / 2));
   screen.locate(22, col);
   screen.setColors(7, 0);
   screen.print(message + numberWithBlanks(error.code()) + numberWithBlanks(error.site()));
-  ui::BD(s.io);
-  ui::WAITSEC(s.io, 2);
-  ui::normalColors(screen, s.state.colors);
+  ui::BD(io);
+  ui::WAITSEC(io, 2);
+  ui::normalColors(screen, colors);
   screen.clear();
 }
 
@@ -45,16 +48,15 @@ FlowPoint noDesignFilesPath(Session& s) {
   const std::string& dir = st.files.currentDirectory;
   std::string drive = dir.substr(0, 2);
   std::string tail = dir.size() > 2 ? dir.substr(2) : std::string("\\");
-  files::CD7(s, drive, tail);
-  if (st.files.answer == "\x1b" && st.files.fileName.empty()) return FlowPoint::restart;
+  if (files::CD7(s, drive, tail) == files::DialogEnd::givenUp && st.files.fileName.empty()) return FlowPoint::restart;
   return FlowPoint::loadStep;
 }
 
 FlowPoint generalPath(Session& s, const core::RuntimeError& error) {
   auto& st = s.state;
-  showFailure(s, error);
+  showFailure(s.io, st.colors, error);
   ui::BL2(s.io.screen, st.colors, st.files.fileName);
-  files::TL4(s.io.screen, " LOAD FILE", st.files.currentDirectory, st.colors);
+  ui::TL4(s.io.screen, " LOAD FILE", st.files.currentDirectory, st.colors);
   return st.files.fileName.empty() ? FlowPoint::loadStep : FlowPoint::mainMenu;
 }
 
@@ -87,7 +89,6 @@ FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {
   // would meet the same failure again and again.
   st.optimizer.goal = state::OptimizerGoal::none;
   st.optimizer.dimension = state::OptimizerDimension::none;
-  st.sweep.interruptState = state::InterruptState::none;
   const std::string directoryBefore = st.files.currentDirectory;
   try {
     if (error.code() == core::errc::fileNotFound) return noDesignFilesPath(s);
@@ -98,7 +99,7 @@ FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {
     // the directory that was current before.
     st.files.currentDirectory = directoryBefore;
     try {
-      showFailure(s, inner);
+      showFailure(s.io, st.colors, inner);
     } catch (const core::RuntimeError&) {
       // Nothing more can be shown; the start screen draws everything anew.
     }

@@ -2,7 +2,8 @@
 // The central error handler: every run-time failure ends up here, is shown on
 // row 22, and the program resumes at a fixed point of the flow.
 #include "core/runtime_error.h"
-#include "flow/state_names.h"
+#include "state/flow_point.h"
+#include "state/session.h"
 
 namespace lobecad::flow {
 
@@ -13,6 +14,6 @@ const char* errorMessage(const core::RuntimeError& error);
 
 // Shows the failure and returns the point to resume at. A failure inside the
 // handler itself is shown with its own message and resumes at the restart point.
-FlowPoint handleRuntimeError(Session& session, const core::RuntimeError& error);
+state::FlowPoint handleRuntimeError(state::Session& session, const core::RuntimeError& error);
 
 }  // namespace lobecad::flow

@@ -5,11 +5,11 @@
 
 namespace lobecad::flow {
 
+using state::FlowPoint;
+using state::Session;
+
 FlowPoint runLoadStep(Session& s) {
-  auto& st = s.state;
-  st.files.answer.clear();  // Escape only once the user gives up
-  files::LF5(s);
-  if (st.files.answer == "\x1b") {
+  if (files::LF5(s) == files::DialogEnd::givenUp) {
     s.io.screen.clear();
     return FlowPoint::restart;
   }

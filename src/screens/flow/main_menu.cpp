@@ -8,6 +8,9 @@
 
 namespace lobecad::flow {
 
+using state::FlowPoint;
+using state::Session;
+
 FlowPoint runMainMenu(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
@@ -18,7 +21,6 @@ FlowPoint runMainMenu(Session& s) {
   if (opt.goal != state::OptimizerGoal::none) {
     opt.goal = state::OptimizerGoal::none;
     opt.dimension = state::OptimizerDimension::none;
-    st.sweep.interruptState = state::InterruptState::none;
   }
   if (st.frequency.referenceFrequency != 0) {
     st.frequency.frequencyText = core::numberToText(st.frequency.referenceFrequency);
@@ -40,7 +42,6 @@ FlowPoint runMainMenu(Session& s) {
       ui::BOR(screen, st.colors);
       return FlowPoint::tableEditor;
     case 1:
-      st.sweep.interruptState = state::InterruptState::none;
       opt.goal = state::OptimizerGoal::none;
       opt.dimension = state::OptimizerDimension::none;
       return FlowPoint::tableEditor;

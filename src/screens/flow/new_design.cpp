@@ -2,13 +2,16 @@
 
 #include "core/rounding.h"
 #include "core/text_number.h"
-#include "files/title_bar.h"
 #include "flow/screens.h"
 #include "ui/field_editor.h"
 #include "ui/menus.h"
 #include "ui/screen_routines.h"
+#include "ui/title_bar.h"
 
 namespace lobecad::flow {
+
+using state::FlowPoint;
+using state::Session;
 
 namespace {
 
@@ -135,7 +138,7 @@ FlowPoint runNewDesign(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;
   ui::BOR(screen, st.colors);
-  files::TL4(screen, " New Design", st.files.currentDirectory, st.colors);
+  ui::TL4(screen, " New Design", st.files.currentDirectory, st.colors);
   if (!askElementCount(s)) return FlowPoint::restart;
   if (!askUnits(s)) return FlowPoint::restart;
   if (st.entry.loadedFromFile) return FlowPoint::tableEditor;

@@ -6,6 +6,8 @@
 
 namespace lobecad::flow {
 
+using state::Session;
+
 namespace {
 constexpr std::string_view quitQuestion =
     "                Are you sure you wish to exit LOBECAD ? (Y/N)                 ";

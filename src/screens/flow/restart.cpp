@@ -1,13 +1,17 @@
 #include <string>
 
 #include "core/rounding.h"
-#include "files/title_bar.h"
 #include "flow/quit_confirmation.h"
 #include "flow/screens.h"
 #include "ui/menus.h"
 #include "ui/screen_routines.h"
+#include "ui/title_bar.h"
 
 namespace lobecad::flow {
+
+using state::FlowPoint;
+using state::ProgramState;
+using state::Session;
 
 namespace {
 
@@ -18,7 +22,6 @@ void resetForRestart(ProgramState& st) {
   st.frequencySet.maximizingFrequency = 0;
   st.frequencySet.lowerVswrFrequency = 0;
   st.frequencySet.upperVswrFrequency = 0;
-  st.frequency.workingFrequency = 0;
   st.design.unitSystem = engine::UnitSystem::none;
   st.frequency.referenceFrequency = 0;
   st.entry.loadedFromFile = false;
@@ -54,7 +57,7 @@ FlowPoint runRestart(Session& s) {
   resetForRestart(st);
   screen.clear();
   ui::BOR(screen, st.colors);
-  files::TL4(screen, " Welcome to LOBECAD", st.files.currentDirectory, st.colors);
+  ui::TL4(screen, " Welcome to LOBECAD", st.files.currentDirectory, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
   ui::normalColors(screen, st.colors);
   showStartupNotice(s);
@@ -69,7 +72,7 @@ FlowPoint runRestart(Session& s) {
       return runQuitConfirmation(s) ? FlowPoint::end : FlowPoint::restart;
     case 1:
       ui::BOR(screen, st.colors);
-      files::TL4(screen, " Load Files", st.files.currentDirectory, st.colors);
+      ui::TL4(screen, " Load Files", st.files.currentDirectory, st.colors);
       return FlowPoint::loadStep;
     case 2:
       return FlowPoint::newDesign;

@@ -7,6 +7,9 @@
 
 namespace lobecad::flow {
 
+using state::FlowPoint;
+using state::Session;
+
 std::optional<platform::Key> CountingKeyboard::poll() {
   auto key = inner_.poll();
   if (key) ++taken_;

@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 #include "core/runtime_error.h"
-#include "flow/state_names.h"
 #include "platform/keyboard.h"
+#include "state/flow_point.h"
+#include "state/session.h"
 
 namespace lobecad::flow {
 
@@ -40,7 +41,8 @@ class FailureChain {
  public:
   // The point to resume at after `error`, whose handler chose `resume`; keys
   // is the count of keys taken when the failure arrived.
-  FlowPoint next(Session& s, const core::RuntimeError& error, FlowPoint failed, FlowPoint resume, long keys);
+  state::FlowPoint next(state::Session& s, const core::RuntimeError& error, state::FlowPoint failed,
+                        state::FlowPoint resume, long keys);
 
  private:
   int length_ = 0;
@@ -57,7 +59,7 @@ class ResumeGuard {
   void pointStarts() { keysAtPointStart_ = keys_.taken(); }
   // Runs the error handler on the failure of `failed` and returns the point
   // to resume at.
-  FlowPoint resumeAfter(Session& s, const core::RuntimeError& error, FlowPoint failed);
+  state::FlowPoint resumeAfter(state::Session& s, const core::RuntimeError& error, state::FlowPoint failed);
 
  private:
   CountingKeyboard keys_;

@@ -2,11 +2,14 @@
 
 #include "core/rounding.h"
 #include "files/design_dialogs.h"
-#include "files/title_bar.h"
 #include "flow/screens.h"
 #include "ui/screen_routines.h"
+#include "ui/title_bar.h"
 
 namespace lobecad::flow {
+
+using state::FlowPoint;
+using state::Session;
 
 namespace {
 // Centred, the widest notice that stays between the side bars (columns 2 to 78).
@@ -18,10 +21,9 @@ FlowPoint runSaveSequence(Session& s) {
   auto& screen = s.io.screen;
   screen.clear();
   ui::BOR(screen, st.colors);
-  files::TL4(screen, " Save File", st.files.currentDirectory, st.colors);
+  ui::TL4(screen, " Save File", st.files.currentDirectory, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
-  files::SF6(s);
-  if (st.files.answer == "\x1b") {
+  if (files::SF6(s) == files::DialogEnd::givenUp) {
     ui::BL2(screen, st.colors, st.files.fileName);
     return FlowPoint::mainMenu;
   }
@@ -30,7 +32,7 @@ FlowPoint runSaveSequence(Session& s) {
   const std::string before = "  File Saved as ";
   const std::string after = "  ";
   const std::size_t room = maxNoticeWidth - before.size() - after.size();
-  const std::string notice = before + files::cutOnTheLeft(st.files.fullPath, room) + after;
+  const std::string notice = before + ui::cutOnTheLeft(st.files.fullPath, room) + after;
   const int centred = 40 - static_cast<int>(core::roundHalfEven(static_cast<double>(notice.size()) / 2));
   screen.locate(23, centred);
   ui::reverseColors(screen, st.colors);
@@ -38,7 +40,7 @@ FlowPoint runSaveSequence(Session& s) {
   ui::WAITSEC(s.io, 1);
   ui::normalColors(screen, st.colors);
   for (int row = 1; row <= 24; ++row) ui::CL1(screen, row);
-  files::TL4(screen, " Select Option", st.files.currentDirectory, st.colors);
+  ui::TL4(screen, " Select Option", st.files.currentDirectory, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
   return FlowPoint::mainMenu;
 }

@@ -1,25 +1,26 @@
 #pragma once
 // The screens of the program's spine. Each runs from its entry to the point
 // where the flow moves on and returns that point to the dispatcher.
-#include "flow/state_names.h"
+#include "state/flow_point.h"
+#include "state/session.h"
 
 namespace lobecad::flow {
 
 // Once: colours, character sets, the current directory; then the restart point.
-FlowPoint runStartup(Session& session);
+state::FlowPoint runStartup(state::Session& session);
 // The welcome screen with "Program Options"; resets the design-related state.
-FlowPoint runRestart(Session& session);
-// LF5 with an empty answer; the after-load point or, when given up, the restart point.
-FlowPoint runLoadStep(Session& session);
+state::FlowPoint runRestart(state::Session& session);
+// LF5; the after-load point or, when given up, the restart point.
+state::FlowPoint runLoadStep(state::Session& session);
 // A loaded design: its units, then the table editor.
-FlowPoint runAfterLoad(Session& session);
+state::FlowPoint runAfterLoad(state::Session& session);
 // Element count, unit system and default diameter of a new design.
-FlowPoint runNewDesign(Session& session);
+state::FlowPoint runNewDesign(state::Session& session);
 // The element table editor's redisplay entry; an accepted table is converted.
-FlowPoint runTableEditor(Session& session);
+state::FlowPoint runTableEditor(state::Session& session);
 // The main-menu entry and its dispatch.
-FlowPoint runMainMenu(Session& session);
+state::FlowPoint runMainMenu(state::Session& session);
 // "  Save Design    ": SF6 and the saved-as notice.
-FlowPoint runSaveSequence(Session& session);
+state::FlowPoint runSaveSequence(state::Session& session);
 
 }  // namespace lobecad::flow

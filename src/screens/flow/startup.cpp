@@ -8,6 +8,9 @@
 
 namespace lobecad::flow {
 
+using state::FlowPoint;
+using state::Session;
+
 FlowPoint runStartup(Session& s) {
   auto& st = s.state;
   auto& screen = s.io.screen;

@@ -22,9 +22,8 @@ struct EntryState {
   bool defaultsApplied = false;  // the default diameters went into the table
 };
 
-// The frequency being analysed and the remembered one.
+// The text form of the frequency analysed last, and the remembered frequency.
 struct FrequencyState {
-  double workingFrequency = 0;
   std::string frequencyText;
   double referenceFrequency = 0;
 };
@@ -34,7 +33,8 @@ struct FrequencySet {
   double lowerVswrFrequency = 0;
   double maximizingFrequency = 0;
   double upperVswrFrequency = 0;
-  // By the optimizer's frequency index, 1 to 3; any other index has none (0).
+  // By the optimizer's frequency index, 1 to 3, which is also the row of its
+  // result; any other index has none (0).
   double byIndex(int index) const {
     switch (index) {
       case 1: return lowerVswrFrequency;
@@ -45,20 +45,11 @@ struct FrequencySet {
   }
 };
 
-// How a run of analyses goes on after the current one.
-enum class InterruptState : std::int16_t {
-  none,          // the sweep goes on
-  anotherCycle,  // the optimizer's search asks for another cycle
-  stop,          // Escape, or the search has ended
-};
-
 struct SweepState {
   double startFrequency = 0;
   double increment = 0;
   double endFrequency = 0;
-  std::int16_t pointCount = 0;
-  std::int16_t resultRow = 0;
-  InterruptState interruptState = InterruptState::none;
+  std::int16_t pointCount = 0;  // the rows of the result table the last run filled
 };
 
 // The result table and what the VSWR evaluation derives from it.
@@ -96,7 +87,6 @@ struct OptimizerState {
   // The cycle of three analyses being run, from 1; the search steps it back
   // once when it turns to fine steps.
   std::int16_t cycle = 0;
-  std::int16_t frequencyIndex = 0;
   bool hasRun = false;
   // The search.
   SearchSteps steps = SearchSteps::coarse;
@@ -120,7 +110,6 @@ struct FileState {
   std::string fullPath;          // C:\WORK\TEST.INP
   std::string currentDirectory;  // C:\WORK
   std::vector<std::string> fileList;  // 12-character entries, every design file listed
-  std::string answer;            // the shared answer text; "\x1b" when given up
   // The design as last loaded or saved; nothing before the first. A design
   // that differs from it is rescued when the session is ended from outside.
   std::optional<engine::AntennaDesign> keptDesign;

@@ -1,8 +1,6 @@
 #include "studies/analysis_step.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -14,12 +12,11 @@
 
 namespace lobecad::studies {
 
-void drawOptimizerHeader(state::Session& s) {
-  auto& screen = s.io.screen;
-  auto& st = s.state;
-  ui::reverseColors(screen, st.colors);
-  const int start = static_cast<int>(st.optimizer.title.size()) + 3;
-  std::string figure = core::formatPicture("####.###", st.frequencySet.maximizingFrequency);
+void drawOptimizerHeader(platform::TextScreen& screen, ui::ScreenColors colors, std::string_view title,
+                         double maximizingFrequency) {
+  ui::reverseColors(screen, colors);
+  const int start = static_cast<int>(title.size()) + 3;
+  std::string figure = core::formatPicture("####.###", maximizingFrequency);
   // "VSWR at" stands in column 67, a blank clear of the frequency: a long title
   // (a director from 18 on) takes the picture's leading blanks first, and then
   // moves "VSWR at" to the right.
@@ -34,44 +31,39 @@ void drawOptimizerHeader(state::Session& s) {
   ui::printInFrame(screen, " mHz");
   screen.locate(1, std::min(67 + std::max(over, 0), 73));
   ui::printInFrame(screen, "VSWR at");
-  ui::normalColors(screen, st.colors);
-  st.frequency.referenceFrequency = st.frequencySet.maximizingFrequency;
+  ui::normalColors(screen, colors);
 }
 
-void pollForEscape(state::Session& s) {
-  auto key = s.io.keyboard.poll();
-  if (!key || key->extended || key->code != platform::keys::escape) return;
-  while (s.io.keyboard.poll()) {
+bool pollForEscape(platform::Keyboard& keyboard) {
+  auto key = keyboard.poll();
+  if (!key || key->extended || key->code != platform::keys::escape) return false;
+  while (keyboard.poll()) {
   }
-  s.state.sweep.interruptState = state::InterruptState::stop;
+  return true;
 }
 
-void runAnalysisStep(state::Session& s, AnalysisEntry entry, const engine::SweepPoint* computed) {
+bool runAnalysisStep(state::Session& s, int row, double frequency, const engine::SweepPoint* computed) {
   auto& st = s.state;
   const bool optimizing = st.optimizer.goal != state::OptimizerGoal::none;
-  if (entry == AnalysisEntry::announce && optimizing && st.sweep.resultRow == 1) drawOptimizerHeader(s);
-
-  st.frequency.frequencyText = core::numberToText(st.frequency.workingFrequency);
+  st.frequency.frequencyText = core::numberToText(frequency);
 
   // The optimizer's first cycle wipes the set-up heading before its results appear.
   if (optimizing && st.optimizer.cycle == 1) {
-    for (int row = 2; row <= 24; ++row) ui::CL1(s.io.screen, row);
+    for (int r = 2; r <= 24; ++r) ui::CL1(s.io.screen, r);
   }
 
-  const double f = st.frequency.workingFrequency;
-  engine::AnalysisResult row;
+  engine::AnalysisResult result;
   if (optimizing) {
-    row = engine::resultRow(st.optimizer.analysis.analyse(st.geometry, st.design.elementCount, f), f);
-  } else if (computed && std::bit_cast<std::uint64_t>(computed->frequencyMhz) == std::bit_cast<std::uint64_t>(f)) {
+    result = engine::resultRow(st.optimizer.analysis.analyse(st.geometry, st.design.elementCount, frequency), frequency);
+  } else if (computed) {
     if (computed->failure) std::rethrow_exception(computed->failure);
-    row = engine::resultRow(computed->analysis, f);
+    result = engine::resultRow(computed->analysis, frequency);
   } else {
-    row = engine::analysePoint(st.geometry, st.design.elementCount, f);
+    result = engine::analysePoint(st.geometry, st.design.elementCount, frequency);
   }
-  if (optimizing) st.sweep.resultRow = st.optimizer.frequencyIndex;
-  st.results.table.row(st.sweep.resultRow) = std::move(row);
+  st.results.table.row(row) = std::move(result);
 
-  pollForEscape(s);
+  return pollForEscape(s.io.keyboard);
 }
 
 }  // namespace lobecad::studies

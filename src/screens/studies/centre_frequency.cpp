@@ -8,9 +8,9 @@
 #include "core/number_text.h"
 #include "core/text_number.h"
 #include "engine/sweep_frequencies.h"
-#include "state/out_of_range.h"
 #include "studies/vswr_evaluation.h"
 #include "ui/field_editor.h"
+#include "ui/out_of_range.h"
 #include "ui/screen_routines.h"
 
 namespace lobecad::studies {
@@ -28,17 +28,16 @@ state::FlowPoint runCentreFrequency(state::Session& s) {
     ui::printAt(screen, sweep.pointCount + 2, 3, "Center VSWR Frequency (mHz)");
     const ui::FieldResult field =
         ui::GK6(s.io, 9, st.chars.numericChars, core::numberToText(st.frequencySet.maximizingFrequency), 3, st.colors);
-    const std::string& value = field.text;
     const int fieldRow = field.row;
     if (field.escaped()) {
       screen.locate(fieldRow, 3);
       continue;
     }
     double& reference = st.frequency.referenceFrequency;
-    if ((value.empty() || value == "\r") && st.frequencySet.maximizingFrequency != 0) {
+    if (field.kept() && st.frequencySet.maximizingFrequency != 0) {
       reference = st.frequencySet.maximizingFrequency;
     } else {
-      reference = core::textToNumber(value);
+      reference = core::textToNumber(field.text);
     }
     std::vector<double> rowFrequencies;
     for (int k = 1; k <= sweep.pointCount; ++k) rowFrequencies.push_back(st.results.table.row(k).frequency);
@@ -46,7 +45,7 @@ state::FlowPoint runCentreFrequency(state::Session& s) {
         engine::findCentrePoint(rowFrequencies, sweep.startFrequency, sweep.increment, reference);
     if (centre.found == engine::CentrePoint::Found::outOfRange) {
       ui::BD(s.io);
-      state::showOutOfRange(s, messageRow + 2);
+      ui::showOutOfRange(s.io, st.colors, messageRow + 2);
       screen.locate(fieldRow, 3);
       continue;
     }

@@ -5,13 +5,13 @@
 #include "core/runtime_error.h"
 #include "engine/design.h"
 #include "engine/vswr.h"
-#include "files/title_bar.h"
 #include "studies/analysis_step.h"
 #include "studies/maximize_menus.h"
 #include "studies/search_step.h"
 #include "studies/sweep.h"
 #include "ui/menus.h"
 #include "ui/screen_routines.h"
+#include "ui/title_bar.h"
 
 namespace lobecad::studies {
 
@@ -27,48 +27,51 @@ int showMenu(state::Session& s, const std::string& title, std::vector<std::strin
 }
 
 // Row 1 with the title, row 2 with the set-up heading.
-void drawOptimizerHeadings(state::Session& s) {
-  auto& screen = s.io.screen;
-  auto& st = s.state;
-  ui::reverseColors(screen, st.colors);
+void drawOptimizerHeadings(platform::TextScreen& screen, ui::ScreenColors colors, const std::string& title,
+                           const std::string& lengthUnitLabel) {
+  ui::reverseColors(screen, colors);
   ui::printAt(screen, 1, 2, std::string(78, ' '));
-  ui::printAt(screen, 1, 3, st.optimizer.title);
+  ui::printAt(screen, 1, 3, title);
   ui::printAt(screen, 2, 2, std::string(78, ' '));
   ui::printAt(screen, 2, 2, " Iteration");
   ui::printAt(screen, 2, 13, "Forward Gain (dBi)");
   ui::printAt(screen, 2, 33, "F/B (dB)");
-  ui::printAt(screen, 2, 47, "Length (" + st.design.lengthUnitLabel + ")");
+  ui::printAt(screen, 2, 47, "Length (" + lengthUnitLabel + ")");
   ui::printAt(screen, 2, 67, "Impedance");
-  ui::normalColors(screen, st.colors);
+  ui::normalColors(screen, colors);
 }
 
-// The cycles: convert the table, analyse at the lower VSWR, the maximizing and
-// the upper VSWR frequency, evaluate the VSWR, take a search step; until the
-// search ends.
+// The three analyses of a cycle, into table rows 1 to 3: the lower VSWR, the
+// maximizing and the upper VSWR frequency. The first cycle announces the
+// maximizing frequency on row 1 before its first analysis.
+void analyseCycle(state::Session& s) {
+  auto& st = s.state;
+  const state::FrequencySet& set = st.frequencySet;
+  if (st.optimizer.cycle == 1) {
+    drawOptimizerHeader(s.io.screen, st.colors, st.optimizer.title, set.maximizingFrequency);
+    st.frequency.referenceFrequency = set.maximizingFrequency;
+  }
+  // Escape is read and drained here, but the search alone decides whether the
+  // run goes on.
+  for (int index = 1; index <= 3; ++index) runAnalysisStep(s, index, set.byIndex(index));
+}
+
+// The cycles: convert the table, analyse at the three frequencies, evaluate
+// the VSWR, take a search step; until the search ends.
 state::FlowPoint runCycles(state::Session& s) {
   auto& st = s.state;
   auto& o = st.optimizer;
   for (;;) {
-    st.frequency.workingFrequency = st.frequencySet.lowerVswrFrequency;
     st.sweep.pointCount = 3;
-    st.sweep.interruptState = state::InterruptState::none;
     engine::convertDesign(st.design, st.geometry);
-    runAnalysisStep(s, o.cycle == 1 ? AnalysisEntry::announce : AnalysisEntry::frequency);
-    for (;;) {
-      ++o.frequencyIndex;
-      st.frequency.workingFrequency = st.frequencySet.byIndex(o.frequencyIndex);
-      if (o.frequencyIndex >= 4) break;
-      runAnalysisStep(s, AnalysisEntry::frequency);
-    }
+    analyseCycle(s);
     o.hasRun = true;
     const engine::VswrReference ref = engine::evaluateVswr(st.results.table, 3, 2);
     st.results.referenceRow = 2;
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;
-    searchStep(s);
-    if (st.sweep.interruptState == state::InterruptState::stop) return endAtTable(s);
+    if (searchStep(s) == SearchDecision::stop) return endAtTable(s);
     ++o.cycle;
-    o.frequencyIndex = 1;
   }
 }
 
@@ -81,7 +84,7 @@ state::FlowPoint runMaximizeScreen(state::Session& s) {
   screen.clear();
   ui::BOR(screen, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
-  files::TL4(screen, " Maximize design", st.files.currentDirectory, st.colors);
+  ui::TL4(screen, " Maximize design", st.files.currentDirectory, st.colors);
   ui::reverseColors(screen, st.colors);
   screen.locate(25, 25);
   screen.setCursorVisible(false);
@@ -113,7 +116,7 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
 
   ui::normalColors(screen, st.colors);
   screen.clear();
-  files::TL4(screen, chosen.option, st.files.currentDirectory, st.colors);
+  ui::TL4(screen, chosen.option, st.files.currentDirectory, st.colors);
   ui::BOR(screen, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
 
@@ -129,10 +132,8 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
 
   o.row = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::length ? element + 1 : element + 2);
   o.title = optimizerTitle(elements.at(element - 1), o.dimensionText, o.goalText);
-  drawOptimizerHeadings(s);
+  drawOptimizerHeadings(screen, st.colors, o.title, st.design.lengthUnitLabel);
   o.cycle = 1;
-  st.sweep.resultRow = 1;
-  o.frequencyIndex = 1;
   o.steps = state::SearchSteps::coarse;
 
   try {
@@ -148,7 +149,6 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
     // optimizer still running and go on with its analyses.
     o.goal = state::OptimizerGoal::none;
     o.dimension = state::OptimizerDimension::none;
-    st.sweep.interruptState = state::InterruptState::none;
     throw;
   }
 }

@@ -58,11 +58,9 @@ void DEL(state::OptimizerState& o, state::SearchSteps steps, state::OptimizerDim
   if (dimension == state::OptimizerDimension::spacing) factor = 1 - direction * o.spacingStep;
 }
 
-void printProgressLine(state::Session& s, int row, double dimension) {
-  auto& screen = s.io.screen;
-  auto& st = s.state;
-  const auto& table = st.results.table;
-  ui::normalColors(screen, st.colors);
+void printProgressLine(platform::TextScreen& screen, ui::ScreenColors colors, const engine::ResultTable& table,
+                       int row, double dimension) {
+  ui::normalColors(screen, colors);
   // Each field ends before the next one starts, the last before the side bar.
   ui::printInFrameAt(screen, row, 4, core::fitPicture("###.####", dimension, 11));
   ui::printInFrameAt(screen, row, 15, core::fitPicture("###.##", table.row(2).forwardGainDbi, 12));
@@ -72,106 +70,153 @@ void printProgressLine(state::Session& s, int row, double dimension) {
   ui::printInFrameAt(screen, row, 66, core::fitPicture("###.##", table.row(2).vswr, 8));
   ui::printInFrameAt(screen, row, 74, core::fitPicture("###.##", table.row(3).vswr, 6));
   if (row >= lastProgressRow) {
-    scrollProgressTable(screen, st.colors);
+    scrollProgressTable(screen, colors);
     screen.locate(lastProgressRow, 1);
   } else {
     screen.locate(row + 1, 1);
   }
 }
 
-void searchStep(state::Session& s) {
-  auto& screen = s.io.screen;
-  auto& st = s.state;
-  auto& o = st.optimizer;
-  std::string& entry = st.design.cell(state::tableColumn(o.dimension), o.row);
-  const auto setEntry = [&](double value) { entry = core::numberToText(value); };
-  // Later lines follow the previous one, wherever the cursor was left.
-  const auto progressRow = [&] {
-    const int row = screen.cursorRow();
-    return row < firstProgressRow ? firstProgressRow : (row > lastProgressRow ? lastProgressRow : row);
-  };
+namespace {
 
-  const engine::AnalysisResult& maximizing = st.results.table.row(2);
-  o.objective = o.goal == state::OptimizerGoal::forwardGain ? maximizing.forwardGainDbi : maximizing.frontToBackDb;
-  o.trialText = entry;
-  DEL(o, o.steps, o.dimension, o.stepDirection, o.stepFactor);
-
-  const auto finalStep = [&] {
-    if (o.objective < o.startObjective) {
-      entry = o.startText;
-      ui::reverseColors(screen, st.colors);
-      ui::printAt(screen, 24, 20, " No improvement from starting dimension ");
-      ui::normalColors(screen, st.colors);
-    } else {
-      setEntry(core::textToNumber(o.trialText) / o.stepFactor);
-    }
-    st.sweep.interruptState = state::InterruptState::stop;
-  };
-
-  if (o.cycle == 1) {
-    o.stepDirection = 1;
-    ui::reverseColors(screen, st.colors);
-    ui::printAt(screen, 2, 2, std::string(78, ' '));
-    ui::printAt(screen, 2, 3, "Dimension");
-    ui::printAt(screen, 2, 15, "Gain (dBi)");
-    ui::printAt(screen, 2, 27, "F/B (dB)");
-    ui::printAt(screen, 2, 42, "Impedance");
-    ui::printInFrameAt(screen, 2, 56, core::formatPicture("####.###", st.frequencySet.lowerVswrFrequency));
-    ui::printInFrameAt(screen, 2, 64, core::formatPicture("####.###", st.frequencySet.maximizingFrequency));
-    ui::printInFrameAt(screen, 2, 72, core::formatPicture("####.###", st.frequencySet.upperVswrFrequency));
-    ui::normalColors(screen, st.colors);
-    DEL(o, o.steps, o.dimension, 1, o.stepFactor);
-    o.startObjective = o.objective;
-    o.startText = o.trialText;
-    o.shownText = o.trialText;
-    printProgressLine(s, firstProgressRow, core::textToNumber(o.shownText));
-    st.sweep.interruptState = state::InterruptState::anotherCycle;
-    setEntry(core::textToNumber(entry) * o.stepFactor);
-    return;
-  }
-
-  if (o.cycle == 2) {
-    if (o.objective < o.startObjective) {
-      // The smaller trial is worse: go the other way, one coarse step above the start.
-      o.lastObjective = o.objective;
-      o.shownText = o.trialText;
-      printProgressLine(s, progressRow(), core::textToNumber(o.shownText));
-      o.stepDirection = -1;
-      DEL(o, o.steps, o.dimension, o.stepDirection, o.stepFactor);
-      setEntry(core::textToNumber(o.shownText) * o.stepFactor * o.stepFactor);
-      st.sweep.interruptState = state::InterruptState::anotherCycle;
-    } else if (o.objective > o.startObjective) {
-      o.lastObjective = o.objective;
-      o.shownText = o.trialText;
-      printProgressLine(s, progressRow(), core::textToNumber(o.shownText));
-      setEntry(core::textToNumber(o.shownText) * o.stepFactor);
-      st.sweep.interruptState = state::InterruptState::anotherCycle;
-    } else {
-      setEntry(core::textToNumber(o.trialText) / o.stepFactor);
-      st.sweep.interruptState = state::InterruptState::stop;
-    }
-    return;
-  }
-
-  if (hundredths(o.lastObjective) == hundredths(o.objective)) {
-    setEntry(core::textToNumber(o.trialText) / o.stepFactor);
-    finalStep();
-  } else if (o.objective > o.lastObjective) {
-    printProgressLine(s, progressRow(), core::textToNumber(o.trialText));
-    setEntry(core::textToNumber(entry) * o.stepFactor);
-    st.sweep.interruptState = state::InterruptState::anotherCycle;
-    o.lastObjective = o.objective;
-  } else if (o.steps == state::SearchSteps::coarse) {
-    // One step past the best point: back a quarter coarse step behind it, then fine steps.
-    setEntry(core::textToNumber(o.trialText) / (std::sqrt(std::sqrt(o.stepFactor)) * o.stepFactor));
-    o.steps = state::SearchSteps::fine;
-    o.lastObjective = -99;
-    DEL(o, state::SearchSteps::fine, o.dimension, o.stepDirection, o.stepFactor);
-    st.sweep.interruptState = state::InterruptState::anotherCycle;
-    --o.cycle;
-  } else {
-    finalStep();
-  }
+// Row 2 once the search has its first result: the progress table's columns
+// with the three frequencies over the VSWR columns.
+void drawProgressHeading(platform::TextScreen& screen, ui::ScreenColors colors, const state::FrequencySet& set) {
+  ui::reverseColors(screen, colors);
+  ui::printAt(screen, 2, 2, std::string(78, ' '));
+  ui::printAt(screen, 2, 3, "Dimension");
+  ui::printAt(screen, 2, 15, "Gain (dBi)");
+  ui::printAt(screen, 2, 27, "F/B (dB)");
+  ui::printAt(screen, 2, 42, "Impedance");
+  ui::printInFrameAt(screen, 2, 56, core::formatPicture("####.###", set.lowerVswrFrequency));
+  ui::printInFrameAt(screen, 2, 64, core::formatPicture("####.###", set.maximizingFrequency));
+  ui::printInFrameAt(screen, 2, 72, core::formatPicture("####.###", set.upperVswrFrequency));
+  ui::normalColors(screen, colors);
 }
+
+// One decision of the search, on the cycle's results: the trial dimension
+// is the element table's entry, which each step rewrites with the next trial.
+class Search {
+ public:
+  explicit Search(state::Session& s)
+      : screen_(s.io.screen),
+        st_(s.state),
+        o_(s.state.optimizer),
+        entry_(s.state.design.cell(state::tableColumn(o_.dimension), o_.row)) {}
+
+  SearchDecision decide() {
+    const engine::AnalysisResult& maximizing = st_.results.table.row(2);
+    o_.objective = o_.goal == state::OptimizerGoal::forwardGain ? maximizing.forwardGainDbi : maximizing.frontToBackDb;
+    o_.trialText = entry_;
+    DEL(o_, o_.steps, o_.dimension, o_.stepDirection, o_.stepFactor);
+    if (o_.cycle == 1) {
+      start();
+    } else if (o_.cycle == 2) {
+      testDirection();
+    } else {
+      walk();
+    }
+    return decision_;
+  }
+
+ private:
+  void setEntry(double value) { entry_ = core::numberToText(value); }
+  double trial() const { return core::textToNumber(o_.trialText); }
+  void goOn() { decision_ = SearchDecision::anotherCycle; }
+  void stop() { decision_ = SearchDecision::stop; }
+
+  // Later lines follow the previous one, wherever the cursor was left.
+  int progressRow() const {
+    const int row = screen_.cursorRow();
+    return row < firstProgressRow ? firstProgressRow : (row > lastProgressRow ? lastProgressRow : row);
+  }
+  void printProgress(int row, double dimension) {
+    printProgressLine(screen_, st_.colors, st_.results.table, row, dimension);
+  }
+
+  // The first cycle: the starting dimension and its objective, then one
+  // coarse step down.
+  void start() {
+    o_.stepDirection = 1;
+    drawProgressHeading(screen_, st_.colors, st_.frequencySet);
+    DEL(o_, o_.steps, o_.dimension, 1, o_.stepFactor);
+    o_.startObjective = o_.objective;
+    o_.startText = o_.trialText;
+    o_.shownText = o_.trialText;
+    printProgress(firstProgressRow, core::textToNumber(o_.shownText));
+    goOn();
+    setEntry(core::textToNumber(entry_) * o_.stepFactor);
+  }
+
+  // The second cycle: the direction that improves the objective.
+  void testDirection() {
+    if (o_.objective < o_.startObjective) {
+      // The smaller trial is worse: go the other way, one coarse step above the start.
+      o_.lastObjective = o_.objective;
+      o_.shownText = o_.trialText;
+      printProgress(progressRow(), core::textToNumber(o_.shownText));
+      o_.stepDirection = -1;
+      DEL(o_, o_.steps, o_.dimension, o_.stepDirection, o_.stepFactor);
+      setEntry(core::textToNumber(o_.shownText) * o_.stepFactor * o_.stepFactor);
+      goOn();
+    } else if (o_.objective > o_.startObjective) {
+      o_.lastObjective = o_.objective;
+      o_.shownText = o_.trialText;
+      printProgress(progressRow(), core::textToNumber(o_.shownText));
+      setEntry(core::textToNumber(o_.shownText) * o_.stepFactor);
+      goOn();
+    } else {
+      setEntry(trial() / o_.stepFactor);
+      stop();
+    }
+  }
+
+  // The walk in that direction, coarse and then fine, while it improves.
+  void walk() {
+    if (hundredths(o_.lastObjective) == hundredths(o_.objective)) {
+      setEntry(trial() / o_.stepFactor);
+      finish();
+    } else if (o_.objective > o_.lastObjective) {
+      printProgress(progressRow(), trial());
+      setEntry(core::textToNumber(entry_) * o_.stepFactor);
+      goOn();
+      o_.lastObjective = o_.objective;
+    } else if (o_.steps == state::SearchSteps::coarse) {
+      // One step past the best point: back a quarter coarse step behind it, then fine steps.
+      setEntry(trial() / (std::sqrt(std::sqrt(o_.stepFactor)) * o_.stepFactor));
+      o_.steps = state::SearchSteps::fine;
+      o_.lastObjective = -99;
+      DEL(o_, state::SearchSteps::fine, o_.dimension, o_.stepDirection, o_.stepFactor);
+      goOn();
+      --o_.cycle;
+    } else {
+      finish();
+    }
+  }
+
+  // The best dimension goes into the table, or the starting one when
+  // nothing beat it.
+  void finish() {
+    if (o_.objective < o_.startObjective) {
+      entry_ = o_.startText;
+      ui::reverseColors(screen_, st_.colors);
+      ui::printAt(screen_, 24, 20, " No improvement from starting dimension ");
+      ui::normalColors(screen_, st_.colors);
+    } else {
+      setEntry(trial() / o_.stepFactor);
+    }
+    stop();
+  }
+
+  platform::TextScreen& screen_;
+  state::ProgramState& st_;
+  state::OptimizerState& o_;
+  std::string& entry_;
+  SearchDecision decision_ = SearchDecision::stop;
+};
+
+}  // namespace
+
+SearchDecision searchStep(state::Session& s) { return Search(s).decide(); }
 
 }  // namespace lobecad::studies

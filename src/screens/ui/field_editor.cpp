@@ -66,39 +66,33 @@ bool isNavigationCode(std::string_view value) {
   return value.size() == 1 && isNavigationKey(static_cast<unsigned char>(value[0]));
 }
 
-FieldResult GK6(platform::Platform& io, int maxLength, std::string_view allowedChars, std::string_view previous,
-                int decimals, ScreenColors colors) {
+namespace {
+
+// The field as it opens: blanked in reverse video, with a previous numeric
+// value on show; true when that value is shown. A short numeric field (the
+// element count) is edited in place, without reverse video.
+bool openField(TextScreen& screen, int row, int col, int maxLength, bool numeric, std::string_view previous,
+               const std::string& picture, ScreenColors colors) {
+  if (numeric && maxLength < 3) return false;
+  reverseColors(screen, colors);
+  printAt(screen, row, col + 1, std::string(static_cast<std::size_t>(maxLength), ' '));
+  if (!numeric) return false;
+  const double previousValue = core::textToNumber(previous);
+  if (previousValue == 0) return false;
+  screen.locate(row, col + 1);
+  printInFrame(screen, core::formatPicture(picture, previousValue));
+  return true;
+}
+
+// Reads keys into result.text until Enter (true), or until Escape or a
+// navigation key ends the field with its code (false).
+bool editLine(Platform& io, int maxLength, std::string_view allowedChars, bool previousShown, ScreenColors colors,
+              FieldResult& result) {
   TextScreen& screen = io.screen;
-  const std::string picture = core::pictureFormat(decimals);
-  FieldResult result;
-  result.row = screen.cursorRow();
-  result.col = screen.cursorCol();
   const int fieldRow = result.row;
   const int fieldCol = result.col;
-
-  if (maxLength <= 0) {
-    singleKey(io, allowedChars, result);
-    return result;
-  }
-
-  const bool numeric = allowedChars == std::string_view(numericCharSet);
   const std::string blankField(static_cast<std::size_t>(maxLength), ' ');
-  bool previousShown = false;
-  // A short numeric field (the element count) is edited in place, without reverse video.
-  if (!(numeric && maxLength < 3)) {
-    reverseColors(screen, colors);
-    printAt(screen, fieldRow, fieldCol + 1, blankField);
-    if (numeric) {
-      const double previousValue = core::textToNumber(previous);
-      if (previousValue != 0) {
-        screen.locate(fieldRow, fieldCol + 1);
-        printInFrame(screen, core::formatPicture(picture, previousValue));
-        previousShown = true;
-      }
-    }
-  }
   std::string& value = result.text;
-
   for (;;) {
     const int length = static_cast<int>(value.size());
     // A full field at the right edge keeps the cursor on the screen.
@@ -111,15 +105,15 @@ FieldResult GK6(platform::Platform& io, int maxLength, std::string_view allowedC
       result.end = FieldEnd::navigation;
       value = std::string(1, static_cast<char>(key.code));
       normalColors(screen, colors);
-      return result;
+      return false;
     }
     if (isPlain(key, keys::escape)) {
       result.end = FieldEnd::escape;
       value = std::string(1, static_cast<char>(keys::escape));
       normalColors(screen, colors);
-      return result;
+      return false;
     }
-    if (isPlain(key, keys::enter)) break;
+    if (isPlain(key, keys::enter)) return true;
     if (isPlain(key, keys::backspace)) {
       if (value.empty()) {
         BD(io);
@@ -138,22 +132,47 @@ FieldResult GK6(platform::Platform& io, int maxLength, std::string_view allowedC
     value += static_cast<char>(key.code);
     printAt(screen, fieldRow, fieldCol + length + 1, value.substr(value.size() - 1));
   }
+}
 
+// After Enter: the value upper-cased and shown again in the normal colours, a
+// number in its picture; a numeric value of 0 becomes the code of Enter.
+void closeField(TextScreen& screen, int maxLength, bool numeric, int decimals, const std::string& picture,
+                ScreenColors colors, FieldResult& result) {
+  std::string& value = result.text;
   screen.setCursorVisible(false);
   normalColors(screen, colors);
   value = upperCased(value);
-  printAt(screen, fieldRow, fieldCol + 1, blankField);
-  screen.locate(fieldRow, fieldCol + 1);
+  printAt(screen, result.row, result.col + 1, std::string(static_cast<std::size_t>(maxLength), ' '));
+  screen.locate(result.row, result.col + 1);
   if (decimals == 0 && !numeric) {
     screen.print(value);
-    return result;
+    return;
   }
   const double number = core::textToNumber(value);
   if (number == 0) {
     value = std::string(1, static_cast<char>(keys::enter));
-    return result;
+    return;
   }
   printInFrame(screen, core::formatPicture(picture, number));
+}
+
+}  // namespace
+
+FieldResult GK6(platform::Platform& io, int maxLength, std::string_view allowedChars, std::string_view previous,
+                int decimals, ScreenColors colors) {
+  TextScreen& screen = io.screen;
+  FieldResult result;
+  result.row = screen.cursorRow();
+  result.col = screen.cursorCol();
+  if (maxLength <= 0) {
+    singleKey(io, allowedChars, result);
+    return result;
+  }
+  const std::string picture = core::pictureFormat(decimals);
+  const bool numeric = allowedChars == std::string_view(numericCharSet);
+  const bool previousShown = openField(screen, result.row, result.col, maxLength, numeric, previous, picture, colors);
+  if (editLine(io, maxLength, allowedChars, previousShown, colors, result))
+    closeField(screen, maxLength, numeric, decimals, picture, colors, result);
   return result;
 }
 

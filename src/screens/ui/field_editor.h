@@ -28,6 +28,8 @@ struct FieldResult {
   int col = 0;
 
   bool escaped() const { return end == FieldEnd::escape; }
+  // Enter with nothing typed (or a numeric value of 0): the previous value stays.
+  bool kept() const { return end == FieldEnd::enter && (text.empty() || text == "\r"); }
 };
 
 // GK6: reads a field or a single key. previous is shown in a numeric field

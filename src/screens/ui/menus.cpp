@@ -1,6 +1,7 @@
 #include "ui/menus.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/rounding.h"
@@ -91,6 +92,24 @@ WindowGeometry menuGeometry(int lineCount, int width, const std::string& positio
   return g;
 }
 
+namespace {
+
+// The choice an extended key moves the menu's highlight to; nothing for a key
+// that moves nothing.
+std::optional<int> menuMove(int scanCode, int choice, int n) {
+  switch (scanCode) {
+    case keys::down: return choice >= n ? 1 : choice + 1;
+    case keys::up: return choice <= 1 ? n : choice - 1;
+    case keys::pageUp:
+    case keys::home: return 1;
+    case keys::end:
+    case keys::pageDown: return n;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
 int PM5(platform::Platform& io, const Menu& menu, ScreenColors colors, ScreenColors titleColors,
         std::vector<int>* hotKeys) {
   TextScreen& screen = io.screen;
@@ -135,35 +154,158 @@ int PM5(platform::Platform& io, const Menu& menu, ScreenColors colors, ScreenCol
         BD(io);
         continue;
       }
-      switch (key.code) {
-        case keys::down:
-          previous = choice;
-          choice = choice >= n ? 1 : choice + 1;
-          reading = false;
-          break;
-        case keys::up:
-          previous = choice;
-          choice = choice <= 1 ? n : choice - 1;
-          reading = false;
-          break;
-        case keys::pageUp:
-        case keys::home:
-          previous = choice;
-          choice = 1;
-          reading = false;
-          break;
-        case keys::end:
-        case keys::pageDown:
-          previous = choice;
-          choice = n;
-          reading = false;
-          break;
-        default:
-          BD(io);
+      const std::optional<int> moved = menuMove(key.code, choice, n);
+      if (!moved) {
+        BD(io);
+        continue;
       }
+      previous = choice;
+      choice = *moved;
+      reading = false;
     }
   }
 }
+
+namespace {
+
+// PL5's window and where it stands in the list: the chosen item and the ones
+// on show, 1-based.
+class PickList {
+ public:
+  PickList(TextScreen& screen, const std::vector<std::string>& items, int pageRows, int width,
+           const WindowGeometry& window, const Attributes& attrs)
+      : screen_(screen),
+        items_(items),
+        count_(static_cast<int>(items.size())),
+        pageRows_(pageRows),
+        width_(width),
+        window_(window),
+        attrs_(attrs),
+        markCol_(roundedInt(window.left + (window.right - window.left) / 2.0 - 1)),
+        lastShown_(pageRows) {}
+
+  int count() const { return count_; }
+  int choice() const { return choice_; }
+
+  // The items on show, the chosen one highlighted, and the marks that say
+  // there is more above or below.
+  void draw() {
+    if (firstShown_ < 1) firstShown_ = 1;
+    if (lastShown_ > count_) lastShown_ = count_;
+    for (int i = firstShown_; i <= lastShown_; ++i) {
+      // Padded, so that a shorter item never leaves part of a longer one behind.
+      std::string line = items_[i - 1];
+      line.resize(static_cast<std::size_t>(width_), ' ');
+      fastPrint(screen_, line, i - firstShown_ + window_.top + 2, window_.left, attrs_.normal);
+    }
+    if (count_ == 0) return;
+    const int offset = std::clamp(lastShown_ - choice_, 0, pageRows_ - 1);
+    fastPrint(screen_, items_[choice_ - 1], window_.bottom - offset, window_.left, attrs_.highlight);
+    if (firstShown_ > 1) fastPrint(screen_, " \x1E ", window_.top + 1, markCol_, attrs_.normal);
+    if (count_ > lastShown_) fastPrint(screen_, " \x1F ", window_.bottom + 1, markCol_, attrs_.normal);
+    const std::string line(3, separatorChar);
+    if (choice_ == 1) fastPrint(screen_, line, window_.top + 1, markCol_, attrs_.normal);
+    if (choice_ == count_) fastPrint(screen_, line, window_.bottom + 1, markCol_, attrs_.normal);
+  }
+
+  // Each move returns false when it ran into an end of the list.
+  bool down() {
+    bool moved = true;
+    if (++choice_ > count_) {
+      choice_ = count_;
+      moved = false;
+    }
+    if (choice_ > lastShown_) {
+      ++firstShown_;
+      ++lastShown_;
+    }
+    return moved;
+  }
+  bool up() {
+    bool moved = true;
+    if (--choice_ < 1) {
+      choice_ = 1;
+      moved = false;
+    }
+    if (choice_ < firstShown_) {
+      --firstShown_;
+      --lastShown_;
+    }
+    return moved;
+  }
+  bool pageUp() {
+    bool moved = true;
+    choice_ -= pageRows_;
+    if (choice_ < 1) {
+      choice_ = 1;
+      moved = false;
+    }
+    firstShown_ -= pageRows_;
+    lastShown_ -= pageRows_;
+    if (firstShown_ < 1) {
+      firstShown_ = 1;
+      lastShown_ = pageRows_;
+    }
+    return moved;
+  }
+  bool pageDown() {
+    bool moved = true;
+    choice_ += pageRows_;
+    if (choice_ > count_) {
+      choice_ = count_;
+      moved = false;
+    }
+    firstShown_ += pageRows_;
+    lastShown_ += pageRows_;
+    if (lastShown_ > count_) {
+      lastShown_ = count_;
+      firstShown_ = count_ - pageRows_ + 1;
+    }
+    return moved;
+  }
+  void home() {
+    choice_ = 1;
+    firstShown_ = 1;
+    lastShown_ = pageRows_;
+  }
+  void end() {
+    choice_ = count_;
+    lastShown_ = count_;
+    firstShown_ = count_ - pageRows_ + 1;
+  }
+
+ private:
+  TextScreen& screen_;
+  const std::vector<std::string>& items_;
+  int count_;
+  int pageRows_;
+  int width_;
+  WindowGeometry window_;
+  Attributes attrs_;
+  int markCol_;
+  int choice_ = 1;
+  int firstShown_ = 1;
+  int lastShown_;
+};
+
+// What an extended key did: moved the choice, ran into an end of the list (the
+// error beep, and the list drawn again), or nothing at all (the beep alone).
+enum class Move { moved, hitEnd, noMove };
+
+Move moveInList(PickList& list, int scanCode) {
+  const auto hit = [](bool moved) { return moved ? Move::moved : Move::hitEnd; };
+  switch (scanCode) {
+    case keys::down: return hit(list.down());
+    case keys::up: return hit(list.up());
+    case keys::pageUp: return hit(list.pageUp());
+    case keys::pageDown: return hit(list.pageDown());
+    case keys::home: list.home(); return Move::moved;
+    case keys::end: list.end(); return Move::moved;
+    default: return Move::noMove;
+  }
+}
+
+}  // namespace
 
 int PL5(platform::Platform& io, const std::string& title, int pageRows, const std::vector<std::string>& items,
         ScreenColors colors, ScreenColors titleColors, const std::string& position) {
@@ -173,109 +315,27 @@ int PL5(platform::Platform& io, const std::string& title, int pageRows, const st
   const Attributes attrs = attributesOf(colors, titleColors);
   const int width = widestOf(title, items);
   const WindowGeometry g = openWindow(screen, title, pageRows, width, position, 1, colors, attrs);
-  const int markCol = roundedInt(g.left + (g.right - g.left) / 2.0 - 1);
+  PickList list(screen, items, pageRows, width, g, attrs);
 
-  int choice = 1;
-  int firstShown = 1;
-  int lastShown = pageRows;
-
-  auto drawPage = [&] {
-    if (firstShown < 1) firstShown = 1;
-    if (lastShown > count) lastShown = count;
-    for (int i = firstShown; i <= lastShown; ++i) {
-      // Padded, so that a shorter item never leaves part of a longer one behind.
-      std::string line = items[i - 1];
-      line.resize(static_cast<std::size_t>(width), ' ');
-      fastPrint(screen, line, i - firstShown + g.top + 2, g.left, attrs.normal);
-    }
-    if (count == 0) return;
-    const int offset = std::clamp(lastShown - choice, 0, pageRows - 1);
-    fastPrint(screen, items[choice - 1], g.bottom - offset, g.left, attrs.highlight);
-    if (firstShown > 1) fastPrint(screen, " \x1E ", g.top + 1, markCol, attrs.normal);
-    if (count > lastShown) fastPrint(screen, " \x1F ", g.bottom + 1, markCol, attrs.normal);
-    const std::string line(3, separatorChar);
-    if (choice == 1) fastPrint(screen, line, g.top + 1, markCol, attrs.normal);
-    if (choice == count) fastPrint(screen, line, g.bottom + 1, markCol, attrs.normal);
-  };
-
-  drawPage();
+  list.draw();
   for (;;) {
     const platform::Key key = io.keyboard.wait();
     switch (endKeyOf(key)) {
       case EndKey::ctrlZ: return -1;
       case EndKey::escape: return 0;
       case EndKey::enter:
-        if (count > 0) return choice;
+        if (list.count() > 0) return list.choice();
         BD(io);  // nothing to choose in an empty list
         continue;
       case EndKey::none: break;
     }
-    if (!key.extended || count == 0) {
+    if (!key.extended || list.count() == 0) {
       BD(io);
       continue;
     }
-    switch (key.code) {
-      case keys::down:
-        if (++choice > count) {
-          choice = count;
-          BD(io);
-        }
-        if (choice > lastShown) {
-          ++firstShown;
-          ++lastShown;
-        }
-        break;
-      case keys::up:
-        if (--choice < 1) {
-          choice = 1;
-          BD(io);
-        }
-        if (choice < firstShown) {
-          --firstShown;
-          --lastShown;
-        }
-        break;
-      case keys::pageUp:
-        choice -= pageRows;
-        if (choice < 1) {
-          choice = 1;
-          BD(io);
-        }
-        firstShown -= pageRows;
-        lastShown -= pageRows;
-        if (firstShown < 1) {
-          firstShown = 1;
-          lastShown = pageRows;
-        }
-        break;
-      case keys::pageDown:
-        choice += pageRows;
-        if (choice > count) {
-          choice = count;
-          BD(io);
-        }
-        firstShown += pageRows;
-        lastShown += pageRows;
-        if (lastShown > count) {
-          lastShown = count;
-          firstShown = count - pageRows + 1;
-        }
-        break;
-      case keys::home:
-        choice = 1;
-        firstShown = 1;
-        lastShown = pageRows;
-        break;
-      case keys::end:
-        choice = count;
-        lastShown = count;
-        firstShown = count - pageRows + 1;
-        break;
-      default:
-        BD(io);
-        continue;
-    }
-    drawPage();
+    const Move move = moveInList(list, key.code);
+    if (move != Move::moved) BD(io);
+    if (move != Move::noMove) list.draw();
   }
 }
 
