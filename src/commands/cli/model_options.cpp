@@ -44,7 +44,7 @@ std::string parseGround(const std::string& text, engine::GroundOptions& g) {
     }
   }
   const std::size_t comma = text.find(',');
-  const std::string wanted =
+  std::string wanted =
       "must be perfect, poor, average, good, sea, salt or CONDUCTIVITY,PERMITTIVITY (S/m, relative: 0.005,13), not \"" +
       text + "\"";
   if (comma == std::string::npos) return wanted;

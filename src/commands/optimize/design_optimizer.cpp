@@ -245,6 +245,7 @@ Outcome optimizeDesign(const engine::AntennaDesign& design, const std::vector<Va
   for (const Variable& v : variables) s.bestValues.push_back(v.start);
 
   std::vector<double> centre;
+  centre.reserve(variables.size());
   for (const Variable& v : variables) centre.push_back((v.start - v.lower) / (v.upper - v.lower));
 
   const int starts = settings.global ? std::max(1, settings.starts) : 1;
