@@ -305,7 +305,7 @@ void run(const StackOptions& o, Streams& streams) {
   const int n = d.design.elementCount;
   checkDesignFrequencies(d, {o.frequency}, false);
   StackReport r;
-  r.wavelength = engine::momLightSpeed / o.frequency;
+  r.wavelength = engine::lightSpeed / o.frequency;
   // Beams closer than a tube's thickness would run their elements into each other.
   const double touching = engine::stackedTouchingDistance(d.geometry, n);
   const auto checkApart = [&](const char* option, double metres) {

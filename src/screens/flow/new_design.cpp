@@ -17,21 +17,18 @@ namespace {
 
 struct UnitChoice {
   engine::UnitSystem system;
-  const char* code;
-  const char* lengthLabel;
-  const char* diameterLabel;
   const char* defaultDiameter;
   const char* defaultLine;
 };
 
 constexpr UnitChoice unitChoices[] = {
-    {engine::UnitSystem::feetInches, "E", "ft.", "in.", "0.875", "Default Element Diameter = 0.875 in."},
-    {engine::UnitSystem::metersCentimeters, "M", "M", "Cm", "2.2225", "Default Element Diameter = 2.2225 cm."},
-    {engine::UnitSystem::inchesInches, "I", "in.", "in.", "0.875", "Default Element Diameter = 0.875 in."},
-    {engine::UnitSystem::centimetersCentimeters, "C", "Cm", "Cm", "2.2225", "Default Element Diameter = 2.2225 cm."},
+    {engine::UnitSystem::feetInches, "0.875", "Default Element Diameter = 0.875 in."},
+    {engine::UnitSystem::metersCentimeters, "2.2225", "Default Element Diameter = 2.2225 cm."},
+    {engine::UnitSystem::inchesInches, "0.875", "Default Element Diameter = 0.875 in."},
+    {engine::UnitSystem::centimetersCentimeters, "2.2225", "Default Element Diameter = 2.2225 cm."},
 };
 
-const UnitChoice* chosenUnits(const engine::AntennaDesign& d) {
+const UnitChoice* chosenUnits(const engine::DesignTable& d) {
   for (const auto& u : unitChoices)
     if (u.system == d.unitSystem) return &u;
   return nullptr;
@@ -76,10 +73,7 @@ bool askUnits(Session& s) {
     if (choice == 0) return false;
     if (choice < 1 || choice > 4) continue;  // Ctrl-Z chooses nothing
     const UnitChoice& u = unitChoices[choice - 1];
-    st.design.unitSystem = u.system;
-    st.design.unitCode = u.code;
-    st.design.lengthUnitLabel = u.lengthLabel;
-    st.design.diameterUnitLabel = u.diameterLabel;
+    st.design.setUnits(u.system);
     return true;
   }
 }

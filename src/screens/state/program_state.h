@@ -66,13 +66,12 @@ enum class OptimizerGoal : std::int16_t {
   frontToBack,
 };
 
-// The dimension the optimizer changes; its value is the element table's column.
-enum class OptimizerDimension : std::int16_t {
-  none = 0,
-  length = 1,
-  spacing = 2,
-};
-inline int tableColumn(OptimizerDimension dimension) { return static_cast<int>(dimension); }
+// The dimension the optimizer changes.
+enum class OptimizerDimension : std::int16_t { none, length, spacing };
+// Its column of the element table, while the optimizer runs.
+inline engine::DesignColumn tableColumn(OptimizerDimension dimension) {
+  return dimension == OptimizerDimension::spacing ? engine::DesignColumn::spacing : engine::DesignColumn::length;
+}
 
 // The search's step sizes: coarse until it has passed the best point, then fine.
 enum class SearchSteps : std::int16_t { coarse, fine };
@@ -80,7 +79,7 @@ enum class SearchSteps : std::int16_t { coarse, fine };
 struct OptimizerState {
   OptimizerGoal goal = OptimizerGoal::none;
   OptimizerDimension dimension = OptimizerDimension::none;
-  std::int16_t row = 0;        // elementTable row of the chosen element
+  std::int16_t element = 0;    // the chosen element, 1 the reflector
   std::string goalText;
   std::string dimensionText;
   std::string title;
@@ -112,7 +111,7 @@ struct FileState {
   std::vector<std::string> fileList;  // 12-character entries, every design file listed
   // The design as last loaded or saved; nothing before the first. A design
   // that differs from it is rescued when the session is ended from outside.
-  std::optional<engine::AntennaDesign> keptDesign;
+  std::optional<engine::DesignTable> keptDesign;
 };
 
 // The Smith chart's reference resistance.
@@ -132,7 +131,7 @@ struct ChartState {
 struct ProgramState {
   ui::ScreenColors colors;
   ui::CharSets chars;
-  engine::AntennaDesign design;
+  engine::DesignTable design;
   EntryState entry;
   engine::ElementGeometry geometry;
   FrequencyState frequency;
