@@ -16,7 +16,7 @@ BUILD_TOOL = cmake --build $(BUILD) -j $(JOBS)
 RECONFIGURE = grep -qx 'CMAKE_RULE_MESSAGES:BOOL=$(MESSAGES)' $(BUILD)/CMakeCache.txt || $(CONFIGURE)
 export YES
 
-.PHONY: all deps configure build program run install package test bench asan fuzz clean
+.PHONY: all deps configure build program run install package test bench asan fuzz format lint clean
 
 all: build
 
@@ -76,7 +76,7 @@ bench:
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 asan:
-	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DLOBECAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DLOBECAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
 
 # libFuzzer targets built with clang; each runs FUZZ_SECONDS on its corpus.
 FUZZ_SECONDS ?= 600
@@ -86,6 +86,17 @@ fuzz:
 	  -DLOBECAD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(VERBOSE),,>/dev/null)
 	@cmake --build build-fuzz -j $(JOBS) $(QUIET_MAKE)
 	scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# Rewrites every source, test and benchmark in the layout of .clang-format.
+format:
+	@YES=1 scripts/install-deps.sh lint
+	@git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' | xargs -0 -P $(JOBS) -n 20 clang-format -i
+
+# Fails when clang-format would change a file or clang-tidy (.clang-tidy) finds
+# anything in src/; reads the compile commands of $(BUILD).
+lint: configure
+	@YES=1 scripts/install-deps.sh lint
+	@scripts/lint.sh $(BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

@@ -60,7 +60,7 @@ void sweepSequential(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const ElementGeometry g = yagi(n);
   const std::vector<double> frequencies = twentyPoints();
-  for (auto _ : state) benchmark::DoNotOptimize(analyseSweep(g, n, frequencies, SweepThreads::Sequential));
+  for (auto _ : state) benchmark::DoNotOptimize(analyseSweep(g, n, frequencies, SweepThreads::sequential));
 }
 BENCHMARK(sweepSequential)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
@@ -68,7 +68,7 @@ void sweepThreaded(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const ElementGeometry g = yagi(n);
   const std::vector<double> frequencies = twentyPoints();
-  for (auto _ : state) benchmark::DoNotOptimize(analyseSweep(g, n, frequencies, SweepThreads::All));
+  for (auto _ : state) benchmark::DoNotOptimize(analyseSweep(g, n, frequencies, SweepThreads::all));
 }
 BENCHMARK(sweepThreaded)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

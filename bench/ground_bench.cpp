@@ -35,7 +35,7 @@ ElementGeometry yagi(int elementCount) {
 
 ModelOptions averageGround() {
   ModelOptions o;
-  o.ground.kind = GroundKind::Real;
+  o.ground.kind = GroundKind::real;
   o.ground.heightM = heightWavelengths * lightSpeed / designFrequency;
   o.ground.conductivity = 0.005;
   o.ground.permittivity = 13;

@@ -46,7 +46,7 @@ BENCHMARK(momAnalysis)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void momAnalysisByBasis(benchmark::State& state) {
   const ElementGeometry g = yagi(maxElements);
-  const ModelOptions options{AnalysisModel::Mom, static_cast<int>(state.range(0))};
+  const ModelOptions options{AnalysisModel::mom, static_cast<int>(state.range(0))};
   for (auto _ : state) benchmark::DoNotOptimize(analyseModel(options, g, maxElements, designFrequency));
 }
 BENCHMARK(momAnalysisByBasis)->Arg(1)->Arg(3)->Arg(5)->Arg(7)->Unit(benchmark::kMicrosecond);
@@ -65,14 +65,14 @@ void momSweep(benchmark::State& state, SweepThreads threads) {
   const int n = static_cast<int>(state.range(0));
   const ElementGeometry g = yagi(n);
   const std::vector<double> frequencies = twentyPoints();
-  const ModelOptions options{AnalysisModel::Mom, 0};
+  const ModelOptions options{AnalysisModel::mom, 0};
   for (auto _ : state) benchmark::DoNotOptimize(analyseModelSweep(options, g, n, frequencies, threads));
 }
 
-void momSweepSequential(benchmark::State& state) { momSweep(state, SweepThreads::Sequential); }
+void momSweepSequential(benchmark::State& state) { momSweep(state, SweepThreads::sequential); }
 BENCHMARK(momSweepSequential)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-void momSweepThreaded(benchmark::State& state) { momSweep(state, SweepThreads::All); }
+void momSweepThreaded(benchmark::State& state) { momSweep(state, SweepThreads::all); }
 BENCHMARK(momSweepThreaded)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void nec2cAnalysis(benchmark::State& state) {

@@ -60,7 +60,7 @@ void optimizerMomToConvergence(benchmark::State& state) {
   const engine::DesignTable d = sixteenElements();
   const auto variables = optimize::selectVariables("all", d, 0.15);
   optimize::Settings s;
-  s.model = {engine::AnalysisModel::Mom, 0};
+  s.model = {engine::AnalysisModel::mom, 0};
   s.frequencies = optimize::bandFrequencies(144, 146, 5);
   s.goals.swrMax = 1.5 - 0.005;
   s.limits.minSpacing = engine::emfLightSpeed / 145 / 100 / engine::positionInMetres(d.unitSystem, 1);
@@ -81,7 +81,7 @@ void optimizerMomRobust(benchmark::State& state) {
   const engine::DesignTable d = sixteenElements();
   const auto variables = optimize::selectVariables("all", d, 0.15);
   optimize::Settings s;
-  s.model = {engine::AnalysisModel::Mom, 0};
+  s.model = {engine::AnalysisModel::mom, 0};
   s.frequencies = optimize::bandFrequencies(144, 146, 5);
   s.limits.minSpacing = 2;
   s.maxEvaluations = 400;

@@ -38,10 +38,10 @@ void run(benchmark::State& state, engine::AnalysisModel model) {
   state.counters["cores"] = s.threads;
 }
 
-void toleranceMom(benchmark::State& state) { run(state, engine::AnalysisModel::Mom); }
+void toleranceMom(benchmark::State& state) { run(state, engine::AnalysisModel::mom); }
 BENCHMARK(toleranceMom)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void toleranceEmf(benchmark::State& state) { run(state, engine::AnalysisModel::Emf); }
+void toleranceEmf(benchmark::State& state) { run(state, engine::AnalysisModel::emf); }
 BENCHMARK(toleranceEmf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

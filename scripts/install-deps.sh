@@ -2,6 +2,7 @@
 # Installs the Debian packages that the build needs, when they are missing.
 #   install-deps.sh          what the program itself needs (make run)
 #   install-deps.sh test     also what the tests and benchmarks need (make test)
+#   install-deps.sh lint     also clang-format and clang-tidy (make lint, make format)
 #   install-deps.sh fuzz     also clang for the libFuzzer build (make fuzz)
 #   install-deps.sh package  also what the Debian package is made with (make package)
 # As root it installs them with apt-get, after asking on the terminal, unless
@@ -14,7 +15,9 @@ packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-d
           # their TERM is known here, also over ssh
           ncurses-term kitty-terminfo)
 case "${1:-}" in
-  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux nec2c python3 poppler-utils libxml2-dev hyperfine lintian) ;;
+  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux nec2c python3 poppler-utils libxml2-dev hyperfine lintian
+             clang-format clang-tidy) ;;
+  lint) packages+=(clang-format clang-tidy) ;;
   fuzz) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;
   package) packages+=(dpkg-dev) ;;
 esac

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     state::ProgramState state;
     state::Session session{machine.io(), state};
     try {
-      flow::runProgram(session, {}, flow::ProgramFaults::ShowAndGoOn);
+      flow::runProgram(session, {}, flow::ProgramFaults::showAndGoOn);
     } catch (const platform::SessionEnded& ended) {
       const std::string rescued = rescue(session);
       machine.restore();

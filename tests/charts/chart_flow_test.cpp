@@ -60,7 +60,7 @@ class ChartFlowTest : public ::testing::Test, protected testsupport::HeadlessSes
 
 TEST_F(ChartFlowTest, TheQuestionShowsTheLettersReversed) {
   hp.keyboard.type("n");
-  EXPECT_EQ(prompt(), FlowPoint::ChartOptions);
+  EXPECT_EQ(prompt(), FlowPoint::chartOptions);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(shotRow(0, 23).substr(2, 24), "Plot SMITH Chart (Y/N)? ");
 }
@@ -79,11 +79,11 @@ TEST_F(ChartFlowTest, QuestionColours) {
 
 TEST_F(ChartFlowTest, NoChartLeavesTheSweepTableAndOffersTheOptionsOverIt) {
   hp.keyboard.type("N");
-  EXPECT_EQ(prompt(), FlowPoint::ChartOptions);
+  EXPECT_EQ(prompt(), FlowPoint::chartOptions);
   EXPECT_EQ(text(23, 2, 78), std::string(78, ' '));
   EXPECT_FALSE(canvases[0].active());
   hp.keyboard.type("\x1b");
-  EXPECT_EQ(options(), FlowPoint::MainMenu);
+  EXPECT_EQ(options(), FlowPoint::mainMenu);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_NE(shotRow(1, 3).find("the sweep table"), std::string::npos);
   EXPECT_TRUE(shotHas(1, "Options"));
@@ -98,8 +98,8 @@ TEST_F(ChartFlowTest, AnswersToTheTwoQuestions) {
     int beeps;
     const char* caption;
   };
-  constexpr auto Fixed = state::SmithReference::Fixed;
-  constexpr auto Normalized = state::SmithReference::Normalized;
+  constexpr auto Fixed = state::SmithReference::fixed;
+  constexpr auto Normalized = state::SmithReference::normalized;
   const Case cases[] = {
       {"yes, not normalized", "yn\r", Fixed, 0, "NORMALIZED TO  52.0"},
       {"Enter counts as yes twice", "\r\r\r", Normalized, 0, "NORMALIZED TO  30.5"},
@@ -114,7 +114,7 @@ TEST_F(ChartFlowTest, AnswersToTheTwoQuestions) {
     hp.sound.signals.clear();
     state.chart.smithReference = c.reference == Fixed ? Normalized : Fixed;
     hp.keyboard.type(c.keys);
-    EXPECT_EQ(prompt(), FlowPoint::ChartOptions);
+    EXPECT_EQ(prompt(), FlowPoint::chartOptions);
     EXPECT_EQ(hp.keyboard.pending(), 0u);
     EXPECT_EQ(state.chart.smithReference, c.reference);
     EXPECT_EQ(hp.sound.beepCount(), c.beeps);
@@ -146,12 +146,12 @@ TEST_F(ChartFlowTest, TheOptionsMenusThreeExits) {
   };
   using platform::Key;
   const Case cases[] = {
-      {{Key::plain('\r')}, FlowPoint::SweepRepeat, false},
-      {{Key::ext(platform::keys::down), Key::plain('\r')}, FlowPoint::HardCopy, false},
-      {{Key::ext(platform::keys::down), Key::ext(platform::keys::down), Key::plain('\r')}, FlowPoint::MainMenu, true},
-      {{Key::plain('\x1b')}, FlowPoint::MainMenu, true},
+      {{Key::plain('\r')}, FlowPoint::sweepRepeat, false},
+      {{Key::ext(platform::keys::down), Key::plain('\r')}, FlowPoint::hardCopy, false},
+      {{Key::ext(platform::keys::down), Key::ext(platform::keys::down), Key::plain('\r')}, FlowPoint::mainMenu, true},
+      {{Key::plain('\x1b')}, FlowPoint::mainMenu, true},
       // Ctrl-Z is neither Escape nor one of the other two: the hard copy.
-      {{Key::plain('\x1a')}, FlowPoint::HardCopy, false},
+      {{Key::plain('\x1a')}, FlowPoint::hardCopy, false},
   };
   for (const Case& c : cases) {
     state.chart.screenTitle = " Select Option";

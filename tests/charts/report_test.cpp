@@ -32,7 +32,7 @@ class HardCopy : public ::testing::Test, protected testsupport::HeadlessSession 
   void design(const std::vector<std::vector<std::string>>& elements) {
     auto& d = state.design;
     d.elementCount = static_cast<std::int16_t>(elements.size());
-    d.unitSystem = engine::UnitSystem::FeetInches;
+    d.unitSystem = engine::UnitSystem::feetInches;
     d.unitCode = "E";
     d.lengthUnitLabel = "ft.";
     d.diameterUnitLabel = "in.";
@@ -49,7 +49,7 @@ class HardCopy : public ::testing::Test, protected testsupport::HeadlessSession 
   }
   const std::vector<std::string>& print(const std::string& keys) {
     hp.keyboard.type(keys);
-    EXPECT_EQ(runHardCopy(session), state::FlowPoint::ChartOptions);
+    EXPECT_EQ(runHardCopy(session), state::FlowPoint::chartOptions);
     return hp.printer.lines;
   }
 

@@ -104,7 +104,7 @@ TEST_F(GroundOptions, EveryAnalysingSubcommandNamesTheGroundAndHeightInJson) {
 TEST_F(GroundOptions, AnalyseGivesTheFiguresOfTheEngineOverGround) {
   const testsupport::ExampleDesign d = testsupport::loadExample("3EL20M.INP");
   engine::ModelOptions model;
-  model.ground.kind = engine::GroundKind::Real;
+  model.ground.kind = engine::GroundKind::real;
   model.ground.heightM = 15;
   model.ground.conductivity = 0.005;
   model.ground.permittivity = 13;

@@ -71,9 +71,9 @@ TEST_F(ModelOptions, FiguresAreTheChosenModelsAndTextSaysWhichItIs) {
     std::string header;
   };
   const std::vector<Case> cases{
-      {{}, {engine::AnalysisModel::Mom, 0}, defaultHeader()},
-      {{"--basis", "3"}, {engine::AnalysisModel::Mom, 3}, "Model: method of moments (mom), 3 basis functions on each element"},
-      {{"--model", "emf"}, {engine::AnalysisModel::Emf, 0}, "Model: induced EMF (emf), the screens' method"},
+      {{}, {engine::AnalysisModel::mom, 0}, defaultHeader()},
+      {{"--basis", "3"}, {engine::AnalysisModel::mom, 3}, "Model: method of moments (mom), 3 basis functions on each element"},
+      {{"--model", "emf"}, {engine::AnalysisModel::emf, 0}, "Model: induced EMF (emf), the screens' method"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);

@@ -196,7 +196,7 @@ TEST_F(ReportText, IsThePrintedReportOfTheSameSweep) {
   type("144\r.05\r");
   hp.keyboard.idle(20);
   type("144.3\r");
-  ASSERT_EQ(studies::runSweep(s), state::FlowPoint::ChartPrompt);
+  ASSERT_EQ(studies::runSweep(s), state::FlowPoint::chartPrompt);
   st.chart.reportHeader = "MY 2 M BEAM";
   // 1990-03-15 10:30 UTC.
   std::string expected;

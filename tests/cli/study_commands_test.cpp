@@ -158,7 +158,7 @@ TEST_F(SweepScreen, TwentyRowsOfTheExampleEqualTheSweepScreen) {
   type("144\r.05\r");
   hp.keyboard.idle(20);
   type("144.3\r");
-  ASSERT_EQ(studies::runSweep(s), state::FlowPoint::ChartPrompt);
+  ASSERT_EQ(studies::runSweep(s), state::FlowPoint::chartPrompt);
 
   const ProgramRun run = runLobecad({"sweep", example("16EL2M.INP"), "--start", "144", "--step", "0.05", "--centre", "144.3", "--model", "emf"},
                              dir.path());

@@ -37,9 +37,9 @@ TEST(ToleranceInMetres, ReadsUnitsAndTheDesignsOwn) {
     BuildDimension dimension;
     double metres;
   };
-  const auto cm = engine::UnitSystem::CentimetersCentimeters;
-  const auto feet = engine::UnitSystem::FeetInches;
-  const auto metre = engine::UnitSystem::MetersCentimeters;
+  const auto cm = engine::UnitSystem::centimetersCentimeters;
+  const auto feet = engine::UnitSystem::feetInches;
+  const auto metre = engine::UnitSystem::metersCentimeters;
   const Case cases[] = {
       {"2mm", cm, BuildDimension::length, 0.002},
       {"3 mm", cm, BuildDimension::position, 0.003},

@@ -67,7 +67,7 @@ TEST_F(FailureLoopTest, AStartScreenThatFailsAgainGetsTheBuiltInColours) {
   bool ended = false;
   ASSERT_NO_THROW(ended = runGuarded([&](state::FlowPoint p) {
     // Colours the text screen refuses, once: every resume point fails with them.
-    if (p == state::FlowPoint::Restart && !spoiled) {
+    if (p == state::FlowPoint::restart && !spoiled) {
       state.colors = {40, 1};
       spoiled = true;
     }
@@ -81,7 +81,7 @@ TEST_F(FailureLoopTest, AFailureThatComesBackEverywhereEndsWithItsMessage) {
   type("\x1bY");
   try {
     runGuarded([&](state::FlowPoint p) {
-      if (p == state::FlowPoint::Restart) state.colors = {40, 1};
+      if (p == state::FlowPoint::restart) state.colors = {40, 1};
     });
     FAIL() << "the program went on";
   } catch (const flow::UnrecoverableFailure& e) {
@@ -97,11 +97,11 @@ TEST_F(FailureLoopTest, ALoadStepThatFailsAgainBeforeAKeyGoesToTheStartScreen) {
   bool restartAfterLoad = false;
   bool loadSeen = false;
   ASSERT_NO_THROW(runGuarded([&](state::FlowPoint p) {
-    if (p == state::FlowPoint::LoadStep && !loadSeen) {
+    if (p == state::FlowPoint::loadStep && !loadSeen) {
       loadSeen = true;
       std::filesystem::remove_all(work);
     }
-    if (p == state::FlowPoint::Restart && loadSeen) restartAfterLoad = true;
+    if (p == state::FlowPoint::restart && loadSeen) restartAfterLoad = true;
   }));
   EXPECT_TRUE(restartAfterLoad);
   EXPECT_NE(hp.screen.rowText(1).find("Welcome to LOBECAD"), std::string::npos);

@@ -51,8 +51,8 @@ struct CaseRoad : testsupport::HeadlessSession {
   void run() {
     try {
       flow::runProgram(session, [this](state::FlowPoint p) {
-        if (p == state::FlowPoint::MainMenu && !accepted) accepted = state.design;
-        if (p == state::FlowPoint::ChartPrompt) atChartPrompt = hp.screen;
+        if (p == state::FlowPoint::mainMenu && !accepted) accepted = state.design;
+        if (p == state::FlowPoint::chartPrompt) atChartPrompt = hp.screen;
         last = p;
       });
       ended = true;
@@ -68,7 +68,7 @@ struct CaseRoad : testsupport::HeadlessSession {
   std::string text(int row, int col, int count) const { return textAt(hp.screen, row, col, count); }
 
   std::optional<engine::DesignTable> accepted;
-  state::FlowPoint last = state::FlowPoint::Startup;
+  state::FlowPoint last = state::FlowPoint::startup;
   std::optional<platform::TextScreen> atChartPrompt;  // the sweep table with its VSWR column
   std::optional<platform::GraphicsScreen> chart;       // the canvas as the chart waits for a key
   bool ended = false;
@@ -120,17 +120,17 @@ TEST(FaultRoad, EngineFailuresAreReportedAndTheDesignIsKept) {
     if (c.keys.front() == 'N') {
       // Never saved or loaded: the load step, with the picker over C:\WORK.
       EXPECT_TRUE(road.state.files.fileName.empty());
-      EXPECT_EQ(road.last, state::FlowPoint::LoadStep);
+      EXPECT_EQ(road.last, state::FlowPoint::loadStep);
       EXPECT_NE(road.hp.screen.rowText(1).find("Select from"), std::string::npos) << road.hp.screen.rowText(1);
     } else {
       EXPECT_EQ(road.state.files.fileName, example);
-      EXPECT_EQ(road.last, state::FlowPoint::MainMenu);
+      EXPECT_EQ(road.last, state::FlowPoint::mainMenu);
       EXPECT_EQ(road.text(14, 52, 17), "  Select Option  ");
     }
     ASSERT_TRUE(road.accepted.has_value());
     EXPECT_EQ(road.state.design.elementCount, road.accepted->elementCount);
     EXPECT_TRUE(road.state.design.sameCells(*road.accepted));
-    EXPECT_EQ(road.state.optimizer.goal, state::OptimizerGoal::None);
+    EXPECT_EQ(road.state.optimizer.goal, state::OptimizerGoal::none);
   }
 }
 

@@ -40,7 +40,7 @@ TEST_F(ProgramFaultTest, ATestSeesTheFault) {
 TEST_F(ProgramFaultTest, TheReleasedProgramShowsItAndGoesOn) {
   writeFile("TEST.INP", threeElementFile);
   type("\r");  // the load step's picker takes TEST.INP; then the table waits
-  EXPECT_THROW(flow::runProgram(faultySession, {}, flow::ProgramFaults::ShowAndGoOn), platform::KeyScriptExhausted);
+  EXPECT_THROW(flow::runProgram(faultySession, {}, flow::ProgramFaults::showAndGoOn), platform::KeyScriptExhausted);
   EXPECT_EQ(clock.timesShown(22, shown), 1);
   EXPECT_EQ(state.files.fileName, "TEST.INP");
   EXPECT_EQ(state.design.elementCount, 3);

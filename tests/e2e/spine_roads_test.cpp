@@ -187,7 +187,7 @@ TEST_F(RoadTest, FailingOptimizerRunEndsAtTheMainMenu) {
   EXPECT_FALSE(runRoad());
   const int messages = clock.timesShown(22, " Something is screwed up! ");
   EXPECT_EQ(messages, 1);
-  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::none);
   EXPECT_EQ(text(14, 52, 17), "  Select Option  ");
 }
 

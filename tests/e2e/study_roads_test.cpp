@@ -27,7 +27,7 @@ TEST_F(RoadTest, MaximizeWritesTheBestLengthIntoTheTable) {
   hp.keyboard.idle(100000);  // the run's Escape polls find nothing
   play({{"x", "ELEMENT             LENGTH (ft.)"}});
   EXPECT_FALSE(runRoad());
-  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::none);
   EXPECT_TRUE(state.optimizer.hasRun);
   EXPECT_NE(state.design.text(3, engine::DesignColumn::length), "16");
   EXPECT_EQ(golden("maximize_road_table"), "");
@@ -67,7 +67,7 @@ TEST_F(RoadTest, OptimizerFailureGoesToTheErrorHandlerAndStopsTheRun) {
   EXPECT_FALSE(runRoad());
   const bool reported = clock.shown(22, " Something is screwed up!  11 ", 27);
   EXPECT_TRUE(reported);
-  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::none);
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST(AnalyseSweep, EveryPointIsTheFullAnalysisOnEveryThreadChoice) {
     const ElementGeometry g = randomYagi(random, n);
     std::vector<double> frequencies;
     for (int p = 0; p < 20; ++p) frequencies.push_back(13.9 + 0.03 * p);
-    for (SweepThreads threads : {SweepThreads::Sequential, SweepThreads::All, SweepThreads::Automatic}) {
+    for (SweepThreads threads : {SweepThreads::sequential, SweepThreads::all, SweepThreads::automatic}) {
       const std::vector<SweepPoint> points = analyseSweep(g, n, frequencies, threads);
       ASSERT_EQ(points.size(), frequencies.size());
       for (std::size_t p = 0; p < points.size(); ++p) {
@@ -191,7 +191,7 @@ TEST(AnalyseSweep, AFailingPointKeepsItsErrorAndTheOthersTheirResults) {
   const ElementGeometry g = randomYagi(random, n);
   // At 0 MHz k is 0 and sin(k*h) with it.
   const std::vector<double> frequencies = {14.0, 0.0, 14.1};
-  for (SweepThreads threads : {SweepThreads::Sequential, SweepThreads::All}) {
+  for (SweepThreads threads : {SweepThreads::sequential, SweepThreads::all}) {
     const std::vector<SweepPoint> points = analyseSweep(g, n, frequencies, threads);
     EXPECT_FALSE(points[0].failure);
     EXPECT_FALSE(points[2].failure);

@@ -47,17 +47,17 @@ void expectClose(const Analysis& a, const Analysis& b, int n, double relative) {
 }
 
 TEST(AnalysisModel, NamesReadBackInAnyLetterCase) {
-  EXPECT_EQ(modelName(AnalysisModel::Emf), "emf");
-  EXPECT_EQ(modelName(AnalysisModel::Mom), "mom");
-  EXPECT_EQ(modelFromName("EMF"), AnalysisModel::Emf);
-  EXPECT_EQ(modelFromName("Mom"), AnalysisModel::Mom);
+  EXPECT_EQ(modelName(AnalysisModel::emf), "emf");
+  EXPECT_EQ(modelName(AnalysisModel::mom), "mom");
+  EXPECT_EQ(modelFromName("EMF"), AnalysisModel::emf);
+  EXPECT_EQ(modelFromName("Mom"), AnalysisModel::mom);
   EXPECT_EQ(modelFromName("nec"), std::nullopt);
   EXPECT_EQ(modelFromName(""), std::nullopt);
 }
 
 TEST(AnalysisModel, TheEmfModelIsTheScreensAnalysisBitForBit) {
   const ElementGeometry g = referenceDesign();
-  const ModelOptions emf{AnalysisModel::Emf, 0};
+  const ModelOptions emf{AnalysisModel::emf, 0};
   expectSameBits(analyseModel(emf, g, 3, referenceFrequency), analyseDesign(g, 3, referenceFrequency), 3);
   ModelContext context(emf);
   expectSameBits(context.analyse(g, 3, 14.0), analyseDesign(g, 3, 14.0), 3);
@@ -69,8 +69,8 @@ TEST(AnalysisModel, TheEmfModelIsTheScreensAnalysisBitForBit) {
   const auto field = modelFarField(emf, g, 3, referenceFrequency);
   const FarField screensField(g, 3, referenceFrequency, analyseDesign(g, 3, referenceFrequency));
   for (double angle : {0.0, 33.0, 90.0, 180.0}) {
-    EXPECT_TRUE(sameBits(field->gain(PatternPlane::E, angle), screensField.gain(PatternPlane::E, angle)));
-    EXPECT_TRUE(sameBits(field->gain(PatternPlane::H, angle), screensField.gain(PatternPlane::H, angle)));
+    EXPECT_TRUE(sameBits(field->gain(PatternPlane::e, angle), screensField.gain(PatternPlane::e, angle)));
+    EXPECT_TRUE(sameBits(field->gain(PatternPlane::h, angle), screensField.gain(PatternPlane::h, angle)));
   }
 }
 
@@ -80,20 +80,20 @@ TEST(AnalysisModel, MomPatternGivesTheAnalysisGainAndFrontToBack) {
   const Analysis a = analyseModel(mom, g, 3, referenceFrequency);
   const auto field = modelFarField(mom, g, 3, referenceFrequency);
   // The pattern's decibels take the screens' logarithm constant, good to 1e-9.
-  EXPECT_NEAR(field->gainDbi(PatternPlane::E, 0), a.gainDbi, 1e-6);
-  EXPECT_NEAR(field->gainDbi(PatternPlane::H, 0), a.gainDbi, 1e-6);
-  EXPECT_NEAR(field->gainDbi(PatternPlane::E, 0) - field->gainDbi(PatternPlane::E, 180), a.frontToBackDb, 1e-6);
+  EXPECT_NEAR(field->gainDbi(PatternPlane::e, 0), a.gainDbi, 1e-6);
+  EXPECT_NEAR(field->gainDbi(PatternPlane::h, 0), a.gainDbi, 1e-6);
+  EXPECT_NEAR(field->gainDbi(PatternPlane::e, 0) - field->gainDbi(PatternPlane::e, 180), a.frontToBackDb, 1e-6);
   // Nothing along the elements; the planes are mirror images about the boom.
-  EXPECT_EQ(field->gain(PatternPlane::E, 90), 0);
-  EXPECT_NEAR(field->gain(PatternPlane::E, 40), field->gain(PatternPlane::E, 320), 1e-12 * field->gain(PatternPlane::E, 40));
-  EXPECT_NEAR(field->gain(PatternPlane::H, 130), field->gain(PatternPlane::H, 230), 1e-12 * field->gain(PatternPlane::H, 130));
+  EXPECT_EQ(field->gain(PatternPlane::e, 90), 0);
+  EXPECT_NEAR(field->gain(PatternPlane::e, 40), field->gain(PatternPlane::e, 320), 1e-12 * field->gain(PatternPlane::e, 40));
+  EXPECT_NEAR(field->gain(PatternPlane::h, 130), field->gain(PatternPlane::h, 230), 1e-12 * field->gain(PatternPlane::h, 130));
 }
 
 TEST(AnalysisModel, MomRefusesAnEvenOrOversizedBasisCount) {
   const ElementGeometry g = referenceDesign();
   for (int basis : {-1, 2, 4, maxMomBasis + 2}) {
-    EXPECT_THROW(analyseModel({AnalysisModel::Mom, basis}, g, 3, referenceFrequency), std::invalid_argument) << basis;
-    EXPECT_THROW(ModelContext({AnalysisModel::Mom, basis}), std::invalid_argument) << basis;
+    EXPECT_THROW(analyseModel({AnalysisModel::mom, basis}, g, 3, referenceFrequency), std::invalid_argument) << basis;
+    EXPECT_THROW(ModelContext({AnalysisModel::mom, basis}), std::invalid_argument) << basis;
   }
   EXPECT_THROW(analyseModel({}, g, 1, referenceFrequency), std::out_of_range);
   EXPECT_THROW(analyseModel({}, g, 21, referenceFrequency), std::out_of_range);
@@ -129,7 +129,7 @@ TEST(ModelContext, MomEqualsAFreshAnalysisAfterRandomChanges) {
   std::uniform_real_distribution<double> factor(0.97, 1.03);
   const double frequencies[] = {14.0, 14.2, 14.35};
   for (int basis : {1, 3, 5}) {
-    const ModelOptions options{AnalysisModel::Mom, basis};
+    const ModelOptions options{AnalysisModel::mom, basis};
     ModelContext context(options);
     ElementGeometry g = twelveElements();
     for (int step = 0; step < 40; ++step) {
@@ -157,7 +157,7 @@ TEST(ModelContext, MomSweepPointsAreFreshAnalyses) {
   const ModelOptions options;
   std::vector<double> frequencies;
   for (int i = 0; i < 9; ++i) frequencies.push_back(13.8 + 0.1 * i);
-  for (SweepThreads threads : {SweepThreads::Sequential, SweepThreads::Automatic, SweepThreads::All}) {
+  for (SweepThreads threads : {SweepThreads::sequential, SweepThreads::automatic, SweepThreads::all}) {
     const std::vector<SweepPoint> points = analyseModelSweep(options, g, 12, frequencies, threads);
     ASSERT_EQ(points.size(), frequencies.size());
     for (std::size_t i = 0; i < points.size(); ++i) {

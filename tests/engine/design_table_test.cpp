@@ -31,10 +31,10 @@ TEST(DesignToGeometry, EachUnitSystemToSevenDigits) {
     double halfLength, position, radius;
   };
   const Case cases[] = {
-      {UnitSystem::FeetInches, "10", "12", ".875", 1.524, 3.6576, 0.0111125},
-      {UnitSystem::MetersCentimeters, "10.2", "2.5", "2.2225", 5.1, 2.5, 0.0111125},
-      {UnitSystem::InchesInches, "200", "80", ".875", 2.54, 2.032, 0.0111125},
-      {UnitSystem::CentimetersCentimeters, "1020", "250", "2.2225", 5.1, 2.5, 0.0111125},
+      {UnitSystem::feetInches, "10", "12", ".875", 1.524, 3.6576, 0.0111125},
+      {UnitSystem::metersCentimeters, "10.2", "2.5", "2.2225", 5.1, 2.5, 0.0111125},
+      {UnitSystem::inchesInches, "200", "80", ".875", 2.54, 2.032, 0.0111125},
+      {UnitSystem::centimetersCentimeters, "1020", "250", "2.2225", 5.1, 2.5, 0.0111125},
   };
   for (const Case& c : cases) {
     DesignTable d = designOf(c.unit, 3);
@@ -51,9 +51,9 @@ TEST(DesignToGeometry, EachUnitSystemToSevenDigits) {
 }
 
 TEST(DesignToGeometry, MultiplyingFactorsAreSinglePrecisionAndDivisionsExact) {
-  DesignTable feet = designOf(UnitSystem::FeetInches, 2);
+  DesignTable feet = designOf(UnitSystem::feetInches, 2);
   setElement(feet, 2, "10", "12", ".875");
-  DesignTable metres = designOf(UnitSystem::MetersCentimeters, 2);
+  DesignTable metres = designOf(UnitSystem::metersCentimeters, 2);
   setElement(metres, 2, "10.2", "2.5", "2.2225");
   ElementGeometry f;
   ElementGeometry m;
@@ -67,7 +67,7 @@ TEST(DesignToGeometry, MultiplyingFactorsAreSinglePrecisionAndDivisionsExact) {
 }
 
 TEST(DesignToGeometry, TwoElementsLeaveTheRestAndTheReflectorStaysAtTheOrigin) {
-  DesignTable d = designOf(UnitSystem::MetersCentimeters, 2);
+  DesignTable d = designOf(UnitSystem::metersCentimeters, 2);
   setElement(d, 1, "10.6", "3.5", "2");
   setElement(d, 2, "10", "2.5 m", "x");
   setElement(d, 3, "9.5", "4", "2");  // stale text from a larger design
@@ -91,10 +91,10 @@ TEST(DesignTable, UnitCodesGiveTheirSystemAndLabelsBothWays) {
     const char *lengthLabel, *diameterLabel;
   };
   const Case cases[] = {
-      {"E", UnitSystem::FeetInches, "ft.", "in."},
-      {"M", UnitSystem::MetersCentimeters, "M", "Cm"},
-      {"I", UnitSystem::InchesInches, "in.", "in."},
-      {"C", UnitSystem::CentimetersCentimeters, "Cm", "Cm"},
+      {"E", UnitSystem::feetInches, "ft.", "in."},
+      {"M", UnitSystem::metersCentimeters, "M", "Cm"},
+      {"I", UnitSystem::inchesInches, "in.", "in."},
+      {"C", UnitSystem::centimetersCentimeters, "Cm", "Cm"},
   };
   for (const Case& c : cases) {
     DesignTable byCode;
@@ -111,11 +111,11 @@ TEST(DesignTable, UnitCodesGiveTheirSystemAndLabelsBothWays) {
   }
   // Any other code changes nothing.
   DesignTable d;
-  d.setUnits(UnitSystem::FeetInches);
+  d.setUnits(UnitSystem::feetInches);
   for (const char* code : {"", "e", "EM", "X"}) {
     d.unitCode = code;
     EXPECT_FALSE(d.applyUnitCode()) << code;
-    EXPECT_EQ(d.unitSystem, UnitSystem::FeetInches);
+    EXPECT_EQ(d.unitSystem, UnitSystem::feetInches);
     EXPECT_EQ(d.lengthUnitLabel, "ft.");
   }
 }
@@ -182,8 +182,8 @@ TEST(DesignTable, FromGeometryIsTheInverseOfTheConversion) {
   g.halfLength = {0, 5.3, 5.1, 4.95};
   g.radius = {0, 0.01, 0.0111125, 0.0111125};
   g.position = {0, 0, 2.5, 4.25};
-  for (const UnitSystem unit : {UnitSystem::FeetInches, UnitSystem::MetersCentimeters, UnitSystem::InchesInches,
-                                UnitSystem::CentimetersCentimeters}) {
+  for (const UnitSystem unit : {UnitSystem::feetInches, UnitSystem::metersCentimeters, UnitSystem::inchesInches,
+                                UnitSystem::centimetersCentimeters}) {
     const DesignTable d = DesignTable::fromGeometry(g, 3, unit);
     EXPECT_EQ(d.elementCount, 3);
     EXPECT_EQ(d.unitSystem, unit);
@@ -197,7 +197,7 @@ TEST(DesignTable, FromGeometryIsTheInverseOfTheConversion) {
     }
   }
   // In metres the cells are the plain decimals.
-  const DesignTable m = DesignTable::fromGeometry(g, 3, UnitSystem::MetersCentimeters);
+  const DesignTable m = DesignTable::fromGeometry(g, 3, UnitSystem::metersCentimeters);
   EXPECT_EQ(m.text(1, DesignColumn::length), "10.6");
   EXPECT_EQ(m.text(1, DesignColumn::spacing), "0");
   EXPECT_EQ(m.text(2, DesignColumn::diameter), "2.2225");

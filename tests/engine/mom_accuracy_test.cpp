@@ -126,7 +126,7 @@ TEST(MomAccuracy, GainAndFrontToBackConvergeAsTheBasisCountGrows) {
     SCOPED_TRACE(d.name);
     std::vector<Analysis> byBasis;
     for (int basis = 1; basis <= maxMomBasis; basis += 2) {
-      byBasis.push_back(analyseModel({AnalysisModel::Mom, basis}, d.geometry, d.elementCount, p.frequencyMhz));
+      byBasis.push_back(analyseModel({AnalysisModel::mom, basis}, d.geometry, d.elementCount, p.frequencyMhz));
     }
     const Analysis& finest = byBasis.back();
     // From 3 basis functions on, each step at least as close to the finest as

@@ -49,7 +49,7 @@ std::vector<GroundCase> recordedCases() {
       } else if (word == "ground") {
         std::string kind;
         fields >> kind >> c.ground.heightM >> c.ground.permittivity >> c.ground.conductivity;
-        c.ground.kind = kind == "perfect" ? GroundKind::Perfect : GroundKind::Real;
+        c.ground.kind = kind == "perfect" ? GroundKind::perfect : GroundKind::real;
       } else if (word == "point") {
         fields >> c.frequencyMhz >> c.resistance >> c.reactance >> c.takeOffDeg >> c.gainDbi >> c.frontToBackDb >>
             c.beamwidthDeg;
@@ -68,7 +68,7 @@ TEST(MomGroundAccuracy, TheFixturesCoverThreeHeightsOverBothGrounds) {
   for (const GroundCase& c : cases) {
     EXPECT_EQ(c.elementCount, 3) << c.name;
     EXPECT_GT(c.frequencyMhz, 0) << c.name;
-    perfect += c.ground.kind == GroundKind::Perfect;
+    perfect += c.ground.kind == GroundKind::perfect;
   }
   EXPECT_EQ(perfect, 3);
 }

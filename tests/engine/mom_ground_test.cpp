@@ -65,8 +65,8 @@ TEST(MomGround, RefusesImpossibleGrounds) {
   Complex block[16]{};
   EXPECT_THROW(momAddCopyBlock(e, e, 0, {1, 0}, momWaveNumber(14), block), core::RuntimeError);
   const ThreeElements d;
-  ModelOptions emf(AnalysisModel::Emf, 0);
-  emf.ground.kind = GroundKind::Perfect;
+  ModelOptions emf(AnalysisModel::emf, 0);
+  emf.ground.kind = GroundKind::perfect;
   emf.ground.heightM = 10;
   EXPECT_THROW(analyseModel(emf, d.geometry, 3, 14.175), std::invalid_argument);
   EXPECT_THROW(groundFigures(ModelOptions{}, d.geometry, 3, 14.175), std::invalid_argument);
@@ -76,9 +76,9 @@ TEST(MomGround, RefusesImpossibleGrounds) {
 // stacked array's second beam would use.
 TEST(MomGround, CopyBlockIsThePairBlockAtThatDistance) {
   const double k = momWaveNumber(144);
-  for (MomSpacing spacing : {MomSpacing::Equal, MomSpacing::TowardsEnds}) {
+  for (MomSpacing spacing : {MomSpacing::equal, MomSpacing::towardsEnds}) {
     const MomElement p = momElement(0.5, 0.003, 0, 7, k, spacing);
-    const MomElement q = momElement(0.47, 0.003, 0.4, 7, k, MomSpacing::TowardsEnds);
+    const MomElement q = momElement(0.47, 0.003, 0.4, 7, k, MomSpacing::towardsEnds);
     const MomElement pThere = momElement(0.5, 0.003, 0.9, 7, k, spacing);
     const int units = momUnknowns(7);
     for (const auto& [source, there, distance] :
@@ -107,7 +107,7 @@ ModelOptions overGround(GroundKind kind, double height) {
 TEST(MomGround, FarAboveTheGroundTheFeedImpedanceIsFreeSpaces) {
   const ThreeElements d;
   const Analysis free = analyseModel(ModelOptions{}, d.geometry, 3, 14.175);
-  const Analysis high = analyseModel(overGround(GroundKind::Perfect, 3000), d.geometry, 3, 14.175);
+  const Analysis high = analyseModel(overGround(GroundKind::perfect, 3000), d.geometry, 3, 14.175);
   EXPECT_NEAR(high.feedResistance, free.feedResistance, 0.1);
   EXPECT_NEAR(high.feedReactance, free.feedReactance, 0.1);
   EXPECT_EQ(free.takeOffDeg, 0);
@@ -116,7 +116,7 @@ TEST(MomGround, FarAboveTheGroundTheFeedImpedanceIsFreeSpaces) {
 
 TEST(MomGround, ElevationGainIsTheGeneralFieldInTheBoomsPlane) {
   const ThreeElements d;
-  for (GroundKind kind : {GroundKind::Perfect, GroundKind::Real}) {
+  for (GroundKind kind : {GroundKind::perfect, GroundKind::real}) {
     const ModelOptions o = overGround(kind, 12);
     const std::unique_ptr<GroundPattern> field = groundFarField(o, d.geometry, 3, 14.175);
     const GroundFigures f = groundFigures(o, d.geometry, 3, 14.175);
@@ -135,7 +135,7 @@ TEST(MomGround, ElevationGainIsTheGeneralFieldInTheBoomsPlane) {
 
 TEST(MomGround, TheContextRecomputesTheImagesOfWhatChanged) {
   ThreeElements d;
-  const ModelOptions o = overGround(GroundKind::Real, 15);
+  const ModelOptions o = overGround(GroundKind::real, 15);
   ModelContext context(o);
   (void)context.analyse(d.geometry, 3, 14.175);
   d.geometry.halfLength[3] *= 0.98;

@@ -161,8 +161,8 @@ Cx foldedByQuadrature(const MomElement& p, const MomElement& q, double rho, doub
 TEST(MomPairBlock, AgreesWithTheReactionIntegralsByQuadrature) {
   const double k = momWaveNumber(144);
   const double wavelength = 2 * std::numbers::pi / k;
-  constexpr MomSpacing equal = MomSpacing::Equal;
-  constexpr MomSpacing ends = MomSpacing::TowardsEnds;
+  constexpr MomSpacing equal = MomSpacing::equal;
+  constexpr MomSpacing ends = MomSpacing::towardsEnds;
   struct Case {
     const char* what;
     double h1, h2, a, spacing;
@@ -201,7 +201,7 @@ TEST(MomPairBlock, AgreesWithTheReactionIntegralsByQuadrature) {
 TEST(MomPairBlock, AMutualBlockIsTheTransposeOfItsReciprocal) {
   const double k = momWaveNumber(50);
   const MomElement p = momElement(1.4, 0.006, 0, 7, k);
-  const MomElement q = momElement(1.3, 0.004, 0.9, 7, k, MomSpacing::TowardsEnds);
+  const MomElement q = momElement(1.3, 0.004, 0.9, 7, k, MomSpacing::towardsEnds);
   const int units = momUnknowns(7);
   std::vector<Complex> pq(units * units), qp(units * units);
   momPairBlock(p, q, false, k, pq.data());

@@ -137,10 +137,10 @@ TEST(MomStack, BestStackingMeetsItsSideLobeLimit) {
 
 TEST(MomStack, RefusesWhatItCannotAnalyse) {
   const StackCase c = recordedCases().front();
-  ModelOptions emf(AnalysisModel::Emf);
+  ModelOptions emf(AnalysisModel::emf);
   EXPECT_THROW(analyseStacked(emf, c.geometry, 3, c.frequencyMhz, 2, 10), std::invalid_argument);
   ModelOptions ground;
-  ground.ground.kind = GroundKind::Perfect;
+  ground.ground.kind = GroundKind::perfect;
   ground.ground.heightM = 10;
   EXPECT_THROW(analyseStacked(ground, c.geometry, 3, c.frequencyMhz, 2, 10), std::invalid_argument);
   EXPECT_THROW(analyseStacked({}, c.geometry, 3, c.frequencyMhz, 5, 10), std::invalid_argument);

@@ -44,7 +44,7 @@ struct TwoElements {
   double gain(PatternPlane plane, double deg) const {
     const double phi = radians(deg);
     double factor = 1;
-    if (plane == PatternPlane::E) {
+    if (plane == PatternPlane::e) {
       factor = std::abs(std::cos(phi)) < 1e-15 ? 0 : std::cos(pi / 2 * std::sin(phi)) / std::abs(std::cos(phi));
     }
     const double array = 4 * std::pow(std::cos((kd * std::cos(phi) + beta) / 2), 2);
@@ -78,8 +78,8 @@ TEST(Pattern, ForwardAndBackwardReproduceTheAnalysis) {
     const PatternFigures f = patternFigures(field);
     EXPECT_NEAR(f.forwardGainDbi, a.gainDbi, 1e-9);
     EXPECT_NEAR(f.frontToBackDb, a.frontToBackDb, 1e-9);
-    EXPECT_NEAR(field.gainDbi(PatternPlane::H, 0), a.gainDbi, 1e-9);
-    EXPECT_NEAR(field.gainDbi(PatternPlane::H, 180), f.backwardGainDbi, 1e-9);
+    EXPECT_NEAR(field.gainDbi(PatternPlane::h, 0), a.gainDbi, 1e-9);
+    EXPECT_NEAR(field.gainDbi(PatternPlane::h, 180), f.backwardGainDbi, 1e-9);
     EXPECT_GE(f.frontToRearDb, 0);
     EXPECT_LE(f.frontToRearDb, f.frontToBackDb + 1e-12);
   }
@@ -119,24 +119,24 @@ TEST(Pattern, LoneHalfWaveDipole) {
   EXPECT_NEAR(f.forwardGainDbi, decibels(4 * pi * 3600 / (377 * 73.1)), 1e-9);
   EXPECT_NEAR(f.frontToBackDb, 0, 1e-12);
   // The only lobe besides the forward one is the backward one, as strong.
-  EXPECT_EQ(f.rear.plane, PatternPlane::E);
+  EXPECT_EQ(f.rear.plane, PatternPlane::e);
   EXPECT_EQ(f.rear.angleDeg, 180);
   EXPECT_NEAR(f.frontToRearDb, 0, 1e-12);
   EXPECT_FALSE(f.sideLobe);
   EXPECT_EQ(f.mainLobe.angleDeg, 0);
   for (double deg : {10.0, 45.0, 100.0, 250.0}) {
-    EXPECT_NEAR(field.gainDbi(PatternPlane::H, deg), f.forwardGainDbi, 1e-12) << deg;
+    EXPECT_NEAR(field.gainDbi(PatternPlane::h, deg), f.forwardGainDbi, 1e-12) << deg;
   }
 }
 
 TEST(Pattern, TwoElementArrayFollowsItsClosedForm) {
   const TwoElements pair(pi / 2, -1.2 * pi / 2);
   const FarField field(pair.geometry, 2, referenceFrequency, pair.currents);
-  for (PatternPlane plane : {PatternPlane::E, PatternPlane::H}) {
+  for (PatternPlane plane : {PatternPlane::e, PatternPlane::h}) {
     for (double deg = 0; deg < 360; deg += 7.5) {
       const double expected = pair.gain(plane, deg);
       EXPECT_NEAR(field.gain(plane, deg), expected, 1e-12 * pair.gain(plane, 0))
-          << (plane == PatternPlane::E ? "E " : "H ") << deg;
+          << (plane == PatternPlane::e ? "E " : "H ") << deg;
     }
   }
   const PatternFigures f = patternFigures(field);
@@ -146,16 +146,16 @@ TEST(Pattern, TwoElementArrayFollowsItsClosedForm) {
   ASSERT_TRUE(f.hBeamwidthDeg);
   EXPECT_NEAR(*f.hBeamwidthDeg, expectedH, 1e-6);
   ASSERT_TRUE(f.eBeamwidthDeg);
-  EXPECT_NEAR(pair.gain(PatternPlane::E, *f.eBeamwidthDeg / 2), pair.gain(PatternPlane::E, 0) / 2,
-              1e-9 * pair.gain(PatternPlane::E, 0));
+  EXPECT_NEAR(pair.gain(PatternPlane::e, *f.eBeamwidthDeg / 2), pair.gain(PatternPlane::e, 0) / 2,
+              1e-9 * pair.gain(PatternPlane::e, 0));
   EXPECT_NEAR(f.frontToBackDb,
-              decibels(pair.gain(PatternPlane::H, 0) / pair.gain(PatternPlane::H, 180)), 1e-9);
+              decibels(pair.gain(PatternPlane::h, 0) / pair.gain(PatternPlane::h, 180)), 1e-9);
   // The H-plane falls all the way round, so the rear lobe is the E-plane's,
   // rising from the null along the elements.
   double rear = 0;
-  for (double deg = 90; deg <= 180; deg += 0.001) rear = std::max(rear, pair.gain(PatternPlane::E, deg));
-  EXPECT_EQ(f.rear.plane, PatternPlane::E);
-  EXPECT_NEAR(f.frontToRearDb, decibels(pair.gain(PatternPlane::E, 0) / rear), 1e-6);
+  for (double deg = 90; deg <= 180; deg += 0.001) rear = std::max(rear, pair.gain(PatternPlane::e, deg));
+  EXPECT_EQ(f.rear.plane, PatternPlane::e);
+  EXPECT_NEAR(f.frontToRearDb, decibels(pair.gain(PatternPlane::e, 0) / rear), 1e-6);
   EXPECT_FALSE(f.sideLobe);
 }
 
@@ -186,7 +186,7 @@ TEST(Pattern, SideLobesOfALongArray) {
   }
   // No peak of the front half outside the main lobe is stronger, and none of
   // the rear half stronger than the rear lobe.
-  for (PatternPlane plane : {PatternPlane::E, PatternPlane::H}) {
+  for (PatternPlane plane : {PatternPlane::e, PatternPlane::h}) {
     bool pastMainLobe = false;
     for (double deg = 0.05; deg < 180; deg += 0.05) {
       const double gain = field.gain(plane, deg);
@@ -218,8 +218,8 @@ TEST(Pattern, SamplesOfAnotherProgramGiveTheSameFigures) {
   for (const PatternSample& s : p.ePlane) e.push_back({s.angleDeg, s.gainDbi});
   for (const PatternSample& s : p.hPlane) h.push_back({s.angleDeg - 360, s.gainDbi});  // any turn
   const SampledPattern sampled(e, h);
-  EXPECT_EQ(sampled.gainDbi(PatternPlane::E, 30), p.ePlane[60].gainDbi);
-  EXPECT_NEAR(sampled.gainDbi(PatternPlane::H, 359.75), (p.hPlane.back().gainDbi + p.hPlane[0].gainDbi) / 2, 1e-9);
+  EXPECT_EQ(sampled.gainDbi(PatternPlane::e, 30), p.ePlane[60].gainDbi);
+  EXPECT_NEAR(sampled.gainDbi(PatternPlane::h, 359.75), (p.hPlane.back().gainDbi + p.hPlane[0].gainDbi) / 2, 1e-9);
   const PatternFigures exact = p.figures;
   const PatternFigures fromSamples = patternFigures(sampled);
   EXPECT_NEAR(fromSamples.forwardGainDbi, exact.forwardGainDbi, 1e-9);

@@ -167,8 +167,8 @@ TEST(ResultsFingerprint, EveryBitOfEveryResultIsAsRecorded) {
   EXPECT_EQ(full.value(), recordedFullPrint);
   EXPECT_GT(full.failures(), designCount * frequencyCount / 10);
   EXPECT_EQ(contextPrint(), recordedContextPrint);
-  EXPECT_EQ(sweepPrint(SweepThreads::Sequential), recordedFullPrint);
-  EXPECT_EQ(sweepPrint(SweepThreads::All), recordedFullPrint);
+  EXPECT_EQ(sweepPrint(SweepThreads::sequential), recordedFullPrint);
+  EXPECT_EQ(sweepPrint(SweepThreads::all), recordedFullPrint);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(SaveDialog, NewDesignIntoAnEmptyDirectory) {
   EXPECT_EQ(f.state.files.fileName, "NEW.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\WORK\\NEW.INP");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
-  EXPECT_EQ(f.ended, DialogEnd::Done);
+  EXPECT_EQ(f.ended, DialogEnd::done);
   EXPECT_EQ(f.beeps(), 0);
   EXPECT_EQ(f.row(1).substr(2, 10), " Save File");
   const std::string prompt = "Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path ";
@@ -100,7 +100,7 @@ TEST(SaveDialog, NoAtTheOverwriteQuestionAsksForTheNameAgain) {
   f.keys().type("\ra:other\rn");
   f.keys().type(std::string(esc) + esc);  // name prompt, then the directory prompt
   f.save();
-  EXPECT_EQ(f.ended, DialogEnd::GivenUp);
+  EXPECT_EQ(f.ended, DialogEnd::givenUp);
   EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "OTHER.INP"), "other");
   EXPECT_EQ(f.state.files.fileName, "");
   EXPECT_EQ(f.beeps(), 1);
@@ -137,7 +137,7 @@ TEST(SaveDialog, EscapeAtTheDirectoryPromptWritesNothing) {
   SaveSession f;
   f.keys().type(esc);
   f.save();
-  EXPECT_EQ(f.ended, DialogEnd::GivenUp);
+  EXPECT_EQ(f.ended, DialogEnd::givenUp);
   EXPECT_TRUE(namesIn(f.folder("WORK")).empty());
 }
 
@@ -265,7 +265,7 @@ TEST(LoadDialog, EscapeReadsNothing) {
   f.put("TEST.INP", threeElements());
   f.keys().type(esc);
   f.load();
-  EXPECT_EQ(f.ended, DialogEnd::GivenUp);
+  EXPECT_EQ(f.ended, DialogEnd::givenUp);
   EXPECT_EQ(f.state.design.elementCount, 0);
 }
 

@@ -29,7 +29,7 @@ TEST(DirectoryListing, DirModeNamesTheCurrentDirectoryAndShowsNothingOfIt) {
   auto s = f.session;
   std::string tail;
   std::string drive;
-  GD5(s, ListingMode::CurrentDirectory, tail, drive);
+  GD5(s, ListingMode::currentDirectory, tail, drive);
   EXPECT_EQ(drive, "C:");
   EXPECT_EQ(tail, "\\WORK");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
@@ -40,15 +40,15 @@ TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
   auto s = f.session;
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Files, tail, drive);
+  GD5(s, ListingMode::files, tail, drive);
   EXPECT_TRUE(f.state.files.fileList.empty());
   EXPECT_EQ(tail, "\\EMPTY");
 
   testsupport::writeFileBytes(f.folder("EMPTY") / "beam.inp", "x");
   testsupport::writeFileBytes(f.folder("EMPTY") / "NOTES.TXT", "x");
-  const DialogEnd end = GD5(s, ListingMode::Files, tail, drive);
+  const DialogEnd end = GD5(s, ListingMode::files, tail, drive);
   EXPECT_EQ(f.state.files.fileList, std::vector<std::string>{"BEAM    .INP"});
-  EXPECT_EQ(end, DialogEnd::Done);
+  EXPECT_EQ(end, DialogEnd::done);
 }
 
 TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
@@ -60,7 +60,7 @@ TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   auto s = f.session;
   std::string tail;
   std::string drive = "C:";
-  const DialogEnd end = GD5(s, ListingMode::Pick, tail, drive);
+  const DialogEnd end = GD5(s, ListingMode::pick, tail, drive);
 
   EXPECT_EQ(f.row(1).substr(2, 20), "Select from  7 files");
   const std::string prompt = "Select Desired file, or <CTRL> <Z> to Change Drive/Directory ";
@@ -71,7 +71,7 @@ TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   EXPECT_EQ(screen.find("G       .INP"), std::string::npos);
   EXPECT_EQ(f.state.files.fileName, "C.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\WORK\\C.INP");
-  EXPECT_EQ(end, DialogEnd::Done);
+  EXPECT_EQ(end, DialogEnd::done);
 }
 
 TEST(FilePicker, AFileInTheRootGetsOneBackslash) {
@@ -81,7 +81,7 @@ TEST(FilePicker, AFileInTheRootGetsOneBackslash) {
   auto s = f.session;
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Pick, tail, drive);
+  GD5(s, ListingMode::pick, tail, drive);
   EXPECT_EQ(f.state.files.fileName, "TEST.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\TEST.INP");
 }
@@ -91,7 +91,7 @@ TEST(FilePicker, AnEmptyDirectoryIsFileNotFound) {
   auto s = f.session;
   std::string tail;
   std::string drive = "C:";
-  EXPECT_RAISES(GD5(s, ListingMode::Pick, tail, drive), core::errc::fileNotFound);
+  EXPECT_RAISES(GD5(s, ListingMode::pick, tail, drive), core::errc::fileNotFound);
 }
 
 TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
@@ -104,7 +104,7 @@ TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
   auto s = f.session;
   std::string tail;
   std::string drive = "C:";
-  GD5(s, ListingMode::Pick, tail, drive);
+  GD5(s, ListingMode::pick, tail, drive);
   EXPECT_EQ(f.state.files.fileName, "ZED.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\OTHER\\ZED.INP");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\OTHER");
@@ -122,8 +122,8 @@ TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
   auto s = f.session;
   std::string tail;
   std::string drive = "C:";
-  const DialogEnd end = GD5(s, ListingMode::Pick, tail, drive);
-  EXPECT_EQ(end, DialogEnd::GivenUp);
+  const DialogEnd end = GD5(s, ListingMode::pick, tail, drive);
+  EXPECT_EQ(end, DialogEnd::givenUp);
   EXPECT_EQ(f.state.files.fileName, "");
   EXPECT_EQ(f.state.files.fullPath, "");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
@@ -137,8 +137,8 @@ TEST(FilePicker, EscapeGivesUp) {
   auto s = f.session;
   std::string tail;
   std::string drive = "C:";
-  const DialogEnd end = GD5(s, ListingMode::Pick, tail, drive);
-  EXPECT_EQ(end, DialogEnd::GivenUp);
+  const DialogEnd end = GD5(s, ListingMode::pick, tail, drive);
+  EXPECT_EQ(end, DialogEnd::givenUp);
   EXPECT_EQ(f.state.files.fileName, "");
 }
 
@@ -161,7 +161,7 @@ TEST_P(DirectoryChange, ClassifiesTheEntry) {
   auto s = f.session;
   std::string drive = "C:";
   std::string tail = "\\WORK";
-  DialogEnd end = DialogEnd::Done;
+  DialogEnd end = DialogEnd::done;
   const int code = testsupport::raisedCode([&] { end = CD7(s, drive, tail); });
   EXPECT_EQ(code, c.errorCode);
   if (code == 0) {
@@ -176,17 +176,17 @@ TEST_P(DirectoryChange, ClassifiesTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DirectoryChange,
     testing::Values(
-        DirectoryCase{"DriveAloneIsItsRootAndNotReady", "A:\r", DialogEnd::Done, "C:\\WORK", 0, core::errc::diskNotReady},
-        DirectoryCase{"FullSpecificationOnAnotherDrive", "a:\\work\r", DialogEnd::Done, "C:\\WORK", 0, core::errc::diskNotReady},
-        DirectoryCase{"FullSpecification", "c:\\other\r", DialogEnd::Done, "C:\\OTHER", 0, 0},
-        DirectoryCase{"TrailingBackslashIsTidied", "C:\\WORK\\OLD\\\r", DialogEnd::Done, "C:\\WORK\\OLD", 0, 0},
-        DirectoryCase{"PathOnTheCurrentDrive", "\\OTHER\r", DialogEnd::Done, "C:\\OTHER", 0, 0},
-        DirectoryCase{"Root", "\\\r", DialogEnd::Done, "C:\\", 0, 0},
-        DirectoryCase{"NoColonNoBackslashBeepsAndAsksAgain", "WORK\r\\OTHER\r", DialogEnd::Done, "C:\\OTHER", 1, 0},
-        DirectoryCase{"DriveWithoutBackslashChangesNothing", "C:WORK\r", DialogEnd::Done, "C:\\WORK", 0, 0},
-        DirectoryCase{"MissingDirectoryIsPathNotFound", "\\NOPE\r", DialogEnd::Done, "C:\\WORK", 0, core::errc::pathNotFound},
-        DirectoryCase{"EnterKeepsTheDirectory", "\r", DialogEnd::Done, "C:\\WORK", 0, 0},
-        DirectoryCase{"EscapeKeepsTheDirectory", "\x1b", DialogEnd::GivenUp, "C:\\WORK", 0, 0}),
+        DirectoryCase{"DriveAloneIsItsRootAndNotReady", "A:\r", DialogEnd::done, "C:\\WORK", 0, core::errc::diskNotReady},
+        DirectoryCase{"FullSpecificationOnAnotherDrive", "a:\\work\r", DialogEnd::done, "C:\\WORK", 0, core::errc::diskNotReady},
+        DirectoryCase{"FullSpecification", "c:\\other\r", DialogEnd::done, "C:\\OTHER", 0, 0},
+        DirectoryCase{"TrailingBackslashIsTidied", "C:\\WORK\\OLD\\\r", DialogEnd::done, "C:\\WORK\\OLD", 0, 0},
+        DirectoryCase{"PathOnTheCurrentDrive", "\\OTHER\r", DialogEnd::done, "C:\\OTHER", 0, 0},
+        DirectoryCase{"Root", "\\\r", DialogEnd::done, "C:\\", 0, 0},
+        DirectoryCase{"NoColonNoBackslashBeepsAndAsksAgain", "WORK\r\\OTHER\r", DialogEnd::done, "C:\\OTHER", 1, 0},
+        DirectoryCase{"DriveWithoutBackslashChangesNothing", "C:WORK\r", DialogEnd::done, "C:\\WORK", 0, 0},
+        DirectoryCase{"MissingDirectoryIsPathNotFound", "\\NOPE\r", DialogEnd::done, "C:\\WORK", 0, core::errc::pathNotFound},
+        DirectoryCase{"EnterKeepsTheDirectory", "\r", DialogEnd::done, "C:\\WORK", 0, 0},
+        DirectoryCase{"EscapeKeepsTheDirectory", "\x1b", DialogEnd::givenUp, "C:\\WORK", 0, 0}),
     [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
 
 // Folder names that are not ASCII are typed back as the title bar shows them:
@@ -208,7 +208,7 @@ TEST(DirectoryChange, ANameThatIsNotAsciiIsTypedAsShown) {
     auto s = f.session;
     std::string drive = "C:";
     std::string tail = "\\WORK";
-    EXPECT_EQ(CD7(s, drive, tail), DialogEnd::Done);
+    EXPECT_EQ(CD7(s, drive, tail), DialogEnd::done);
     EXPECT_EQ(f.state.files.currentDirectory, c.shown);
     EXPECT_EQ(f.beeps(), 0);
   }
@@ -222,7 +222,7 @@ TEST(DirectoryChange, ClearsRowsThreeToTwentyFourAfterAChange) {
   auto s = f.session;
   std::string drive = "C:";
   std::string tail = "\\WORK";
-  EXPECT_EQ(CD7(s, drive, tail), DialogEnd::Done);
+  EXPECT_EQ(CD7(s, drive, tail), DialogEnd::done);
   for (int r = 3; r <= 24; ++r) EXPECT_EQ(f.row(r).substr(1, 78), std::string(78, ' ')) << r;
 }
 

@@ -56,10 +56,10 @@ TEST_P(ExampleDesign, IsAWellFormedFileThatWorksAcrossItsBand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ExampleDesign,
-    ::testing::Values(Example{"3EL20M.INP", 3, engine::UnitSystem::FeetInches, 14.0, 14.35, 7, 9.5},
-                      Example{"5EL6M.INP", 5, engine::UnitSystem::MetersCentimeters, 50.0, 50.5, 8.5, 11},
-                      Example{"16EL2M.INP", 16, engine::UnitSystem::CentimetersCentimeters, 144.0, 145.0, 14, 17},
-                      Example{"20EL2M.INP", 20, engine::UnitSystem::CentimetersCentimeters, 144.0, 145.0, 15, 18}),
+    ::testing::Values(Example{"3EL20M.INP", 3, engine::UnitSystem::feetInches, 14.0, 14.35, 7, 9.5},
+                      Example{"5EL6M.INP", 5, engine::UnitSystem::metersCentimeters, 50.0, 50.5, 8.5, 11},
+                      Example{"16EL2M.INP", 16, engine::UnitSystem::centimetersCentimeters, 144.0, 145.0, 14, 17},
+                      Example{"20EL2M.INP", 20, engine::UnitSystem::centimetersCentimeters, 144.0, 145.0, 15, 18}),
     [](const ::testing::TestParamInfo<Example>& info) {
       std::string name = info.param.file;
       return "E" + name.substr(0, name.find('.'));

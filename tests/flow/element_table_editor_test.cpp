@@ -19,7 +19,7 @@ class TableEditorTest : public FlowTest {
     state.colors = {fg, bg};
     auto& d = state.design;
     d.elementCount = 3;
-    d.unitSystem = engine::UnitSystem::FeetInches;
+    d.unitSystem = engine::UnitSystem::feetInches;
     d.unitCode = "E";
     d.lengthUnitLabel = "ft.";
     d.diameterUnitLabel = "in.";
@@ -41,7 +41,7 @@ class TableEditorTest : public FlowTest {
     try {
       return runTableEditor(session);
     } catch (const platform::KeyScriptExhausted&) {
-      return FlowPoint::End;
+      return FlowPoint::end;
     }
   }
   // The field editor's cursor stands one column right of the cell position.
@@ -52,7 +52,7 @@ class TableEditorTest : public FlowTest {
 };
 
 TEST_F(TableEditorTest, NewThreeElementTableShowsRowsAndDefaultDiameters) {
-  EXPECT_EQ(edit(), FlowPoint::End);
+  EXPECT_EQ(edit(), FlowPoint::end);
   EXPECT_EQ(text(1, 1, 80), "\xB3 ELEMENT             LENGTH (ft.)       SPAC. TO REF. (ft.)   ELE. DIA. (in.) \xB3");
   EXPECT_TRUE(attrs(1, 1, 80, reversed));
   EXPECT_EQ(text(2, 2, 10), " Reflector");
@@ -74,7 +74,7 @@ TEST_F(TableEditorTest, MetricHeaderAndDirectorNumbers) {
   d.elementCount = 12;
   d.lengthUnitLabel = "M";
   d.diameterUnitLabel = "Cm";
-  EXPECT_EQ(edit(), FlowPoint::End);
+  EXPECT_EQ(edit(), FlowPoint::end);
   EXPECT_EQ(text(1, 64, 17), "ELE. DIA. (Cm)  \xB3");
   EXPECT_EQ(text(1, 23, 10), "LENGTH (M)");
   EXPECT_EQ(text(13, 3, 12), "Director  10");
@@ -89,7 +89,7 @@ TEST_F(TableEditorTest, LoadedOrEditedDiametersAreShownAsTheyAre) {
     fill({"17.5", "17", "16"}, {"0", "5", "10.5"}, {"1.5", "2", "-.25"});
     state.entry.loadedFromFile = c.loaded;
     state.entry.defaultsApplied = c.applied;
-    EXPECT_EQ(edit(), FlowPoint::End);
+    EXPECT_EQ(edit(), FlowPoint::end);
     EXPECT_EQ(text(2, 23, 8), " 17.5000");
     EXPECT_EQ(text(3, 45, 8), "  5.0000");
     EXPECT_EQ(text(4, 45, 8), " 10.5000");
@@ -103,7 +103,7 @@ TEST_F(TableEditorTest, LoadedOrEditedDiametersAreShownAsTheyAre) {
 TEST_F(TableEditorTest, EmptyCellsStayBlankAndTheReflectorDiameterNeedsItsLength) {
   fill({"", "17", ""}, {"0", "", "10"}, {".875", ".875", ""});
   state.entry.loadedFromFile = true;
-  EXPECT_EQ(edit(), FlowPoint::End);
+  EXPECT_EQ(edit(), FlowPoint::end);
   EXPECT_EQ(text(2, 23, 8), std::string(8, ' '));
   EXPECT_EQ(text(2, 67, 8), std::string(8, ' '));
   EXPECT_EQ(text(3, 45, 8), std::string(8, ' '));
@@ -113,7 +113,7 @@ TEST_F(TableEditorTest, EmptyCellsStayBlankAndTheReflectorDiameterNeedsItsLength
 
 TEST_F(TableEditorTest, EnterOnEveryCellThenEscapeBeepsOnTheReflectorLength) {
   type("\r\x1b");
-  EXPECT_EQ(edit(), FlowPoint::End);
+  EXPECT_EQ(edit(), FlowPoint::end);
   EXPECT_EQ(beeps(), 1);
   expectCursorAt(2, 1);
   EXPECT_EQ(state.design.text(1, engine::DesignColumn::spacing), "0");
@@ -121,7 +121,7 @@ TEST_F(TableEditorTest, EnterOnEveryCellThenEscapeBeepsOnTheReflectorLength) {
 
 TEST_F(TableEditorTest, LeftCellsShowTheirValueFromThenOn) {
   type("\r\r");
-  EXPECT_EQ(edit(), FlowPoint::End);
+  EXPECT_EQ(edit(), FlowPoint::end);
   expectCursorAt(3, 1);
   EXPECT_EQ(text(2, 23, 8), "  0.0000");
   EXPECT_EQ(text(2, 67, 8), " 0.87500");
@@ -136,7 +136,7 @@ TEST_F(TableEditorTest, EnteredValuesAdvanceAndSkipTheReflectorSpacing) {
                         Case{"\r\r\r\r\r", 4, 1}}) {
     SCOPED_TRACE(c.keys);
     type(c.keys);
-    EXPECT_EQ(edit(), FlowPoint::End);
+    EXPECT_EQ(edit(), FlowPoint::end);
     expectCursorAt(c.row, c.column);
   }
   EXPECT_EQ(state.design.text(1, engine::DesignColumn::length), "17.5");
@@ -156,7 +156,7 @@ TEST_F(TableEditorTest, CursorKeysMoveAndWrap) {
     SCOPED_TRACE(testing::PrintToString(c.moves));
     fillComplete();
     for (int key : c.moves) press(key);
-    EXPECT_EQ(edit(), FlowPoint::End);
+    EXPECT_EQ(edit(), FlowPoint::end);
     expectCursorAt(c.row, c.column);
   }
 }
@@ -166,7 +166,7 @@ TEST_F(TableEditorTest, EndThenEnterAcceptsACompleteTable) {
   state.design.text(1, engine::DesignColumn::spacing) = "7";  // whatever the reflector's spacing held
   press(keys::end);
   type("\r");
-  EXPECT_EQ(edit(), FlowPoint::MainMenu);
+  EXPECT_EQ(edit(), FlowPoint::mainMenu);
   EXPECT_EQ(beeps(), 0);
   EXPECT_EQ(state.design.text(1, engine::DesignColumn::spacing), "0");
   EXPECT_GT(state.geometry.halfLength[1], 0);
@@ -176,17 +176,17 @@ TEST_F(TableEditorTest, EndThenEnterAcceptsACompleteTable) {
 TEST_F(TableEditorTest, FailedCheckIsRepeatedAfterEachEntry) {
   fill({"17.5", "17", "16"}, {"0", "", ""}, {".875", ".875", ".875"});
   type("\x1b");
-  EXPECT_EQ(edit(), FlowPoint::End);
+  EXPECT_EQ(edit(), FlowPoint::end);
   EXPECT_EQ(beeps(), 1);
   expectCursorAt(3, 2);
   // The value typed into the zero cell runs the check at once: on to the next.
   type("\x1b" "5\r");
-  EXPECT_EQ(edit(), FlowPoint::End);
+  EXPECT_EQ(edit(), FlowPoint::end);
   EXPECT_EQ(beeps(), 3);
   expectCursorAt(4, 2);
   EXPECT_EQ(state.design.text(2, engine::DesignColumn::spacing), "5");
   type("\x1b" "10.5\r");
-  EXPECT_EQ(edit(), FlowPoint::MainMenu);
+  EXPECT_EQ(edit(), FlowPoint::mainMenu);
   EXPECT_EQ(state.design.text(3, engine::DesignColumn::spacing), "10.5");
 }
 
@@ -194,7 +194,7 @@ TEST_F(TableEditorTest, DelEmptiesACellForTheCheck) {
   fillComplete();
   press(keys::del);
   type("\x1b");
-  EXPECT_EQ(edit(), FlowPoint::End);
+  EXPECT_EQ(edit(), FlowPoint::end);
   EXPECT_EQ(beeps(), 1);
   expectCursorAt(2, 1);
   EXPECT_EQ(state.design.text(1, engine::DesignColumn::length), "S");
@@ -203,7 +203,7 @@ TEST_F(TableEditorTest, DelEmptiesACellForTheCheck) {
 TEST_F(TableEditorTest, NegativeValuesPassTheCheck) {
   fill({"17.5", "17", "16"}, {"0", "-5", "10.5"}, {".875", ".875", ".875"});
   type("\x1b");
-  EXPECT_EQ(edit(), FlowPoint::MainMenu);
+  EXPECT_EQ(edit(), FlowPoint::mainMenu);
 }
 
 // The optimizer writes its result back as a full-precision text. The table
@@ -215,14 +215,14 @@ TEST_F(TableEditorTest, OptimizedCellsShowTheirPictureAndKeepTheirFullText) {
   state.design.text(2, engine::DesignColumn::spacing) = " 4.950000001117587D-02";
   press(keys::down);
   press(keys::down);
-  EXPECT_EQ(edit(), FlowPoint::End);
+  EXPECT_EQ(edit(), FlowPoint::end);
   EXPECT_EQ(text(3, 45, 10), "  0.0495  ");
   EXPECT_EQ(text(4, 23, 10), " 15.9984  ");  // in the open field, reversed
   EXPECT_TRUE(attrs(4, 23, 10, reversed));
   press(keys::down);
   press(keys::down);
   type("\r\x1b");
-  EXPECT_EQ(edit(), FlowPoint::MainMenu);
+  EXPECT_EQ(edit(), FlowPoint::mainMenu);
   EXPECT_EQ(text(4, 23, 10), " 15.9984  ");
   EXPECT_TRUE(attrs(4, 23, 10, normal));
   EXPECT_EQ(state.design.text(3, engine::DesignColumn::length), " 15.99840002059937");
@@ -234,7 +234,7 @@ TEST_F(TableEditorTest, OptimizedCellsShowTheirPictureAndKeepTheirFullText) {
 TEST_F(TableEditorTest, ValuesTooWideForTheirPictureStopBeforeTheSideBar) {
   fill({"17.5", "17", "16"}, {"0", "5", "10.5"}, {"1043116", ".875", ".875"});
   type("\r\r161610\r");  // the reflector's length, its diameter, then a huge driven length
-  EXPECT_EQ(edit(), FlowPoint::End);
+  EXPECT_EQ(edit(), FlowPoint::end);
   EXPECT_EQ(text(2, 67, 13), "%1043116.0000");
   EXPECT_EQ(text(3, 23, 12), "%161610.0000");
   for (int row = 2; row <= 4; ++row) EXPECT_EQ(screen.charAt(row, 80), 0xB3) << "row " << row;

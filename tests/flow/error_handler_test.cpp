@@ -32,7 +32,7 @@ TEST_F(ErrorHandlerTest, MessagesByCode) {
 }
 
 TEST_F(ErrorHandlerTest, PathNotFoundIsCentredOnRowTwentyTwoInGreyOnBlack) {
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(76, 412)), FlowPoint::LoadStep);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(76, 412)), FlowPoint::loadStep);
   ASSERT_EQ(clock.shots.size(), 1u);
   const auto& shot = clock.shots.front();
   const std::string line = " Path not found  76  412 ";
@@ -49,18 +49,18 @@ TEST_F(ErrorHandlerTest, PathNotFoundIsCentredOnRowTwentyTwoInGreyOnBlack) {
 
 TEST_F(ErrorHandlerTest, ResumesAtTheMainMenuWhenTheDesignHasAFileName) {
   state.files.fileName = "TEST.INP";
-  state.optimizer.goal = state::OptimizerGoal::ForwardGain;
-  state.optimizer.dimension = state::OptimizerDimension::Spacing;
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(11, 140)), FlowPoint::MainMenu);
+  state.optimizer.goal = state::OptimizerGoal::forwardGain;
+  state.optimizer.dimension = state::OptimizerDimension::spacing;
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(11, 140)), FlowPoint::mainMenu);
   EXPECT_NE(text(clock.shots.front(), 22, 1, 80).find(" Something is screwed up!  11  140 "), std::string::npos);
   // An interrupted optimizer run does not resume.
-  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
-  EXPECT_EQ(state.optimizer.dimension, state::OptimizerDimension::None);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::none);
+  EXPECT_EQ(state.optimizer.dimension, state::OptimizerDimension::none);
 }
 
 TEST_F(ErrorHandlerTest, NoDesignFilesOffersADirectoryChange) {
   type("\x1b");
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::Restart);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::restart);
   ASSERT_FALSE(clock.shots.empty());
   const std::string notice = " No BEAMDAT files in this sub-directory... ";
   EXPECT_EQ(text(clock.shots.front(), 22, 28, static_cast<int>(notice.size())), notice);
@@ -71,17 +71,17 @@ TEST_F(ErrorHandlerTest, NoDesignFilesOffersADirectoryChange) {
 TEST_F(ErrorHandlerTest, NoDesignFilesResumesAtTheLoadStepAfterAChange) {
   std::filesystem::create_directory(dir.path() / "OTHER");
   type("\\OTHER\r");
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::LoadStep);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::loadStep);
   EXPECT_EQ(state.files.currentDirectory, "C:\\OTHER");
   // Escape with a design file name set goes to the picker too.
   state.files.fileName = "TEST.INP";
   type("\x1b");
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::LoadStep);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::loadStep);
 }
 
 TEST_F(ErrorHandlerTest, FailureInsideTheHandlerIsShownAndRestarts) {
   type("\\NOWHERE\r");
-  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::Restart);
+  EXPECT_EQ(handleRuntimeError(session, core::RuntimeError(53, 420)), FlowPoint::restart);
   ASSERT_EQ(clock.shots.size(), 2u);
   EXPECT_EQ(text(clock.shots.back(), 22, 32, 18), " Path not found  7");
   EXPECT_EQ(state.files.currentDirectory, "C:\\");

@@ -47,8 +47,8 @@ class FlowTest : public ::testing::Test, protected testsupport::HeadlessSession 
             if (!first && point == stop) throw Stopped{};
             first = false;
           },
-          ProgramFaults::Raise, start);
-      reached = FlowPoint::End;
+          ProgramFaults::raise, start);
+      reached = FlowPoint::end;
     } catch (const Stopped&) {
     } catch (const platform::KeyScriptExhausted&) {
       keysRanOut = true;

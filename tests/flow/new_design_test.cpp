@@ -25,7 +25,7 @@ class NewDesignTest : public FlowTest {
       return false;
     }
   }
-  FlowPoint next = FlowPoint::End;
+  FlowPoint next = FlowPoint::end;
 };
 
 TEST_F(NewDesignTest, CountsOutsideTwoToTwentyAreRefusedAndAskedAgain) {
@@ -57,9 +57,9 @@ TEST_F(NewDesignTest, AcceptedCountIsShownAsTyped) {
 
 TEST_F(NewDesignTest, EscapeAtTheCountOrTheUnitMenuRestarts) {
   EXPECT_TRUE(enter("\x1b"));
-  EXPECT_EQ(next, FlowPoint::Restart);
+  EXPECT_EQ(next, FlowPoint::restart);
   EXPECT_TRUE(enter("4\r\x1b"));
-  EXPECT_EQ(next, FlowPoint::Restart);
+  EXPECT_EQ(next, FlowPoint::restart);
   EXPECT_EQ(state.design.elementCount, 4);  // kept through the restart
 }
 
@@ -70,10 +70,10 @@ TEST_F(NewDesignTest, UnitHotKeysSetTheUnitsAndTheDiameterLine) {
     std::string code, lengthLabel, diameterLabel, line;
   };
   for (const Case& c : {
-           Case{"F", engine::UnitSystem::FeetInches, "E", "ft.", "in.", "Default Element Diameter = 0.875 in."},
-           Case{"M", engine::UnitSystem::MetersCentimeters, "M", "M", "Cm", "Default Element Diameter = 2.2225 cm."},
-           Case{"I", engine::UnitSystem::InchesInches, "I", "in.", "in.", "Default Element Diameter = 0.875 in."},
-           Case{"c", engine::UnitSystem::CentimetersCentimeters, "C", "Cm", "Cm",
+           Case{"F", engine::UnitSystem::feetInches, "E", "ft.", "in.", "Default Element Diameter = 0.875 in."},
+           Case{"M", engine::UnitSystem::metersCentimeters, "M", "M", "Cm", "Default Element Diameter = 2.2225 cm."},
+           Case{"I", engine::UnitSystem::inchesInches, "I", "in.", "in.", "Default Element Diameter = 0.875 in."},
+           Case{"c", engine::UnitSystem::centimetersCentimeters, "C", "Cm", "Cm",
                 "Default Element Diameter = 2.2225 cm."}}) {
     SCOPED_TRACE(c.key);
     EXPECT_FALSE(enter("3\r" + c.key));
@@ -100,7 +100,7 @@ TEST_F(NewDesignTest, DefaultDiameterByYOrEnter) {
     SCOPED_TRACE(c.keys);
     state.entry.defaultsApplied = true;
     ASSERT_TRUE(enter(c.keys));
-    EXPECT_EQ(next, FlowPoint::TableEditor);
+    EXPECT_EQ(next, FlowPoint::tableEditor);
     EXPECT_EQ(state.entry.defaultDiameter, c.diameter);
     EXPECT_FALSE(state.entry.defaultsApplied);
   }
@@ -127,7 +127,7 @@ TEST_F(NewDesignTest, LoadedDesignSkipsTheDiameterQuestion) {
   state.entry.loadedFromFile = true;
   state.entry.defaultsApplied = true;
   ASSERT_TRUE(enter("3\rF"));
-  EXPECT_EQ(next, FlowPoint::TableEditor);
+  EXPECT_EQ(next, FlowPoint::tableEditor);
   EXPECT_TRUE(state.entry.defaultsApplied);
 }
 

@@ -54,7 +54,7 @@ TEST_F(QuitTest, EscapeInStartMenuThenNoShowsTheStartScreenWithoutFileName) {
       {"<Escape>", "Are you sure you wish to exit LOBECAD ? (Y/N)"},
       {"n", "Program Options"},
   });
-  EXPECT_EQ(run(FlowPoint::Restart, FlowPoint::NewDesign), FlowPoint::Restart);
+  EXPECT_EQ(run(FlowPoint::restart, FlowPoint::newDesign), FlowPoint::restart);
   EXPECT_TRUE(stepsShown());
   EXPECT_TRUE(keysRanOut);  // in the start menu again
   EXPECT_EQ(beeps(), 1);
@@ -67,13 +67,13 @@ TEST_F(QuitTest, EscapeInStartMenuThenNoShowsTheStartScreenWithoutFileName) {
 
 TEST_F(QuitTest, StartMenuEscapeThenYEnds) {
   type("\x1bY");
-  EXPECT_EQ(runFlowPoint(session, FlowPoint::Restart), FlowPoint::End);
+  EXPECT_EQ(runFlowPoint(session, FlowPoint::restart), FlowPoint::end);
 }
 
 TEST_F(QuitTest, QuitFromMainMenuWithNReturnsToTheMenu) {
   state.files.fileName = "TEST.INP";
   type("QN");
-  EXPECT_EQ(runFlowPoint(session, FlowPoint::MainMenu), FlowPoint::MainMenu);
+  EXPECT_EQ(runFlowPoint(session, FlowPoint::mainMenu), FlowPoint::mainMenu);
   EXPECT_EQ(text(25, 2, 19), " LOBECAD 1.02  3/90");
   EXPECT_EQ(text(25, 60, 14), "File: TEST.INP");
   EXPECT_TRUE(attrs(25, 2, 78, reversed));
@@ -86,12 +86,12 @@ TEST_F(MainMenuTest, HotKeysChooseAtOnce) {
     std::string key;
     FlowPoint next;
   };
-  for (const Case& c : {Case{"C", FlowPoint::TableEditor}, Case{"S", FlowPoint::SaveDesign}, Case{"G", FlowPoint::Sweep},
-                        Case{"g", FlowPoint::Sweep}, Case{"M", FlowPoint::VswrFrequencies},
-                        Case{"R", FlowPoint::Restart}, Case{"\x1b", FlowPoint::TableEditor}}) {
+  for (const Case& c : {Case{"C", FlowPoint::tableEditor}, Case{"S", FlowPoint::saveDesign}, Case{"G", FlowPoint::sweep},
+                        Case{"g", FlowPoint::sweep}, Case{"M", FlowPoint::vswrFrequencies},
+                        Case{"R", FlowPoint::restart}, Case{"\x1b", FlowPoint::tableEditor}}) {
     SCOPED_TRACE(c.key);
     type(c.key);
-    EXPECT_EQ(runFlowPoint(session, FlowPoint::MainMenu), c.next);
+    EXPECT_EQ(runFlowPoint(session, FlowPoint::mainMenu), c.next);
     EXPECT_EQ(hp.keyboard.pending(), 0u);
   }
 }
@@ -113,18 +113,18 @@ TEST_F(MainMenuTest, EntrySetsTheFrequencyTextAndClearsTheReportHeader) {
 }
 
 TEST_F(MainMenuTest, ChangeDesignEndsAnyOptimizerState) {
-  state.optimizer.dimension = state::OptimizerDimension::Length;
+  state.optimizer.dimension = state::OptimizerDimension::length;
   type("C");
-  EXPECT_EQ(runFlowPoint(session, FlowPoint::MainMenu), FlowPoint::TableEditor);
-  EXPECT_EQ(state.optimizer.dimension, state::OptimizerDimension::None);
-  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
+  EXPECT_EQ(runFlowPoint(session, FlowPoint::mainMenu), FlowPoint::tableEditor);
+  EXPECT_EQ(state.optimizer.dimension, state::OptimizerDimension::none);
+  EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::none);
 }
 
 TEST_F(MainMenuTest, EscapeClearsTheScreenAndDrawsTheFrame) {
   screen.locate(5, 10);
   screen.print("LEFTOVER");
   type("\x1b");
-  EXPECT_EQ(runFlowPoint(session, FlowPoint::MainMenu), FlowPoint::TableEditor);
+  EXPECT_EQ(runFlowPoint(session, FlowPoint::mainMenu), FlowPoint::tableEditor);
   EXPECT_EQ(text(5, 10, 8), "        ");
   EXPECT_EQ(screen.charAt(5, 1), 179);
   EXPECT_EQ(screen.charAt(5, 80), 179);

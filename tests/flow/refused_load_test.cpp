@@ -26,7 +26,7 @@ TEST_F(RefusedLoad, ShowsWhyKeepsTheDesignAndOffersThePickerAgain) {
         {"<Enter>", "Select Desired file"},  // BAD.INP picked, refused, the picker again
         {"<Escape>", ""},                    // given up
     });
-    EXPECT_EQ(run(state::FlowPoint::LoadStep, state::FlowPoint::Restart), state::FlowPoint::Restart);
+    EXPECT_EQ(run(state::FlowPoint::loadStep, state::FlowPoint::restart), state::FlowPoint::restart);
     EXPECT_TRUE(stepsShown());
     ASSERT_FALSE(clock.shots.empty());
     EXPECT_NE(clock.shots.front().rowText(22).find(c.line), std::string::npos) << clock.shots.front().rowText(22);

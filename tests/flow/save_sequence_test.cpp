@@ -15,7 +15,7 @@ class SaveSequenceTest : public FlowTest {
     state.colors = {fg, bg};
     auto& d = state.design;
     d.elementCount = 2;
-    d.unitSystem = engine::UnitSystem::FeetInches;
+    d.unitSystem = engine::UnitSystem::feetInches;
     d.unitCode = "E";
     for (int e = 1; e <= 2; ++e) {
       d.text(e, engine::DesignColumn::length) = "17";
@@ -40,7 +40,7 @@ TEST_F(SaveSequenceTest, NoticeIsCentredOnRowTwentyThreeThenTheMenuFollows) {
       {"<Enter>", "Filename? [.INP]"},  // the current drive and directory
       {"TEST<Enter>", "Select Option"},
   });
-  EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
+  EXPECT_EQ(runSaveSequence(session), FlowPoint::mainMenu);
   EXPECT_TRUE(stepsShown());
   const platform::TextScreen* shot = shotWithNotice();
   ASSERT_NE(shot, nullptr);
@@ -57,7 +57,7 @@ TEST_F(SaveSequenceTest, ADeepPathIsCutOnItsLeftAndTheNoticeStaysInTheFrame) {
   const std::string deep(60, 'D');
   enterDirectory(deep);
   type("\rTEST\r");
-  EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
+  EXPECT_EQ(runSaveSequence(session), FlowPoint::mainMenu);
   const platform::TextScreen* shot = shotWithNotice();
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(text(*shot, 23, 1, 1), "\xB3");
@@ -70,7 +70,7 @@ TEST_F(SaveSequenceTest, ADeepPathIsCutOnItsLeftAndTheNoticeStaysInTheFrame) {
 TEST_F(SaveSequenceTest, CancelledSaveGoesBackToTheMenuWithTheStatusBar) {
   state.files.fileName = "OLD.INP";
   type("\x1b");
-  EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
+  EXPECT_EQ(runSaveSequence(session), FlowPoint::mainMenu);
   EXPECT_EQ(shotWithNotice(), nullptr);
   EXPECT_EQ(text(25, 60, 13), "File: OLD.INP");
   EXPECT_EQ(state.files.fileName, "OLD.INP");

@@ -13,7 +13,7 @@ TEST_F(StartTest, StartupTakesColoursAndDirectoryThenRestarts) {
   writeFile("KOLRZ.SCR", "7,0,0,0,0\r\n");
   state.files.currentDirectory.clear();
   screen.setBorder(3);
-  EXPECT_EQ(runStartup(session), FlowPoint::Restart);
+  EXPECT_EQ(runStartup(session), FlowPoint::restart);
   EXPECT_EQ(state.colors.fg, 7);
   EXPECT_EQ(state.colors.bg, 0);
   EXPECT_EQ(screen.border(), 0);
@@ -24,7 +24,7 @@ TEST_F(StartTest, StartupTakesColoursAndDirectoryThenRestarts) {
 
 TEST_F(StartTest, UnusableConfigurationIsNamedOnRowTwentyTwoOfTheFirstScreen) {
   writeFile("KOLRZ.SCR", "14\r\n");
-  EXPECT_EQ(run(FlowPoint::Startup, FlowPoint::NewDesign), FlowPoint::Restart);
+  EXPECT_EQ(run(FlowPoint::startup, FlowPoint::newDesign), FlowPoint::restart);
   ASSERT_TRUE(keysRanOut);
   EXPECT_EQ(state.colors.fg, 14);
   EXPECT_EQ(state.colors.bg, 1);
@@ -46,7 +46,7 @@ TEST_F(StartTest, RestartResetsTheDesignStateButKeepsTableCountAndDirectory) {
   state.frequencySet.lowerVswrFrequency = 14;
   state.frequencySet.maximizingFrequency = 14.2;
   state.frequencySet.upperVswrFrequency = 14.35;
-  state.design.unitSystem = engine::UnitSystem::FeetInches;
+  state.design.unitSystem = engine::UnitSystem::feetInches;
   state.design.elementCount = 3;
   state.design.text(1, engine::DesignColumn::length) = "17.5";
   state.entry.loadedFromFile = true;
@@ -61,7 +61,7 @@ TEST_F(StartTest, RestartResetsTheDesignStateButKeepsTableCountAndDirectory) {
   EXPECT_EQ(state.frequencySet.lowerVswrFrequency, 0);
   EXPECT_EQ(state.frequencySet.maximizingFrequency, 0);
   EXPECT_EQ(state.frequencySet.upperVswrFrequency, 0);
-  EXPECT_EQ(state.design.unitSystem, engine::UnitSystem::None);
+  EXPECT_EQ(state.design.unitSystem, engine::UnitSystem::none);
   EXPECT_FALSE(state.entry.loadedFromFile);
   EXPECT_TRUE(state.files.fileName.empty());
   EXPECT_EQ(state.optimizer.cycle, 0);
@@ -75,9 +75,9 @@ TEST_F(StartTest, RestartResetsTheDesignStateButKeepsTableCountAndDirectory) {
 TEST_F(StartTest, StartMenuLeadsToLoadingOrANewDesign) {
   state.colors = {fg, bg};
   type("N");
-  EXPECT_EQ(runRestart(session), FlowPoint::NewDesign);
+  EXPECT_EQ(runRestart(session), FlowPoint::newDesign);
   type("U");
-  EXPECT_EQ(runRestart(session), FlowPoint::LoadStep);
+  EXPECT_EQ(runRestart(session), FlowPoint::loadStep);
   EXPECT_EQ(text(1, 3, 11), " Load Files");
 }
 
@@ -85,7 +85,7 @@ TEST_F(StartTest, LoadStepGivenUpGoesBackToTheStartScreen) {
   state.colors = {fg, bg};
   writeFile("TEST.INP", " 2\r\nE\r\n1\r\n2\r\n0\r\n3\r\n.5\r\n.5\r\nBEAMDAT FILE\r\n03-15-1990\r\n");
   type("\x1b");
-  EXPECT_EQ(runLoadStep(session), FlowPoint::Restart);
+  EXPECT_EQ(runLoadStep(session), FlowPoint::restart);
   EXPECT_EQ(text(10, 2, 78), std::string(78, ' '));
 }
 
@@ -96,16 +96,16 @@ TEST_F(StartTest, AfterLoadMapsTheUnitCode) {
     std::string lengthLabel;
     std::string diameterLabel;
   };
-  for (const Case& c : {Case{"E", engine::UnitSystem::FeetInches, "ft.", "in."},
-                        Case{"M", engine::UnitSystem::MetersCentimeters, "M", "Cm"},
-                        Case{"I", engine::UnitSystem::InchesInches, "in.", "in."},
-                        Case{"C", engine::UnitSystem::CentimetersCentimeters, "Cm", "Cm"},
+  for (const Case& c : {Case{"E", engine::UnitSystem::feetInches, "ft.", "in."},
+                        Case{"M", engine::UnitSystem::metersCentimeters, "M", "Cm"},
+                        Case{"I", engine::UnitSystem::inchesInches, "in.", "in."},
+                        Case{"C", engine::UnitSystem::centimetersCentimeters, "Cm", "Cm"},
                         // An unknown code keeps what was there (here the previous case's units).
-                        Case{"X", engine::UnitSystem::CentimetersCentimeters, "Cm", "Cm"}}) {
+                        Case{"X", engine::UnitSystem::centimetersCentimeters, "Cm", "Cm"}}) {
     SCOPED_TRACE(c.code);
     state.design.unitCode = c.code;
     state.entry.loadedFromFile = false;
-    EXPECT_EQ(runAfterLoad(session), FlowPoint::TableEditor);
+    EXPECT_EQ(runAfterLoad(session), FlowPoint::tableEditor);
     EXPECT_TRUE(state.entry.loadedFromFile);
     EXPECT_EQ(state.design.unitSystem, c.system);
     EXPECT_EQ(state.design.lengthUnitLabel, c.lengthLabel);

@@ -108,7 +108,7 @@ TEST(DesignFile, ASecondRecordInTheFileWins) {
 
 engine::DesignTable loadedDesign() {
   engine::DesignTable d = designOf("E", {{"17.5", "17", "16"}, {"0", "5", "10.5"}, {".875", ".875", ".875"}});
-  d.unitSystem = engine::UnitSystem::FeetInches;
+  d.unitSystem = engine::UnitSystem::feetInches;
   d.lengthUnitLabel = "ft.";
   d.diameterUnitLabel = "in.";
   return d;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       try {
         const engine::SampledPattern pattern = nec::necPattern(result, points);
         for (double angle = 0; angle < 360; angle += 45) {
-          const double g = pattern.gain(engine::PatternPlane::E, angle) + pattern.gain(engine::PatternPlane::H, angle);
+          const double g = pattern.gain(engine::PatternPlane::e, angle) + pattern.gain(engine::PatternPlane::h, angle);
           if (g < 0) __builtin_trap();
         }
       } catch (const nec::NecError&) {

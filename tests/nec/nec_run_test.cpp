@@ -77,10 +77,10 @@ TEST(NecOutput, ReadsImpedanceAndPatterns) {
   EXPECT_EQ(r.patterns[1][2].thetaDeg, 270);
 
   const engine::SampledPattern planes = necPattern(r, 3);
-  EXPECT_NEAR(planes.gainDbi(engine::PatternPlane::E, 0), 8.47, 1e-7);
-  EXPECT_NEAR(planes.gainDbi(engine::PatternPlane::H, 180), -5.46, 1e-7);  // theta 270
-  EXPECT_NEAR(planes.gainDbi(engine::PatternPlane::H, 270), -4.95, 1e-7);  // theta 0
-  EXPECT_EQ(planes.gain(engine::PatternPlane::E, 90), 0);
+  EXPECT_NEAR(planes.gainDbi(engine::PatternPlane::e, 0), 8.47, 1e-7);
+  EXPECT_NEAR(planes.gainDbi(engine::PatternPlane::h, 180), -5.46, 1e-7);  // theta 270
+  EXPECT_NEAR(planes.gainDbi(engine::PatternPlane::h, 270), -4.95, 1e-7);  // theta 0
+  EXPECT_EQ(planes.gain(engine::PatternPlane::e, 90), 0);
   EXPECT_TRUE(failsWith([&] { necPattern(r, 361); }, NecFailure::unreadableRun,
                         "nec2c printed 3 pattern points where the deck asks for 361"));
 }

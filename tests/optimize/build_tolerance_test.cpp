@@ -110,7 +110,7 @@ bool sameOutcome(const ToleranceOutcome& a, const ToleranceOutcome& b) {
 TEST(AnalyseTolerance, SameSeedSameFiguresOnAnyThreads) {
   const testsupport::ExampleDesign d = testsupport::loadExample("5EL6M.INP");
   const std::atomic<bool> go{false};
-  for (engine::AnalysisModel model : {engine::AnalysisModel::Emf, engine::AnalysisModel::Mom}) {
+  for (engine::AnalysisModel model : {engine::AnalysisModel::emf, engine::AnalysisModel::mom}) {
     const ToleranceOutcome one = analyseTolerance(d.geometry, d.count(), smallStudy(model, 1), go, nullptr);
     const ToleranceOutcome four = analyseTolerance(d.geometry, d.count(), smallStudy(model, 4), go, nullptr);
     EXPECT_EQ(one.completed, 24);
@@ -124,7 +124,7 @@ TEST(AnalyseTolerance, SameSeedSameFiguresOnAnyThreads) {
 
 TEST(AnalyseTolerance, SensitivitiesAreCentralDifferencesRankedByShare) {
   const testsupport::ExampleDesign d = testsupport::loadExample("5EL6M.INP");
-  ToleranceSettings s = smallStudy(engine::AnalysisModel::Emf, 2);
+  ToleranceSettings s = smallStudy(engine::AnalysisModel::emf, 2);
   s.tolerances = {0, 0.006, 0};
   const std::atomic<bool> go{false};
   const ToleranceOutcome o = analyseTolerance(d.geometry, d.count(), s, go, nullptr);
@@ -163,7 +163,7 @@ TEST(AnalyseTolerance, AStopKeepsWhatWasDone) {
   const testsupport::ExampleDesign d = testsupport::loadExample("5EL6M.INP");
   const std::atomic<bool> stop{true};
   const ToleranceOutcome o =
-      analyseTolerance(d.geometry, d.count(), smallStudy(engine::AnalysisModel::Emf, 3), stop, nullptr);
+      analyseTolerance(d.geometry, d.count(), smallStudy(engine::AnalysisModel::emf, 3), stop, nullptr);
   EXPECT_TRUE(o.stopped);
   EXPECT_EQ(o.completed, 0);
   EXPECT_TRUE(o.sensitivities.empty());

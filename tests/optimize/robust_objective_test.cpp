@@ -86,10 +86,10 @@ TEST_P(RobustObjectiveTest, TheWorstIsTheLowestOfTheDesignAndItsBuilds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, RobustObjectiveTest,
-                         ::testing::Values(RobustCase{engine::AnalysisModel::Mom, "5EL6M.INP", {50, 50.25, 50.5}},
-                                           RobustCase{engine::AnalysisModel::Emf, "3EL20M.INP", {14, 14.35}}),
+                         ::testing::Values(RobustCase{engine::AnalysisModel::mom, "5EL6M.INP", {50, 50.25, 50.5}},
+                                           RobustCase{engine::AnalysisModel::emf, "3EL20M.INP", {14, 14.35}}),
                          [](const auto& info) {
-                           return info.param.model == engine::AnalysisModel::Mom ? "Mom" : "Emf";
+                           return info.param.model == engine::AnalysisModel::mom ? "Mom" : "Emf";
                          });
 
 // A search judged by builds that are the design itself goes exactly as the
@@ -98,7 +98,7 @@ TEST(RobustSearch, RunsAsThePlainOneWithoutErrorsAndStartsFromTheWorstBuild) {
   const testsupport::ExampleDesign d = testsupport::loadExample("5EL6M.INP");
   const std::vector<Variable> variables = selectVariables("lengths", d.design, 0.1);
   Settings plain;
-  plain.model = {engine::AnalysisModel::Mom, 0};
+  plain.model = {engine::AnalysisModel::mom, 0};
   plain.frequencies = {50, 50.5};
   plain.maxEvaluations = 150;
   Settings exact = plain;

@@ -20,12 +20,12 @@ namespace {
 using state::FlowPoint;
 
 TEST(MaximizeMenus, ElementOptionsAndTitles) {
-  EXPECT_EQ(elementOptions(state::OptimizerDimension::Length, 3),
+  EXPECT_EQ(elementOptions(state::OptimizerDimension::length, 3),
             (std::vector<std::string>{"  Reflector       ", "  Driver          ", "  Director # 1    "}));
-  EXPECT_EQ(elementOptions(state::OptimizerDimension::Spacing, 5), (std::vector<std::string>{"  Driver          ", "  Director # 1    ",
+  EXPECT_EQ(elementOptions(state::OptimizerDimension::spacing, 5), (std::vector<std::string>{"  Driver          ", "  Director # 1    ",
                                                              "  Director # 2    ", "  Director # 3    "}));
-  EXPECT_EQ(elementOptions(state::OptimizerDimension::Spacing, 2), std::vector<std::string>{"  Driver          "});
-  EXPECT_EQ(elementOptions(state::OptimizerDimension::Length, 20).back(), "  Director # 18    ");
+  EXPECT_EQ(elementOptions(state::OptimizerDimension::spacing, 2), std::vector<std::string>{"  Driver          "});
+  EXPECT_EQ(elementOptions(state::OptimizerDimension::length, 20).back(), "  Director # 18    ");
   for (const MaximizeMethod& m : maximizeMethods) EXPECT_EQ(std::string(m.option).size(), 38u);
   EXPECT_EQ(optimizerTitle("  Director # 1    ", " element", " Forward Gain"),
             "Maximizing Director # 1 element for Forward Gain");
@@ -151,7 +151,7 @@ TEST_F(Maximize, RunFollowsTheSearchWorkedOutFromTheEngine) {
   ASSERT_LT(path.shown.size(), 22u);
   chooseGainOfElement(3);
   keyAfterTheRun();
-  EXPECT_EQ(runMaximizeScreen(s), FlowPoint::TableEditor);
+  EXPECT_EQ(runMaximizeScreen(s), FlowPoint::tableEditor);
 
   EXPECT_EQ(st.design.text(3, engine::DesignColumn::length), path.final);
   EXPECT_EQ(st.design.text(2, engine::DesignColumn::length), "9.993");
@@ -162,8 +162,8 @@ TEST_F(Maximize, RunFollowsTheSearchWorkedOutFromTheEngine) {
   EXPECT_EQ(cols(3 + static_cast<int>(path.shown.size()), 2, 79).find_first_not_of(' '), std::string::npos);
   EXPECT_EQ(cols(1, 3, 65), "Maximizing Director # 1 element for Forward Gain at  14.200 mHz");
   EXPECT_EQ(cols(1, 67, 73), "VSWR at");
-  EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::None);
-  EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::None);
+  EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::none);
+  EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::none);
   EXPECT_TRUE(st.optimizer.hasRun);
   EXPECT_EQ(st.frequency.referenceFrequency, 14.2);
   EXPECT_EQ(st.results.table.row(2).frequency, 14.2);
@@ -184,7 +184,7 @@ TEST_F(Maximize, EscapeDuringACycleDoesNotStopIt) {
   escape();
   type("q");
   keyAfterTheRun();
-  EXPECT_EQ(runMaximizeScreen(s), FlowPoint::TableEditor);
+  EXPECT_EQ(runMaximizeScreen(s), FlowPoint::tableEditor);
   EXPECT_EQ(st.design.text(3, engine::DesignColumn::length), path.final);
   EXPECT_EQ(hp.keyboard.pending(), 0u);
 }
@@ -205,7 +205,7 @@ TEST_F(Maximize, StartAtTheOptimumKeepsTheStartingText) {
   ASSERT_FALSE(start.empty());
   type("F\r");
   keyAfterTheRun();
-  EXPECT_EQ(runMaximizeMethodMenu(s), FlowPoint::TableEditor);
+  EXPECT_EQ(runMaximizeMethodMenu(s), FlowPoint::tableEditor);
   EXPECT_EQ(st.design.text(1, engine::DesignColumn::length), start);
   EXPECT_EQ(cols(24, 20, 59), " No improvement from starting dimension ");
 }
@@ -221,10 +221,10 @@ TEST_F(Maximize, SpacingOfAFiveElementDesignOffersTheDriverAndDirectors) {
   type("\r");  // F/B as function of element spacing
   escape();    // in the element menu
   st.optimizer.hasRun = true;
-  EXPECT_EQ(runMaximizeScreen(s), FlowPoint::VswrFrequencies);
+  EXPECT_EQ(runMaximizeScreen(s), FlowPoint::vswrFrequencies);
   EXPECT_FALSE(st.optimizer.hasRun);
-  EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::FrontToBack);
-  EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::Spacing);
+  EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::frontToBack);
+  EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::spacing);
   EXPECT_EQ(cols(1, 3, 40), "  F/B  as function of element spacing ");
   std::string screen;
   for (int r = 2; r <= 24; ++r) screen += rowText(r) + "\n";
@@ -237,7 +237,7 @@ TEST_F(Maximize, SpacingOfAFiveElementDesignOffersTheDriverAndDirectors) {
 
 TEST_F(Maximize, EscapeInTheMethodMenuGoesToThePrompts) {
   escape();
-  EXPECT_EQ(runMaximizeScreen(s), FlowPoint::VswrFrequencyPrompts);
+  EXPECT_EQ(runMaximizeScreen(s), FlowPoint::vswrFrequencyPrompts);
   EXPECT_EQ(cols(1, 3, 18), " Maximize design");
   EXPECT_EQ(cols(25, 25, 51), "<ESC> to change VSWR limits");
   EXPECT_EQ(hp.screen.attrAt(25, 25), ui::attributeByte(st.colors.bg, st.colors.fg));
@@ -262,8 +262,8 @@ TEST_F(Maximize, ChosenOptionGivesItsElement) {
     }
     EXPECT_EQ(st.optimizer.element, c.element) << c.method << c.option;
     // The error handler must find the optimizer stopped.
-    EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::None);
-    EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::None);
+    EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::none);
+    EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::none);
   }
 }
 

@@ -21,11 +21,11 @@ TEST(Del, StepFactorsOfSingleValuedSizes) {
     double factor;
   };
   const Case cases[] = {
-      {SearchSteps::Coarse, OptimizerDimension::Length, 1, 0.9900000002235174},
-      {SearchSteps::Coarse, OptimizerDimension::Spacing, 1, 0.9600000008940697},
-      {SearchSteps::Coarse, OptimizerDimension::Length, -1, 1.0099999997764826},
-      {SearchSteps::Fine, OptimizerDimension::Length, -1, 1.002000000094995},
-      {SearchSteps::Fine, OptimizerDimension::Spacing, 1, 0.9919999996200204},
+      {SearchSteps::coarse, OptimizerDimension::length, 1, 0.9900000002235174},
+      {SearchSteps::coarse, OptimizerDimension::spacing, 1, 0.9600000008940697},
+      {SearchSteps::coarse, OptimizerDimension::length, -1, 1.0099999997764826},
+      {SearchSteps::fine, OptimizerDimension::length, -1, 1.002000000094995},
+      {SearchSteps::fine, OptimizerDimension::spacing, 1, 0.9919999996200204},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.steps) * 100 + static_cast<int>(c.dimension) * 10 + c.direction);
@@ -37,7 +37,7 @@ TEST(Del, StepFactorsOfSingleValuedSizes) {
   // No dimension leaves the factor, but the step sizes are set.
   state::OptimizerState o;
   double factor = 0.5;
-  DEL(o, SearchSteps::Fine, OptimizerDimension::None, 1, factor);
+  DEL(o, SearchSteps::fine, OptimizerDimension::none, 1, factor);
   EXPECT_EQ(factor, 0.5);
   EXPECT_EQ(o.spacingStep, 0.00800000037997961);
 }
@@ -48,11 +48,11 @@ class Search : public testing::StudyTest {
  protected:
   Search() {
     setThreeElementDesign();
-    st.optimizer.goal = state::OptimizerGoal::ForwardGain;
-    st.optimizer.dimension = state::OptimizerDimension::Length;
+    st.optimizer.goal = state::OptimizerGoal::forwardGain;
+    st.optimizer.dimension = state::OptimizerDimension::length;
     st.optimizer.element = 3;
     st.optimizer.cycle = 1;
-    st.optimizer.steps = state::SearchSteps::Coarse;
+    st.optimizer.steps = state::SearchSteps::coarse;
     st.design.text(3, engine::DesignColumn::length) = "16.5";
     st.frequencySet.lowerVswrFrequency = 14;
     st.frequencySet.maximizingFrequency = 14.2;
@@ -67,7 +67,7 @@ class Search : public testing::StudyTest {
   // One cycle's outcome; true when another cycle follows.
   bool step(double objective) {
     st.results.table.row(2).forwardGainDbi = objective;
-    if (searchStep(s) == SearchDecision::Stop) return false;
+    if (searchStep(s) == SearchDecision::stop) return false;
     ++st.optimizer.cycle;
     return true;
   }
@@ -87,7 +87,7 @@ TEST_F(Search, FirstTrialIsOneCoarseStepSmaller) {
 }
 
 TEST_F(Search, SpacingMovesFourTimesFurther) {
-  st.optimizer.dimension = state::OptimizerDimension::Spacing;
+  st.optimizer.dimension = state::OptimizerDimension::spacing;
   st.design.text(3, engine::DesignColumn::spacing) = "10";
   EXPECT_TRUE(step(7.5));
   EXPECT_EQ(entry(), " 9.600000008940697");
@@ -128,7 +128,7 @@ TEST_F(Search, WalkBacksUpAQuarterStepThenWalksFine) {
   const std::int16_t phase = st.optimizer.cycle;
   EXPECT_TRUE(step(7.65));
   EXPECT_EQ(st.optimizer.cycle, phase);  // the switch leaves the phase unchanged
-  EXPECT_EQ(st.optimizer.steps, state::SearchSteps::Fine);
+  EXPECT_EQ(st.optimizer.steps, state::SearchSteps::fine);
   EXPECT_EQ(entry(), core::numberToText(core::textToNumber(past) / (std::sqrt(std::sqrt(shrink)) * shrink)));
   const std::string firstFine = entry();
   EXPECT_TRUE(step(7.66));  // any first fine trial is accepted

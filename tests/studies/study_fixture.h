@@ -23,7 +23,7 @@ class StudyTest : public ::testing::Test, protected testsupport::HeadlessSession
   void setThreeElementDesign() {
     auto& d = st.design;
     d.elementCount = 3;
-    d.unitSystem = engine::UnitSystem::MetersCentimeters;
+    d.unitSystem = engine::UnitSystem::metersCentimeters;
     d.unitCode = "M";
     d.lengthUnitLabel = "M";
     d.diameterUnitLabel = "Cm";

@@ -65,7 +65,7 @@ class Sweep : public testing::StudyTest {
 TEST_F(Sweep, CompleteSweepShowsTheEngineResultsAndTheVswrColumn) {
   typeSweep("14", ".05");
   type("14.15\r");
-  EXPECT_EQ(runSweep(s), FlowPoint::ChartPrompt);
+  EXPECT_EQ(runSweep(s), FlowPoint::chartPrompt);
 
   const auto points = expectedPoints(14, 0.05);
   const auto vswr = expectedVswr(points, 4);
@@ -98,7 +98,7 @@ TEST_F(Sweep, EnterAtTheStartTakesTheWholePartOfTheLastReference) {
   escape();  // found by the first Escape poll
   hp.keyboard.idle(1);
   type("x");
-  EXPECT_EQ(runSweep(s), FlowPoint::TableEditor);
+  EXPECT_EQ(runSweep(s), FlowPoint::tableEditor);
   EXPECT_EQ(st.sweep.startFrequency, 14);
   EXPECT_EQ(st.sweep.increment, 0.025);
   EXPECT_EQ(cols(2, 3, 9), " 14.000");
@@ -112,7 +112,7 @@ TEST_F(Sweep, StartAtOrBelowZeroIsRefusedWithTheBeep) {
   escape();
   hp.keyboard.idle(1);
   type("x");
-  EXPECT_EQ(runSweep(s), FlowPoint::TableEditor);
+  EXPECT_EQ(runSweep(s), FlowPoint::tableEditor);
   EXPECT_EQ(hp.sound.beepCount(), 3);
   EXPECT_EQ(st.sweep.startFrequency, 14);
   EXPECT_EQ(st.sweep.increment, 0.05);
@@ -122,7 +122,7 @@ TEST_F(Sweep, EscapeAtTheStartReturnsToTheMainMenu) {
   st.frequency.referenceFrequency = 14.175;
   st.frequency.frequencyText = " 9";
   escape();
-  EXPECT_EQ(runSweep(s), FlowPoint::MainMenu);
+  EXPECT_EQ(runSweep(s), FlowPoint::mainMenu);
   EXPECT_EQ(st.frequency.frequencyText, " 14.175");
 }
 
@@ -134,7 +134,7 @@ TEST_F(Sweep, EscapeDuringAPointShowsItAndStopsThere) {
   type("zz");  // drained with the Escape
   hp.keyboard.idle(1);
   type("x");
-  EXPECT_EQ(runSweep(s), FlowPoint::TableEditor);
+  EXPECT_EQ(runSweep(s), FlowPoint::tableEditor);
   EXPECT_EQ(cols(8, 3, 9), " 14.300");
   EXPECT_EQ(cols(9, 2, 79), std::string(78, ' '));
   EXPECT_EQ(st.results.table.row(7).frequency, 14.3);
@@ -146,7 +146,7 @@ TEST_F(Sweep, EscapeDuringAPointShowsItAndStopsThere) {
 TEST_F(Sweep, ZeroIncrementRepeatsOnePointAndTheLastMatchIsTheReference) {
   typeSweep("14", "0");
   type("14\r");
-  EXPECT_EQ(runSweep(s), FlowPoint::ChartPrompt);
+  EXPECT_EQ(runSweep(s), FlowPoint::chartPrompt);
   for (int r = 3; r <= 21; ++r) EXPECT_EQ(rowText(r), rowText(2)) << r;
   EXPECT_EQ(cols(2, 68, 72), " 1.00");
   EXPECT_EQ(st.results.referenceRow, 20);
@@ -158,7 +158,7 @@ TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
   type("14.125\r");   // inside the range, on no point: a beep
   type("15\r");       // outside: the beep and the notice two rows below
   type("14.15\r");
-  EXPECT_EQ(runSweep(s), FlowPoint::ChartPrompt);
+  EXPECT_EQ(runSweep(s), FlowPoint::chartPrompt);
   EXPECT_EQ(hp.sound.beepCount(), 3);
   ASSERT_FALSE(clock.shots.empty());
   EXPECT_EQ(clock.shots.front().rowText(24).substr(24, 30), " >>>>>   OUT OF RANGE   <<<<< ");
@@ -172,7 +172,7 @@ TEST_F(Sweep, CentreFrequencyBeyondTheKilohertzRangeIsOutOfRange) {
   typeSweep("14", ".05");
   type("9999999\r");
   type("14.15\r");
-  EXPECT_EQ(runSweep(s), FlowPoint::ChartPrompt);
+  EXPECT_EQ(runSweep(s), FlowPoint::chartPrompt);
   EXPECT_EQ(hp.sound.beepCount(), 2);
   ASSERT_FALSE(clock.shots.empty());
   EXPECT_EQ(clock.shots.front().rowText(24).substr(24, 30), " >>>>>   OUT OF RANGE   <<<<< ");
@@ -189,7 +189,7 @@ TEST_F(Sweep, EnterAtTheCentreUsesTheMaximizingFrequency) {
     typeSweep("14", ".05");
     type("\r");
     if (c.maximizing == 0) type("14.2\r");  // after the out-of-range notice
-    EXPECT_EQ(runSweep(s), FlowPoint::ChartPrompt);
+    EXPECT_EQ(runSweep(s), FlowPoint::chartPrompt);
     EXPECT_EQ(st.results.referenceRow, 5);
     EXPECT_EQ(hp.sound.beepCount(), c.beeps);
     hp.sound.signals.clear();
@@ -199,7 +199,7 @@ TEST_F(Sweep, EnterAtTheCentreUsesTheMaximizingFrequency) {
 TEST_F(Sweep, DownwardSweepStillOffersItsPoints) {
   typeSweep("14", "-.05");
   type("13.5\r");
-  EXPECT_EQ(runSweep(s), FlowPoint::ChartPrompt);
+  EXPECT_EQ(runSweep(s), FlowPoint::chartPrompt);
   EXPECT_EQ(cols(21, 3, 9), " 13.050");
   EXPECT_EQ(st.results.referenceRow, 11);
   EXPECT_EQ(hp.sound.beepCount(), 1);
@@ -215,7 +215,7 @@ TEST_F(Sweep, RepeatRunsAgainWithoutAsking) {
   ui::BOR(hp.screen, st.colors);
   hp.keyboard.idle(20);
   type("14.15\r");
-  EXPECT_EQ(runSweepRepeat(s), FlowPoint::ChartPrompt);
+  EXPECT_EQ(runSweepRepeat(s), FlowPoint::chartPrompt);
   for (int r = 1; r <= 24; ++r) EXPECT_EQ(rowText(r), before[r - 1]) << r;
 }
 

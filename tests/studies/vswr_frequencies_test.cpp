@@ -16,7 +16,7 @@ class VswrFrequencies : public testing::StudyTest {
 
 TEST_F(VswrFrequencies, FreshStartProposesTheBandAndKeepsItWithEnter) {
   type("14.2\r\r\r");
-  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::MaximizeScreen);
+  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::maximizeScreen);
   EXPECT_EQ(cols(1, 3, 23), " Set VSWR Frequencies");
   EXPECT_EQ(cols(3, 3, 38), "Maximizing Frequency (mHz)    14.200");
   EXPECT_EQ(cols(4, 3, 38), "Lower VSWR Frequency (mHz)    14.000");
@@ -35,7 +35,7 @@ TEST_F(VswrFrequencies, DefaultsOutsideTheMaximizingFrequencyAreKeptUntested) {
   for (const Case& c : cases) {
     lower() = 0;
     type(c.typed);
-    EXPECT_EQ(runVswrFrequencies(s), FlowPoint::MaximizeScreen) << c.typed;
+    EXPECT_EQ(runVswrFrequencies(s), FlowPoint::maximizeScreen) << c.typed;
     EXPECT_EQ(lower(), c.lower) << c.typed;
     EXPECT_EQ(upper(), c.upper) << c.typed;
   }
@@ -45,7 +45,7 @@ TEST_F(VswrFrequencies, LimitsAlreadySetAreNotReplacedByDefaults) {
   type("14.2\r\r\r");
   runVswrFrequencies(s);
   type("21.2\r\r\r");
-  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::MaximizeScreen);
+  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::maximizeScreen);
   EXPECT_EQ(maximizing(), 21.2);
   EXPECT_EQ(lower(), 14);
   EXPECT_EQ(upper(), 14.350000381469727);
@@ -55,7 +55,7 @@ TEST_F(VswrFrequencies, LimitsAlreadySetAreNotReplacedByDefaults) {
 TEST_F(VswrFrequencies, RefusedLowerValueOpensEmptyAndStaysStored) {
   type("14.2\r14.3\r");
   type("\r\r");  // Enter keeps the refused 14.3, then the upper default
-  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::MaximizeScreen);
+  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::maximizeScreen);
   EXPECT_EQ(lower(), 14.3);
   EXPECT_EQ(hp.sound.beepCount(), 0);
   EXPECT_EQ(cols(4, 31, 38), "  14.300");
@@ -63,7 +63,7 @@ TEST_F(VswrFrequencies, RefusedLowerValueOpensEmptyAndStaysStored) {
 
 TEST_F(VswrFrequencies, RefusedUpperValueBecomesZero) {
   type("14.2\r\r14.1\r\r");
-  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::MaximizeScreen);
+  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::maximizeScreen);
   EXPECT_EQ(upper(), 0);
   EXPECT_EQ(cols(5, 31, 38), "   0.000");
   EXPECT_EQ(hp.sound.beepCount(), 0);
@@ -72,7 +72,7 @@ TEST_F(VswrFrequencies, RefusedUpperValueBecomesZero) {
 TEST_F(VswrFrequencies, EnterWithoutAMaximizingFrequencyAsksAgain) {
   type("\r");
   type("0.3\r\r\r");
-  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::MaximizeScreen);
+  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::maximizeScreen);
   EXPECT_EQ(maximizing(), 0.3);
   EXPECT_EQ(lower(), 0);
   EXPECT_EQ(upper(), 1);
@@ -84,7 +84,7 @@ TEST_F(VswrFrequencies, EscapeStepsBackOnePromptAtATime) {
   escape();
   escape();
   escape();
-  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::MaximizeMethodMenu);
+  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::maximizeMethodMenu);
   EXPECT_EQ(maximizing(), 14.2);
   EXPECT_EQ(lower(), 14);
   EXPECT_EQ(upper(), 14.350000381469727);
@@ -99,7 +99,7 @@ TEST_F(VswrFrequencies, PromptsOverTheCurrentScreen) {
   lower() = 7;
   upper() = 7.3;
   type("\r\r\r");
-  EXPECT_EQ(runVswrFrequencyPrompts(s), FlowPoint::MaximizeScreen);
+  EXPECT_EQ(runVswrFrequencyPrompts(s), FlowPoint::maximizeScreen);
   EXPECT_EQ(cols(10, 5, 8), "kept");
   EXPECT_EQ(cols(4, 31, 38), "   7.000");
   EXPECT_EQ(cols(5, 31, 38), "   7.300");
@@ -107,11 +107,11 @@ TEST_F(VswrFrequencies, PromptsOverTheCurrentScreen) {
 
 TEST_F(VswrFrequencies, AfterARunTheScreenGoesStraightOn) {
   st.optimizer.hasRun = true;
-  st.optimizer.goal = state::OptimizerGoal::ForwardGain;
-  st.optimizer.dimension = state::OptimizerDimension::Spacing;
-  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::MaximizeScreen);
-  EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::None);
-  EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::None);
+  st.optimizer.goal = state::OptimizerGoal::forwardGain;
+  st.optimizer.dimension = state::OptimizerDimension::spacing;
+  EXPECT_EQ(runVswrFrequencies(s), FlowPoint::maximizeScreen);
+  EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::none);
+  EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::none);
   EXPECT_EQ(hp.keyboard.pending(), 0u);
 }
 

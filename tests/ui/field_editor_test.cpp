@@ -26,7 +26,7 @@ class FieldEditor : public UiTest {
 TEST_F(FieldEditor, PreviousValueIsShownReversedAndNavigationKeysReturnTheirCode) {
   up();
   EXPECT_EQ(edit(9, sets.numericChars, "14.15", 3), "H");
-  EXPECT_EQ(last.end, FieldEnd::Navigation);
+  EXPECT_EQ(last.end, FieldEnd::navigation);
   EXPECT_EQ(last.row, 5);
   EXPECT_EQ(last.col, 20);
   EXPECT_EQ(text(5, 21, 9), "  14.150 ");
@@ -165,9 +165,9 @@ TEST_F(FieldEditor, SingleKeyAnswers) {
     int beeps;
   };
   const Case cases[] = {
-      {"y", "Y", FieldEnd::Enter, 0},          {"N", "N", FieldEnd::Enter, 0},
-      {"xn", "N", FieldEnd::Enter, 1},         {"\x1b", "\x1b", FieldEnd::Escape, 0},
-      {"\r", "\r", FieldEnd::Enter, 0},        {"\x1a", "\x1a", FieldEnd::CtrlZ, 0},
+      {"y", "Y", FieldEnd::enter, 0},          {"N", "N", FieldEnd::enter, 0},
+      {"xn", "N", FieldEnd::enter, 1},         {"\x1b", "\x1b", FieldEnd::escape, 0},
+      {"\r", "\r", FieldEnd::enter, 0},        {"\x1a", "\x1a", FieldEnd::ctrlZ, 0},
   };
   for (const auto& c : cases) {
     headless::HeadlessPlatform p{dir.path()};

@@ -26,7 +26,7 @@ std::string rangeText(const SweepStudy& study) {
 }
 
 std::string modelText(const SweepStudy& study) {
-  return study.model == engine::AnalysisModel::Emf ? "induced EMF" : "method of moments";
+  return study.model == engine::AnalysisModel::emf ? "induced EMF" : "method of moments";
 }
 
 }  // namespace

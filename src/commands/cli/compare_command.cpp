@@ -114,8 +114,8 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     c.models = {o.model};
   } else {
     engine::ModelOptions mom = o.model;
-    mom.model = engine::AnalysisModel::Mom;
-    c.models = {mom, engine::ModelOptions{engine::AnalysisModel::Emf, 0}};
+    mom.model = engine::AnalysisModel::mom;
+    c.models = {mom, engine::ModelOptions{engine::AnalysisModel::emf, 0}};
   }
   std::vector<double> frequencies{o.frequency};
   if (!o.band.empty()) {
@@ -127,7 +127,7 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     if (band.low == band.high) frequencies = {band.low};
   }
   checkDesignFrequencies(d, frequencies, std::any_of(c.models.begin(), c.models.end(), [](const engine::ModelOptions& m) {
-                           return m.model == engine::AnalysisModel::Emf;
+                           return m.model == engine::AnalysisModel::emf;
                          }));
   // The models first: a design they cannot analyse needs no nec2c run.
   c.points.resize(frequencies.size());
@@ -174,10 +174,10 @@ void textHeader(TextColumns& page, const LoadedDesign& d, const CompareOptions& 
   }
   for (const engine::ModelOptions& m : c.models) {
     page.at(1, modelLabel(m) + ":");
-    std::string text = m.model == engine::AnalysisModel::Emf
+    std::string text = m.model == engine::AnalysisModel::emf
                            ? "induced EMF with one sinusoidal current an element (the screens' method)"
                            : "method of moments with piecewise-sinusoidal basis functions";
-    if (m.model != engine::AnalysisModel::Emf) text += ", " + std::to_string(basisCount(m)) + " on each element";
+    if (m.model != engine::AnalysisModel::emf) text += ", " + std::to_string(basisCount(m)) + " on each element";
     page.at(10, text + ".");
     page.endLine();
   }
@@ -191,7 +191,7 @@ void textHeader(TextColumns& page, const LoadedDesign& d, const CompareOptions& 
     page.endLine();
   }
   if (overGround) {
-    page.at(10, o.model.ground.kind == engine::GroundKind::Perfect
+    page.at(10, o.model.ground.kind == engine::GroundKind::perfect
                     ? "Perfect ground (GN 1)."
                     : "Real ground in the reflection-coefficient approximation (GN 0).");
     page.endLine();
@@ -231,6 +231,7 @@ std::string bandText(const LoadedDesign& d, const CompareOptions& o, const Compa
   TextColumns page;
   textHeader(page, d, o, c);
   const std::vector<Quantity> all = quantities(o.z0, o.model.ground.overGround());
+  // NOLINTNEXTLINE(readability-container-data-pointer): three quantities picked by index
   const std::vector<const Quantity*> shown{&all[0], &all[1], &all[5]};
   const char* const shortNames[] = {"gain", "F/B", "VSWR"};
   const std::size_t width = 7 * (1 + c.models.size()) + 2;

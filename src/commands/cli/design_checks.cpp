@@ -301,11 +301,11 @@ engine::ElementGeometry exactGeometry(const engine::DesignTable& design) {
   double lengthFactor = 1;  // metres per length unit
   double diameterFactor = 0.01;
   switch (design.unitSystem) {
-    case engine::UnitSystem::FeetInches: lengthFactor = 0.3048, diameterFactor = 0.0254; break;
-    case engine::UnitSystem::MetersCentimeters: break;
-    case engine::UnitSystem::InchesInches: lengthFactor = 0.0254, diameterFactor = 0.0254; break;
-    case engine::UnitSystem::CentimetersCentimeters: lengthFactor = 0.01; break;
-    case engine::UnitSystem::None: diameterFactor = 1; break;
+    case engine::UnitSystem::feetInches: lengthFactor = 0.3048, diameterFactor = 0.0254; break;
+    case engine::UnitSystem::metersCentimeters: break;
+    case engine::UnitSystem::inchesInches: lengthFactor = 0.0254, diameterFactor = 0.0254; break;
+    case engine::UnitSystem::centimetersCentimeters: lengthFactor = 0.01; break;
+    case engine::UnitSystem::none: diameterFactor = 1; break;
   }
   engine::ElementGeometry g;
   for (int e = 1; e <= design.elementCount; ++e) {

@@ -32,19 +32,19 @@ std::string lower(std::string text) {
 std::string parseGround(const std::string& text, engine::GroundOptions& g) {
   const std::string name = lower(text);
   if (name == "perfect") {
-    g.kind = engine::GroundKind::Perfect;
+    g.kind = engine::GroundKind::perfect;
     return {};
   }
   for (const NamedGround& n : namedGrounds()) {
     if (name == n.name) {
-      g.kind = engine::GroundKind::Real;
+      g.kind = engine::GroundKind::real;
       g.conductivity = n.conductivity;
       g.permittivity = n.permittivity;
       return {};
     }
   }
   const std::size_t comma = text.find(',');
-  const std::string wanted =
+  std::string wanted =
       "must be perfect, poor, average, good, sea, salt or CONDUCTIVITY,PERMITTIVITY (S/m, relative: 0.005,13), not \"" +
       text + "\"";
   if (comma == std::string::npos) return wanted;
@@ -57,7 +57,7 @@ std::string parseGround(const std::string& text, engine::GroundOptions& g) {
     return "conductivity must be 0 to 1e6 S/m, not " + sigma;
   if (!(permittivity >= 1) || !std::isfinite(permittivity) || permittivity > 1e6)
     return "relative permittivity must be 1 to 1e6, not " + epsilon;
-  g.kind = engine::GroundKind::Real;
+  g.kind = engine::GroundKind::real;
   g.conductivity = conductivity;
   g.permittivity = permittivity;
   return {};
@@ -95,7 +95,7 @@ void addModelOptions(CLI::App& command, engine::ModelOptions& options) {
           "--model",
           [&options](const std::string& name) {
             // The check below has refused every other name.
-            options.model = engine::modelFromName(name).value_or(engine::AnalysisModel::Mom);
+            options.model = engine::modelFromName(name).value_or(engine::AnalysisModel::mom);
           },
           "The analysis: mom (method of moments, several basis functions on each element, close to NEC-2) or "
           "emf (induced EMF with one sinusoidal current an element: the screens' method and figures)")
@@ -126,7 +126,7 @@ void addModelOptions(CLI::App& command, engine::ModelOptions& options) {
           "--height",
           [&options](const std::string& text) {
             (void)parseHeight(text, options.ground.heightM);
-            if (options.ground.kind == engine::GroundKind::FreeSpace) {
+            if (options.ground.kind == engine::GroundKind::freeSpace) {
               // Average ground unless --ground names another.
               (void)parseGround("average", options.ground);
             }
@@ -168,15 +168,15 @@ void addModelOptions(CLI::App& command, engine::ModelOptions& options) {
 }
 
 void checkModelOptions(const engine::ModelOptions& options) {
-  if (options.model == engine::AnalysisModel::Emf && options.basisPerElement != 0)
+  if (options.model == engine::AnalysisModel::emf && options.basisPerElement != 0)
     throw CommandError(ExitCode::usage, "--basis",
                        "applies to --model mom; the induced-EMF model has one current on each element");
   const engine::GroundOptions& g = options.ground;
-  if (g.heightM == 0 && g.kind != engine::GroundKind::FreeSpace)
+  if (g.heightM == 0 && g.kind != engine::GroundKind::freeSpace)
     throw CommandError(ExitCode::usage, "--ground", "needs --height, the beam's height above the ground");
   if (g.heightM == 0 && g.elevationDeg)
     throw CommandError(ExitCode::usage, "--elevation", "needs --height: in free space there is no elevation");
-  if (options.model == engine::AnalysisModel::Emf && g.heightM != 0)
+  if (options.model == engine::AnalysisModel::emf && g.heightM != 0)
     throw CommandError(ExitCode::usage, "--height",
                        "needs --model mom; the induced-EMF model analyses the beam in free space only");
 }
@@ -186,9 +186,9 @@ void checkModelOptions(const engine::ModelOptions& options) {
 std::string groundKey(const engine::ModelOptions& options) {
   const engine::GroundOptions& g = options.ground;
   switch (g.kind) {
-    case engine::GroundKind::FreeSpace: return "free space";
-    case engine::GroundKind::Perfect: return "perfect";
-    case engine::GroundKind::Real: break;
+    case engine::GroundKind::freeSpace: return "free space";
+    case engine::GroundKind::perfect: return "perfect";
+    case engine::GroundKind::real: break;
   }
   for (const NamedGround& n : namedGrounds()) {
     if (n.conductivity == g.conductivity && n.permittivity == g.permittivity) return n.name;
@@ -209,7 +209,7 @@ std::string groundDescription(const engine::ModelOptions& options) {
   const engine::GroundOptions& g = options.ground;
   if (!g.overGround()) return "free space";
   const std::string height = numberText(g.heightM) + " m above ";
-  if (g.kind == engine::GroundKind::Perfect) return height + "perfect ground";
+  if (g.kind == engine::GroundKind::perfect) return height + "perfect ground";
   const std::string key = groundKey(options);
   const std::string figures = "conductivity " + numberText(g.conductivity) + " S/m, relative permittivity " +
                               numberText(g.permittivity);
@@ -222,7 +222,7 @@ int basisCount(const engine::ModelOptions& options) {
 }
 
 std::string modelDescription(const engine::ModelOptions& options) {
-  if (options.model == engine::AnalysisModel::Emf) return "induced EMF (emf), the screens' method";
+  if (options.model == engine::AnalysisModel::emf) return "induced EMF (emf), the screens' method";
   const int n = basisCount(options);
   std::string text = "method of moments (mom), " + std::to_string(n) + " basis function" + (n == 1 ? "" : "s") +
                      " on each element";
@@ -237,13 +237,13 @@ std::string modelKey(const engine::ModelOptions& options) { return std::string(e
 
 void addModelJson(Json& document, const engine::ModelOptions& options) {
   document["model"] = modelKey(options);
-  if (options.model == engine::AnalysisModel::Mom) {
+  if (options.model == engine::AnalysisModel::mom) {
     document["basis_per_element"] = basisCount(options);
   }
   const engine::GroundOptions& g = options.ground;
   if (g.overGround()) {
     Json ground{{"name", groundKey(options)}, {"height_m", g.heightM}};
-    if (g.kind == engine::GroundKind::Real) {
+    if (g.kind == engine::GroundKind::real) {
       ground["conductivity_s_per_m"] = g.conductivity;
       ground["relative_permittivity"] = g.permittivity;
     }

@@ -48,7 +48,7 @@ nec::Deck designDeck(const LoadedDesign& d, const nec::DeckFrequencies& frequenc
                           : "Patterns: E-plane theta 90 phi 0-360, H-plane phi 0 theta 0-360 (forward at theta 90)"};
   if (ground.overGround()) {
     nec::DeckGround g;
-    g.perfect = ground.kind == engine::GroundKind::Perfect;
+    g.perfect = ground.kind == engine::GroundKind::perfect;
     g.heightM = ground.heightM;
     g.permittivity = ground.permittivity;
     g.conductivity = ground.conductivity;

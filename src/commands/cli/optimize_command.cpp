@@ -94,7 +94,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   }
   const optimize::Settings settings = optimizeSettings(o, loaded, band);
 
-  checkDesignFrequencies(loaded, settings.frequencies, o.model.model == engine::AnalysisModel::Emf);
+  checkDesignFrequencies(loaded, settings.frequencies, o.model.model == engine::AnalysisModel::emf);
   optimize::Outcome outcome;
   {
     const InterruptScope interrupt;

@@ -290,7 +290,7 @@ void run(const PatternOptions& o, Streams& streams) {
   if (picture || o.show) {
     const std::vector<draw::Page> pages{draw::polarPatternPage(
         {designTitle(d), o.frequency, patternAt(plotStepDeg),
-         o.model.model == engine::AnalysisModel::Emf ? "LOBECAD's induced-EMF currents"
+         o.model.model == engine::AnalysisModel::emf ? "LOBECAD's induced-EMF currents"
                                                      : "the method of moments' currents"})};
     deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
     // --show alone shows the plots only; a table file beside it is still written.

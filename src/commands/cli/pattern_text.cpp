@@ -4,7 +4,7 @@
 
 namespace lobecad::cli {
 
-const char* planeName(engine::PatternPlane plane) { return plane == engine::PatternPlane::E ? "E" : "H"; }
+const char* planeName(engine::PatternPlane plane) { return plane == engine::PatternPlane::e ? "E" : "H"; }
 
 std::string beamwidthText(const std::optional<double>& degrees) {
   return degrees ? core::formatPicture("###.#", *degrees) : "  none";

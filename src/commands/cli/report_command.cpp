@@ -64,7 +64,7 @@ void run(const ReportOptions& o, Streams& streams) {
                              study.reference->normalizedResistance, study.rows};
   std::vector<std::string> lines = formats::reportLines(input);
   // The induced-EMF report is the screens' printout, line for line.
-  if (o.sweep.model.model != engine::AnalysisModel::Emf) {
+  if (o.sweep.model.model != engine::AnalysisModel::emf) {
     lines.insert(lines.begin(), "Model: " + modelDescription(o.sweep.model));
   }
   std::string bytes;

@@ -279,7 +279,7 @@ std::string jsonForm(const LoadedDesign& d, const StackOptions& o, const StackRe
 
 void checkOptions(const StackOptions& o) {
   checkModelOptions(o.model);
-  if (o.model.model != engine::AnalysisModel::Mom) {
+  if (o.model.model != engine::AnalysisModel::mom) {
     throw CommandError(ExitCode::usage, "--model",
                        "stacked beams are analysed by the method of moments only (--model mom): the induced-EMF "
                        "method has no reaction between elements of different beams");

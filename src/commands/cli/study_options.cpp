@@ -76,7 +76,7 @@ LoadedDesign loadFrequencyStudy(const FrequencyStudyOptions& options, std::istre
   checkModelOptions(options.model);
   checkOutputTarget(options.output.target);
   LoadedDesign d = loadDesign(options.design, standardInput);
-  checkDesignFrequencies(d, {options.frequency}, options.model.model == engine::AnalysisModel::Emf);
+  checkDesignFrequencies(d, {options.frequency}, options.model.model == engine::AnalysisModel::emf);
   return d;
 }
 

@@ -25,7 +25,7 @@ std::string textForm(const LoadedDesign& d, const SweepStudy& study, const engin
     page.endLine();
   }
   // The induced-EMF table is the sweep screen's, line for line.
-  if (model.model != engine::AnalysisModel::Emf) {
+  if (model.model != engine::AnalysisModel::emf) {
     page.at(1, "Model: " + modelDescription(model));
     page.endLine();
   }

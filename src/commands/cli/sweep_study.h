@@ -40,7 +40,7 @@ struct SweepStudy {
   double z0 = 50;
   std::vector<engine::LineMatch> line;  // against z0, one per row
   bool stopped = false;                 // the user pressed Ctrl-C: the rows so far
-  engine::AnalysisModel model = engine::AnalysisModel::Mom;
+  engine::AnalysisModel model = engine::AnalysisModel::mom;
   std::string ground;  // "15 m above average ground" for the pictures' titles; empty in free space
 };
 

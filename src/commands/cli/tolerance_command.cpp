@@ -254,7 +254,7 @@ std::string jsonForm(const Report& r) {
 std::vector<draw::Page> histogramPages(const Report& r) {
   draw::ToleranceHistogramData data;
   data.title = (r.loaded.fileName.empty() ? "Build tolerance" : r.loaded.fileName + ": build tolerance") + ", " +
-               (r.options.model.model == engine::AnalysisModel::Emf ? "induced EMF" : "method of moments");
+               (r.options.model.model == engine::AnalysisModel::emf ? "induced EMF" : "method of moments");
   data.subtitle = counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " + errorsText(r.settings.tolerances, r.settings.distribution) + "; " +
                   mhzText(r.band.low) + " to " + mhzText(r.band.high) + " MHz";
   const auto panel = [&](const std::string& label, double BuildFigures::*goal, double design, int k) {
@@ -292,7 +292,7 @@ void run(const ToleranceOptions& o, Streams& streams) {
   optimize::ToleranceSettings settings;
   settings.tolerances = buildTolerances(o.errors, loaded);
   settings.frequencies = optimize::bandFrequencies(band.low, band.high, o.points);
-  checkDesignFrequencies(loaded, settings.frequencies, o.model.model == engine::AnalysisModel::Emf);
+  checkDesignFrequencies(loaded, settings.frequencies, o.model.model == engine::AnalysisModel::emf);
   settings.z0 = o.z0;
   settings.frontToBackMax = o.frontToBackMax;
   settings.distribution = o.errors.distribution;

@@ -237,7 +237,7 @@ void beamMarks(cairo_t* cr, double cx, const std::optional<double>& beamwidth) {
 }
 
 std::string lobeText(const engine::PatternLobe& lobe) {
-  return std::string(lobe.plane == engine::PatternPlane::E ? "E" : "H") + "-plane at " + degrees(lobe.angleDeg);
+  return std::string(lobe.plane == engine::PatternPlane::e ? "E" : "H") + "-plane at " + degrees(lobe.angleDeg);
 }
 
 void legend(cairo_t* cr, const PolarPatternData& data) {

@@ -377,7 +377,7 @@ ImportedYagi readDeck(std::string_view text) {
 }
 
 engine::DesignTable designInMetres(const ImportedYagi& yagi) {
-  return engine::DesignTable::fromGeometry(yagi.geometry, yagi.elementCount, engine::UnitSystem::MetersCentimeters);
+  return engine::DesignTable::fromGeometry(yagi.geometry, yagi.elementCount, engine::UnitSystem::metersCentimeters);
 }
 
 }  // namespace lobecad::nec

@@ -18,8 +18,6 @@
 #include "nec/nec_error.h"
 #include "platform/host_file.h"
 
-extern char** environ;
-
 namespace lobecad::nec {
 
 namespace {
@@ -187,6 +185,7 @@ std::string runNec2c(const std::string& deck, const Nec2cProgram& program) {
     posix_spawn_file_actions_addchdir_np(actions.get(), folder.path().c_str());
     std::vector<std::string> words{program.name, "-i", deckName, "-o", outputName};
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 

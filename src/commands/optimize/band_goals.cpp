@@ -9,6 +9,7 @@ namespace lobecad::optimize {
 std::vector<double> bandFrequencies(double low, double high, int count) {
   if (count <= 1) return {(low + high) / 2};
   std::vector<double> frequencies;
+  frequencies.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) frequencies.push_back(low + (high - low) * i / (count - 1));
   frequencies.back() = high;
   return frequencies;

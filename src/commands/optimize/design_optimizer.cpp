@@ -237,9 +237,11 @@ Outcome optimizeDesign(const engine::DesignTable& design, const std::vector<Vari
   s.bestObjective = outcome.startObjective;
   s.bestSeen.store(s.bestObjective);
   s.bestFigures = outcome.startFigures;
+  s.bestValues.reserve(s.bestValues.size() + variables.size());
   for (const Variable& v : variables) s.bestValues.push_back(v.start);
 
   std::vector<double> centre;
+  centre.reserve(variables.size());
   for (const Variable& v : variables) centre.push_back((v.start - v.lower) / (v.upper - v.lower));
 
   const int starts = settings.global ? std::max(1, settings.starts) : 1;

@@ -24,7 +24,7 @@ struct Limits {
 
 struct Settings {
   // The induced-EMF model unless asked: its figures are the screens'.
-  engine::ModelOptions model{engine::AnalysisModel::Emf, 0};
+  engine::ModelOptions model{engine::AnalysisModel::emf, 0};
   std::vector<double> frequencies;
   Goals goals;
   Limits limits;

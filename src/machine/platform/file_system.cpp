@@ -57,7 +57,7 @@ bool isDirectory(const fs::path& p) {
 
 }  // namespace
 
-FileSystem::FileSystem(fs::path root, fs::path start) {
+FileSystem::FileSystem(const fs::path& root, const fs::path& start) {
   std::error_code ec;
   root_ = fs::weakly_canonical(fs::absolute(root), ec);
   if (ec) root_ = fs::absolute(root).lexically_normal();

@@ -21,7 +21,7 @@ class FileSystem {
  public:
   // root: the folder that drive C: stands for; start: the current directory,
   // which must lie inside root.
-  FileSystem(std::filesystem::path root, std::filesystem::path start);
+  FileSystem(const std::filesystem::path& root, const std::filesystem::path& start);
 
   // Drive and tail, for example "C:\WORK" or "C:\".
   std::string currentDirectory() const;

@@ -271,6 +271,7 @@ void Display::drawCellsUnderPicture(int fromRow, const PixelBox& box, int cellWi
     const auto first = cells.begin() + (r - 1) * G::textCols;
     const std::vector<BrailleCell> row(first, first + G::textCols);
     std::vector<bool> filled;
+    filled.reserve(row.size());
     for (const BrailleCell& cell : row) filled.push_back(cell.ch != U' ');
     const std::vector<int> to = columnsUnderBox(filled, box, cellWidth);
     std::vector<BrailleCell> shown(row.size());

@@ -42,6 +42,7 @@ TerminalKeyboard::TerminalKeyboard(Display& display) : display_(display) {
     for (const char* suffix : modifierSuffixes) {
       std::string name = std::string(base) + suffix;
       const char* sequence = tigetstr(name.c_str());
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): -1 is how tigetstr says "not a string capability"
       if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) continue;
       int code = key_defined(sequence);
       if (code > 0) modifiedKeys_.emplace(code, *keyFromModifiedKeyName(base));

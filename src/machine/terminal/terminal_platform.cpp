@@ -34,6 +34,7 @@ void writeAll(const char* bytes) {
 
 std::string capability(const char* name) {
   const char* s = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): -1 is how tigetstr says "not a string capability"
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
   return s;
 }

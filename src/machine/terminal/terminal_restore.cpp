@@ -105,6 +105,7 @@ void restoreTerminal() {
 
 void setEmergencyRestore(int fd, const std::string& bytes) {
   std::size_t n = std::min(bytes.size(), sizeof emergencyBytes);
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): bytes for write(), kept with their length
   std::memcpy(emergencyBytes, bytes.data(), n);
   emergencyLength = n;
   emergencyFd = fd;

@@ -65,7 +65,7 @@ std::string growWindow(int fd) {
   const WindowSize wanted = sizeToAskFor(before, std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
   if (wanted.rows == 0) return {};
   writeAll(fd, windowSizeRequest(wanted));
-  const std::string giveBack = windowSizeRequest(before);
+  std::string giveBack = windowSizeRequest(before);
   registerUndo([fd, wanted, giveBack] {
     // A window the user has sized since keeps the size the user gave it.
     if (currentSize(fd) == wanted) writeAll(fd, giveBack);

@@ -100,7 +100,7 @@ std::string fitPicture(std::string_view picture, double value, int width) {
     }
     std::string exponent = text.substr(e + 2);
     if (exponent.size() < 2) exponent.insert(0, 1, '0');
-    const std::string shown = "%" + mantissa + "D" + text[e + 1] + exponent;
+    std::string shown = "%" + mantissa + "D" + text[e + 1] + exponent;
     if (shown.size() <= limit) return shown;
   }
   return full.substr(0, limit);

@@ -75,6 +75,7 @@ AnalysisContext::FrequencySlot& AnalysisContext::slotFor(double frequencyMhz) {
     slots_.emplace_back();
     oldest = &slots_.back();
   }
+  // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): set above, frequencyCapacity is at least 1
   oldest->frequencyBits = bits;
   oldest->lastUse = useCount_;
   oldest->valid = false;

@@ -46,7 +46,7 @@ MomElement analysedElement(const ElementGeometry& g, int e, int basis, double k)
   const bool driven = e == 2;
   const double shift = momEndShift(basis, g.radius[e] / wavelength, g.halfLength[e] / wavelength, driven) * wavelength;
   return momElement(g.halfLength[e] + shift / 2, g.radius[e], g.position[e], basis, k,
-                    driven ? MomSpacing::Equal : MomSpacing::TowardsEnds);
+                    driven ? MomSpacing::equal : MomSpacing::towardsEnds);
 }
 
 // One frequency of the method: the elements as analysed, the blocks of their
@@ -122,7 +122,7 @@ struct MomState {
 
 std::optional<MomGround> momGroundOf(const GroundOptions& g, double frequencyMhz) {
   if (!g.overGround()) return std::nullopt;
-  return momGround(g.kind == GroundKind::Perfect, g.heightM, g.conductivity, g.permittivity, frequencyMhz);
+  return momGround(g.kind == GroundKind::perfect, g.heightM, g.conductivity, g.permittivity, frequencyMhz);
 }
 
 MomState freshState(int basis, double frequencyMhz, const GroundOptions& ground = {}) {
@@ -135,7 +135,7 @@ MomState freshState(int basis, double frequencyMhz, const GroundOptions& ground 
 }
 
 void checkGround(const ModelOptions& options) {
-  if (options.ground.overGround() && options.model != AnalysisModel::Mom) {
+  if (options.ground.overGround() && options.model != AnalysisModel::mom) {
     throw std::invalid_argument("ground needs the method of moments");
   }
 }
@@ -145,7 +145,7 @@ class MomPattern : public PatternGains {
   explicit MomPattern(MomField field) : field_(std::move(field)) {}
   double gain(PatternPlane plane, double angleDeg) const override {
     const auto [c, s] = cosSinDegrees(angleDeg);
-    return plane == PatternPlane::E ? field_.ePlaneGain(c, s) : field_.hPlaneGain(c);
+    return plane == PatternPlane::e ? field_.ePlaneGain(c, s) : field_.hPlaneGain(c);
   }
 
  private:
@@ -168,13 +168,13 @@ std::int64_t momSweepWork(int elementCount, int basis, int pointCount) {
 
 }  // namespace
 
-std::string_view modelName(AnalysisModel model) { return model == AnalysisModel::Emf ? "emf" : "mom"; }
+std::string_view modelName(AnalysisModel model) { return model == AnalysisModel::emf ? "emf" : "mom"; }
 
 std::optional<AnalysisModel> modelFromName(std::string_view name) {
   std::string lower;
   for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "emf") return AnalysisModel::Emf;
-  if (lower == "mom") return AnalysisModel::Mom;
+  if (lower == "emf") return AnalysisModel::emf;
+  if (lower == "mom") return AnalysisModel::mom;
   return std::nullopt;
 }
 
@@ -192,7 +192,7 @@ bool validMomBasis(int basis) { return basis >= 1 && basis <= maxMomBasis && bas
 Analysis analyseModel(const ModelOptions& options, const ElementGeometry& geometry, int elementCount,
                       double frequencyMhz) {
   checkGround(options);
-  if (options.model == AnalysisModel::Emf) return analyseDesign(geometry, elementCount, frequencyMhz);
+  if (options.model == AnalysisModel::emf) return analyseDesign(geometry, elementCount, frequencyMhz);
   checkCount(elementCount, "analyseModel");
   MomState state = freshState(basisOf(options), frequencyMhz, options.ground);
   state.update(geometry, elementCount);
@@ -202,7 +202,7 @@ Analysis analyseModel(const ModelOptions& options, const ElementGeometry& geomet
 std::unique_ptr<PatternGains> modelFarField(const ModelOptions& options, const ElementGeometry& geometry,
                                             int elementCount, double frequencyMhz) {
   checkGround(options);
-  if (options.model == AnalysisModel::Emf) {
+  if (options.model == AnalysisModel::emf) {
     const Analysis analysis = analyseDesign(geometry, elementCount, frequencyMhz);
     return std::make_unique<FarField>(geometry, elementCount, frequencyMhz, analysis);
   }
@@ -264,7 +264,7 @@ std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const Ele
                                           int elementCount, const std::vector<double>& frequencies,
                                           SweepThreads threads) {
   checkGround(options);
-  if (options.model == AnalysisModel::Emf) return analyseSweep(geometry, elementCount, frequencies, threads);
+  if (options.model == AnalysisModel::emf) return analyseSweep(geometry, elementCount, frequencies, threads);
   checkCount(elementCount, "analyseModelSweep");
   const int basis = basisOf(options);
   std::vector<SweepPoint> points(frequencies.size());
@@ -281,9 +281,9 @@ std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const Ele
   };
   const int count = static_cast<int>(points.size());
   int threadCount = 1;
-  if (threads == SweepThreads::All) {
+  if (threads == SweepThreads::all) {
     threadCount = hardwareThreads();
-  } else if (threads == SweepThreads::Automatic && momSweepPaysForThreads(elementCount, basis, count)) {
+  } else if (threads == SweepThreads::automatic && momSweepPaysForThreads(elementCount, basis, count)) {
     threadCount = momSweepRepaysThreadStart(elementCount, basis, count) ? hardwareThreads() : startedWorkers() + 1;
   }
   runOnWorkers(count, threadCount, analysePoint);
@@ -304,14 +304,14 @@ struct ModelContext::State {
 
 ModelContext::ModelContext(ModelOptions options) : options_(options), state_(std::make_unique<State>()) {
   checkGround(options_);
-  if (options_.model == AnalysisModel::Mom) (void)basisOf(options_);
+  if (options_.model == AnalysisModel::mom) (void)basisOf(options_);
 }
 ModelContext::~ModelContext() = default;
 ModelContext::ModelContext(ModelContext&&) noexcept = default;
 ModelContext& ModelContext::operator=(ModelContext&&) noexcept = default;
 
 Analysis ModelContext::analyse(const ElementGeometry& geometry, int elementCount, double frequencyMhz) {
-  if (options_.model == AnalysisModel::Emf) return state_->emf.analyse(geometry, elementCount, frequencyMhz);
+  if (options_.model == AnalysisModel::emf) return state_->emf.analyse(geometry, elementCount, frequencyMhz);
   checkCount(elementCount, "ModelContext");
   State& s = *state_;
   const auto bits = std::bit_cast<std::uint64_t>(frequencyMhz);

@@ -16,7 +16,7 @@
 
 namespace lobecad::engine {
 
-enum class AnalysisModel { Emf, Mom };
+enum class AnalysisModel { emf, mom };
 
 // "emf", "mom".
 std::string_view modelName(AnalysisModel model);
@@ -40,23 +40,23 @@ double momEndShift(int basis, double radiusInWavelengths, double halfLengthInWav
 
 // The ground under a horizontal beam (the method of moments alone): none,
 // perfectly conducting, or real ground of a conductivity and permittivity.
-enum class GroundKind { FreeSpace, Perfect, Real };
+enum class GroundKind { freeSpace, perfect, real };
 
 struct GroundOptions {
-  GroundKind kind = GroundKind::FreeSpace;
+  GroundKind kind = GroundKind::freeSpace;
   double heightM = 0;       // the elements' height above the ground
   double conductivity = 0;  // S/m, real ground
   double permittivity = 1;  // relative, real ground
   // Gain and F/B taken at this elevation rather than at the take-off angle.
   std::optional<double> elevationDeg;
-  bool overGround() const { return kind != GroundKind::FreeSpace; }
+  bool overGround() const { return kind != GroundKind::freeSpace; }
 };
 
 struct ModelOptions {
   // Free space unless the ground is set.
-  ModelOptions(AnalysisModel model = AnalysisModel::Mom, int basisPerElement = 0)  // NOLINT(google-explicit-constructor)
+  ModelOptions(AnalysisModel model = AnalysisModel::mom, int basisPerElement = 0)  // NOLINT(google-explicit-constructor)
       : model(model), basisPerElement(basisPerElement) {}
-  AnalysisModel model = AnalysisModel::Mom;
+  AnalysisModel model = AnalysisModel::mom;
   // Basis functions on each element for Mom (odd); 0 takes the method's default.
   // Any other count raises std::invalid_argument.
   int basisPerElement = 0;
@@ -100,7 +100,7 @@ std::unique_ptr<PatternGains> modelFarField(const ModelOptions& options, const E
 // As analyseSweep, in the chosen model.
 std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const ElementGeometry& geometry,
                                           int elementCount, const std::vector<double>& frequencies,
-                                          SweepThreads threads = SweepThreads::Automatic);
+                                          SweepThreads threads = SweepThreads::automatic);
 
 // The Automatic choice for a sweep in the method of moments, from its work
 // (reaction terms, N(N + 1)/2 (basis + 2)^2 a point): whether the points go to

@@ -20,10 +20,10 @@ struct UnitRow {
 };
 
 constexpr UnitRow unitRows[] = {
-    {UnitSystem::FeetInches, "E", "ft.", "in."},
-    {UnitSystem::MetersCentimeters, "M", "M", "Cm"},
-    {UnitSystem::InchesInches, "I", "in.", "in."},
-    {UnitSystem::CentimetersCentimeters, "C", "Cm", "Cm"},
+    {UnitSystem::feetInches, "E", "ft.", "in."},
+    {UnitSystem::metersCentimeters, "M", "M", "Cm"},
+    {UnitSystem::inchesInches, "I", "in.", "in."},
+    {UnitSystem::centimetersCentimeters, "C", "Cm", "Cm"},
 };
 
 }  // namespace
@@ -31,66 +31,66 @@ constexpr UnitRow unitRows[] = {
 // The factors fold the halving of length and diameter into the unit conversion.
 double halfLengthInMetres(UnitSystem unit, double length) {
   switch (unit) {
-    case UnitSystem::FeetInches: return length * single(0.1524f);
-    case UnitSystem::MetersCentimeters: return length / 2;
-    case UnitSystem::InchesInches: return length * single(0.0127f);
-    case UnitSystem::CentimetersCentimeters: return length / 200;
-    case UnitSystem::None: break;
+    case UnitSystem::feetInches: return length * single(0.1524f);
+    case UnitSystem::metersCentimeters: return length / 2;
+    case UnitSystem::inchesInches: return length * single(0.0127f);
+    case UnitSystem::centimetersCentimeters: return length / 200;
+    case UnitSystem::none: break;
   }
   return length;
 }
 
 double radiusInMetres(UnitSystem unit, double diameter) {
   switch (unit) {
-    case UnitSystem::FeetInches:
-    case UnitSystem::InchesInches: return diameter * single(0.0127f);
-    case UnitSystem::MetersCentimeters:
-    case UnitSystem::CentimetersCentimeters: return diameter / 200;
-    case UnitSystem::None: break;
+    case UnitSystem::feetInches:
+    case UnitSystem::inchesInches: return diameter * single(0.0127f);
+    case UnitSystem::metersCentimeters:
+    case UnitSystem::centimetersCentimeters: return diameter / 200;
+    case UnitSystem::none: break;
   }
   return diameter;
 }
 
 double positionInMetres(UnitSystem unit, double spacing) {
   switch (unit) {
-    case UnitSystem::FeetInches: return spacing * single(0.3048f);
-    case UnitSystem::MetersCentimeters: return spacing;
-    case UnitSystem::InchesInches: return spacing * single(0.0254f);
-    case UnitSystem::CentimetersCentimeters: return spacing / 100;
-    case UnitSystem::None: break;
+    case UnitSystem::feetInches: return spacing * single(0.3048f);
+    case UnitSystem::metersCentimeters: return spacing;
+    case UnitSystem::inchesInches: return spacing * single(0.0254f);
+    case UnitSystem::centimetersCentimeters: return spacing / 100;
+    case UnitSystem::none: break;
   }
   return spacing;
 }
 
 double lengthFromMetres(UnitSystem unit, double halfLength) {
   switch (unit) {
-    case UnitSystem::FeetInches: return halfLength / single(0.1524f);
-    case UnitSystem::MetersCentimeters: return 2 * halfLength;
-    case UnitSystem::InchesInches: return halfLength / single(0.0127f);
-    case UnitSystem::CentimetersCentimeters: return 200 * halfLength;
-    case UnitSystem::None: break;
+    case UnitSystem::feetInches: return halfLength / single(0.1524f);
+    case UnitSystem::metersCentimeters: return 2 * halfLength;
+    case UnitSystem::inchesInches: return halfLength / single(0.0127f);
+    case UnitSystem::centimetersCentimeters: return 200 * halfLength;
+    case UnitSystem::none: break;
   }
   return halfLength;
 }
 
 double diameterFromMetres(UnitSystem unit, double radius) {
   switch (unit) {
-    case UnitSystem::FeetInches:
-    case UnitSystem::InchesInches: return radius / single(0.0127f);
-    case UnitSystem::MetersCentimeters:
-    case UnitSystem::CentimetersCentimeters: return 200 * radius;
-    case UnitSystem::None: break;
+    case UnitSystem::feetInches:
+    case UnitSystem::inchesInches: return radius / single(0.0127f);
+    case UnitSystem::metersCentimeters:
+    case UnitSystem::centimetersCentimeters: return 200 * radius;
+    case UnitSystem::none: break;
   }
   return radius;
 }
 
 double spacingFromMetres(UnitSystem unit, double position) {
   switch (unit) {
-    case UnitSystem::FeetInches: return position / single(0.3048f);
-    case UnitSystem::MetersCentimeters: return position;
-    case UnitSystem::InchesInches: return position / single(0.0254f);
-    case UnitSystem::CentimetersCentimeters: return 100 * position;
-    case UnitSystem::None: break;
+    case UnitSystem::feetInches: return position / single(0.3048f);
+    case UnitSystem::metersCentimeters: return position;
+    case UnitSystem::inchesInches: return position / single(0.0254f);
+    case UnitSystem::centimetersCentimeters: return 100 * position;
+    case UnitSystem::none: break;
   }
   return position;
 }

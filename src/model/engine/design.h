@@ -13,11 +13,11 @@
 namespace lobecad::engine {
 
 enum class UnitSystem : std::int16_t {
-  None = 0,
-  FeetInches = 1,
-  MetersCentimeters = 2,
-  InchesInches = 3,
-  CentimetersCentimeters = 4,
+  none = 0,
+  feetInches = 1,
+  metersCentimeters = 2,
+  inchesInches = 3,
+  centimetersCentimeters = 4,
 };
 
 // The table's columns, in the order the design file and the zero check take them.
@@ -33,7 +33,7 @@ struct DesignCell {
 class DesignTable {
  public:
   std::int16_t elementCount = 0;
-  UnitSystem unitSystem = UnitSystem::None;
+  UnitSystem unitSystem = UnitSystem::none;
   std::string unitCode;           // "E", "M", "I" or "C"
   std::string lengthUnitLabel;    // "ft.", "M", "in.", "Cm"
   std::string diameterUnitLabel;  // "in.", "Cm"

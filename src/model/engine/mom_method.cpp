@@ -120,7 +120,7 @@ MomElement momElement(double halfLength, double radius, double position, int bas
   const double equal = 2 * halfLength / (basis + 1);
   for (int m = 0; m <= centre; ++m) {
     // The left half, mirrored exactly onto the right.
-    const double y = spacing == MomSpacing::Equal
+    const double y = spacing == MomSpacing::equal
                          ? (m - centre) * equal
                          : -halfLength * std::sin(std::numbers::pi / 2 * (centre - m) / centre);
     e.y[m] = y;
@@ -155,7 +155,7 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
   // as much as filling them.
   thread_local Scratch scratch;
   auto& table = scratch.table;
-  if (self && p.spacing == MomSpacing::Equal) {
+  if (self && p.spacing == MomSpacing::equal) {
     // The offset of two points is a whole number of segments.
     auto& byOffset = scratch.byOffset;
     for (int offset = 0; offset <= last; ++offset) {
@@ -221,6 +221,7 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
   }
   const double scale = waveImpedance / (8 * std::numbers::pi);
   const auto entry = [&](int i, int j) {
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): j and its mirror last - j lie in 1..n, all filled
     return scale * (endLeft[j] * tested[i][j - 1] + endRight[j] * tested[i][j + 1] - peak[j] * tested[i][j]);
   };
   for (int alpha = 1; alpha <= units; ++alpha) {
@@ -353,7 +354,7 @@ Complex momLoneElementImpedance(double halfLength, double radius, int basis, dou
 }
 
 Complex momLoneElementInducedCurrent(double halfLength, double radius, int basis, double k) {
-  const MomElement e = momElement(halfLength, radius, 0, basis, k, MomSpacing::TowardsEnds);
+  const MomElement e = momElement(halfLength, radius, 0, basis, k, MomSpacing::towardsEnds);
   MomSystem system(1, basis);
   momPairBlock(e, e, true, k, system.block(1, 1));
   // Each basis function tested against the uniform field: its integral.

@@ -35,11 +35,11 @@ constexpr int momUnknowns(int basis) { return (basis + 1) / 2; }
 // element converges faster with segments that shorten towards its ends,
 // where its current departs most from a sinusoid: y = h sin(pi u / 2) for
 // equally spaced u in [-1, 1].
-enum class MomSpacing { Equal, TowardsEnds };
+enum class MomSpacing { equal, towardsEnds };
 
 struct MomElement {
   int basis = 0;
-  MomSpacing spacing = MomSpacing::Equal;
+  MomSpacing spacing = MomSpacing::equal;
   double halfLength = 0;  // as analysed
   double radius = 0;
   double position = 0;
@@ -59,7 +59,7 @@ struct MomElement {
 // A half-length or radius that is not a positive finite number raises error 5;
 // a segment whose k d is a multiple of pi, error 11.
 MomElement momElement(double halfLength, double radius, double position, int basis, double k,
-                      MomSpacing spacing = MomSpacing::Equal);
+                      MomSpacing spacing = MomSpacing::equal);
 
 // The symmetric block of the folded impedance matrix between the unknowns of
 // test element p and source element q, K x K row by row (K unknowns each):
@@ -132,7 +132,7 @@ class MomSystem {
   // current of every unknown.
   std::vector<Complex> solve(int driven = 2) const;
   // The same for any excitation: the tested incident field of each unknown.
-  std::vector<Complex> solveFor(std::vector<Complex> excitation) const;
+  std::vector<Complex> solveFor(std::vector<Complex> x) const;
 
  private:
   int blockIndex(int p, int q) const;  // p <= q

@@ -161,7 +161,7 @@ double FarField::gain(PatternPlane plane, double angleDeg) const {
     // (the whole H-plane) theta is 90 degrees; in the E-plane cos theta is the
     // sine of the angle from the boom.
     double factor = 0;
-    if (plane == PatternPlane::H) {
+    if (plane == PatternPlane::h) {
       factor = (1 - r.cosKh) / r.sinKh;
     } else if (c != 0) {
       factor = (std::cos(r.kh * s) - r.cosKh) / (r.sinKh * std::abs(c));
@@ -197,7 +197,7 @@ SampledPattern::SampledPattern(std::vector<PlaneSample> ePlane, std::vector<Plan
 }
 
 double SampledPattern::gain(PatternPlane plane, double angleDeg) const {
-  const std::vector<PlaneSample>& samples = planes_[plane == PatternPlane::E ? 0 : 1];
+  const std::vector<PlaneSample>& samples = planes_[plane == PatternPlane::e ? 0 : 1];
   double a = std::fmod(angleDeg, 360.0);
   if (a < 0) a += 360;
   // The neighbours of a, the last sample wrapping round to the first.
@@ -217,11 +217,11 @@ double SampledPattern::gain(PatternPlane plane, double angleDeg) const {
 
 PatternFigures patternFigures(const PatternGains& gains) {
   PatternFigures f;
-  f.forwardGainDbi = gains.gainDbi(PatternPlane::E, 0);
-  f.backwardGainDbi = gains.gainDbi(PatternPlane::E, 180);
+  f.forwardGainDbi = gains.gainDbi(PatternPlane::e, 0);
+  f.backwardGainDbi = gains.gainDbi(PatternPlane::e, 180);
   f.frontToBackDb = f.forwardGainDbi - f.backwardGainDbi;
 
-  PlaneSearch searches[2] = {{PatternPlane::E, {}}, {PatternPlane::H, {}}};
+  PlaneSearch searches[2] = {{PatternPlane::e, {}}, {PatternPlane::h, {}}};
   PlaneLobes lobes[2];
   for (int p = 0; p < 2; ++p) {
     searches[p].gain.resize(searchPoints + 1);
@@ -257,7 +257,7 @@ PatternFigures patternFigures(const PatternGains& gains) {
     }
   }
   if (f.sideLobe) f.sideLobeDb = f.sideLobe->gainDbi - f.mainLobe.gainDbi;
-  if (rearGain < 0) f.rear = {PatternPlane::E, 180, f.backwardGainDbi};
+  if (rearGain < 0) f.rear = {PatternPlane::e, 180, f.backwardGainDbi};
   f.frontToRearDb = f.forwardGainDbi - f.rear.gainDbi;
   return f;
 }
@@ -273,8 +273,8 @@ RadiationPattern radiationPattern(const PatternGains& gains, double stepDeg) {
   for (int k = 0;; ++k) {
     const double angle = k * stepDeg;
     if (angle >= 360 - 1e-9) break;
-    const double e = gains.gainDbi(PatternPlane::E, angle);
-    const double h = gains.gainDbi(PatternPlane::H, angle);
+    const double e = gains.gainDbi(PatternPlane::e, angle);
+    const double h = gains.gainDbi(PatternPlane::h, angle);
     pattern.ePlane.push_back({angle, e, e - forward});
     pattern.hPlane.push_back({angle, h, h - forward});
   }

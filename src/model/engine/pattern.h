@@ -18,7 +18,7 @@
 
 namespace lobecad::engine {
 
-enum class PatternPlane { E, H };
+enum class PatternPlane { e, h };
 
 // Gains below this read as this: a null has no finite decibel value.
 inline constexpr double patternFloorDbi = -100;
@@ -78,7 +78,7 @@ struct PatternSample {
 };
 
 struct PatternLobe {
-  PatternPlane plane = PatternPlane::E;
+  PatternPlane plane = PatternPlane::e;
   double angleDeg = 0;  // 0 to 180; the pattern is the same at 360 minus it
   double gainDbi = 0;
 };

@@ -10,6 +10,6 @@ namespace lobecad::engine {
 // R + jX in ohms of an element of half-length h and radius a at wave number k.
 // sin(k*h) = 0 raises error 11, a zero radius error 5 (logarithm of 0).
 Complex selfImpedance(double halfLength, double radius, double k);
-Complex selfImpedance(double halfLength, double radius, double k, const ElementPhase& phase);
+Complex selfImpedance(double h, double a, double k, const ElementPhase& phase);
 
 }  // namespace lobecad::engine

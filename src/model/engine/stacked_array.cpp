@@ -21,7 +21,7 @@ MomElement analysedElement(const ElementGeometry& g, int e, int basis, double k,
   const bool driven = e == 2;
   const double shift = momEndShift(basis, g.radius[e] / wavelength, g.halfLength[e] / wavelength, driven) * wavelength;
   MomElement element = momElement(g.halfLength[e] + shift / 2, g.radius[e], g.position[e], basis, k,
-                                  driven ? MomSpacing::Equal : MomSpacing::TowardsEnds);
+                                  driven ? MomSpacing::equal : MomSpacing::towardsEnds);
   element.height = height;
   return element;
 }
@@ -35,7 +35,7 @@ struct SolvedArray {
 
 void checkArray(const ModelOptions& options, const ElementGeometry& g, int elementCount, int beams,
                 double spacingM) {
-  if (options.model != AnalysisModel::Mom) throw std::invalid_argument("stacked beams need the method of moments");
+  if (options.model != AnalysisModel::mom) throw std::invalid_argument("stacked beams need the method of moments");
   if (options.ground.overGround()) throw std::invalid_argument("stacked beams are analysed in free space only");
   if (beams < 1 || beams > maxStackedBeams) throw std::invalid_argument("beam count " + std::to_string(beams));
   if (elementCount < 2 || elementCount > maxElements) {
@@ -95,7 +95,7 @@ class StackedPattern : public PatternGains {
   }
   double gain(PatternPlane plane, double angleDeg) const override {
     const auto [c, s] = cosSinDegrees(angleDeg);
-    return share_ * (plane == PatternPlane::E ? field_.gainToward(c, s, 0) : field_.gainToward(c, 0, s));
+    return share_ * (plane == PatternPlane::e ? field_.gainToward(c, s, 0) : field_.gainToward(c, 0, s));
   }
 
  private:

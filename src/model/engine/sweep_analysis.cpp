@@ -62,9 +62,9 @@ std::vector<SweepPoint> analyseSweep(const ElementGeometry& geometry, int elemen
   };
   const int count = static_cast<int>(points.size());
   int threadCount = 1;
-  if (threads == SweepThreads::All) {
+  if (threads == SweepThreads::all) {
     threadCount = hardwareThreads();
-  } else if (threads == SweepThreads::Automatic && sweepPaysForThreads(elementCount, count)) {
+  } else if (threads == SweepThreads::automatic && sweepPaysForThreads(elementCount, count)) {
     // The threads already running, or all of them when the sweep repays their start.
     threadCount = sweepWork(elementCount, count) >= threadStartWorkThreshold ? hardwareThreads()
                                                                               : startedWorkers() + 1;

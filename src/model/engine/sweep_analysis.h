@@ -17,10 +17,10 @@ struct SweepPoint {
 };
 
 enum class SweepThreads {
-  Automatic,   // threads where the sweep is large enough for them to pay, started
+  automatic,   // threads where the sweep is large enough for them to pay, started
                // only by a sweep large enough to repay their start
-  Sequential,  // the calling thread alone
-  All,         // every hardware thread, however small the sweep
+  sequential,  // the calling thread alone
+  all,         // every hardware thread, however small the sweep
 };
 
 // Each point is analysed whatever happened at the points before it; callers
@@ -28,7 +28,7 @@ enum class SweepThreads {
 // element count outside 2 to 20 throws std::out_of_range.
 std::vector<SweepPoint> analyseSweep(const ElementGeometry& geometry, int elementCount,
                                      const std::vector<double>& frequencies,
-                                     SweepThreads threads = SweepThreads::Automatic);
+                                     SweepThreads threads = SweepThreads::automatic);
 
 // Whether Automatic uses threads for this size of sweep.
 bool sweepPaysForThreads(int elementCount, int pointCount);

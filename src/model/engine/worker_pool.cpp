@@ -47,6 +47,7 @@ struct alignas(64) WorkerSlot {
   std::atomic<std::uint32_t> generation{0};
 };
 
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the shared words sit on cache lines of their own
 class WorkerPool {
  public:
   explicit WorkerPool(int capacity) : capacity_(capacity), slots_(std::make_unique<WorkerSlot[]>(capacity)) {}

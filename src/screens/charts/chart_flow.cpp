@@ -24,15 +24,15 @@ void redrawFrame(state::Session& s, const std::string& title) {
   ui::BL2(screen, st.colors, st.files.fileName);
 }
 
-enum class Answer { Yes, No, Escape };
+enum class Answer { yes, no, escape };
 
 // One key from the yes/no set; Enter counts as yes, and so does Ctrl-Z, which
 // is neither of the others.
 Answer askYesNo(state::Session& s) {
   const state::ProgramState& st = s.state;
   const ui::FieldResult field = ui::GK6(s.io, 0, st.chars.yesNoChars, "", 0, st.colors);
-  if (field.escaped()) return Answer::Escape;
-  return field.text == "N" ? Answer::No : Answer::Yes;
+  if (field.escaped()) return Answer::escape;
+  return field.text == "N" ? Answer::no : Answer::yes;
 }
 
 void printChartQuestion(platform::TextScreen& screen, ui::ScreenColors c, int row) {
@@ -61,32 +61,32 @@ state::FlowPoint runChartPrompt(state::Session& s) {
   for (;;) {
     printChartQuestion(screen, st.colors, row);
     const Answer plot = askYesNo(s);
-    if (plot == Answer::Escape) {
+    if (plot == Answer::escape) {
       ui::BD(s.io);
       continue;
     }
-    if (plot == Answer::No) {
+    if (plot == Answer::no) {
       ui::CL1(screen, row);
-      return state::FlowPoint::ChartOptions;
+      return state::FlowPoint::chartOptions;
     }
     ui::CL1(screen, row);
     screen.locate(row, 3);
     screen.print("Use Normalized impedance (Y/N) ? ");
     const Answer normalized = askYesNo(s);
-    if (normalized == Answer::Escape) {
+    if (normalized == Answer::escape) {
       ui::CL1(screen, row);
       continue;
     }
     st.chart.smithReference =
-        normalized == Answer::No ? state::SmithReference::Fixed : state::SmithReference::Normalized;
+        normalized == Answer::no ? state::SmithReference::fixed : state::SmithReference::normalized;
     break;
   }
   ui::CL1(screen, row);
   drawSmithChart(s.io, st.files.fileName, st.results.table, st.chart.smithX, st.chart.smithY, st.sweep.pointCount,
                  st.results.normalizedResistance, st.results.referenceRow,
-                 st.chart.smithReference == state::SmithReference::Normalized);
+                 st.chart.smithReference == state::SmithReference::normalized);
   redrawFrame(s, " Select Option");
-  return state::FlowPoint::ChartOptions;
+  return state::FlowPoint::chartOptions;
 }
 
 state::FlowPoint runChartOptions(state::Session& s) {
@@ -94,13 +94,13 @@ state::FlowPoint runChartOptions(state::Session& s) {
   const ui::Menu menu{"Options", {"  Repeat     ", "  Hard copy  ", "  Main menu  "}, "0", 1};
   switch (ui::PM5(s.io, menu, st.colors, st.colors)) {
     case 1:
-      return state::FlowPoint::SweepRepeat;
+      return state::FlowPoint::sweepRepeat;
     case 0:  // Escape
     case 3:
       redrawFrame(s, " Main Menu");
-      return state::FlowPoint::MainMenu;
+      return state::FlowPoint::mainMenu;
     default:  // "  Hard copy  ", and Ctrl-Z, which is neither of the others
-      return state::FlowPoint::HardCopy;
+      return state::FlowPoint::hardCopy;
   }
 }
 

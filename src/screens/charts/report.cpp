@@ -46,7 +46,7 @@ state::FlowPoint runHardCopy(state::Session& s) {
     state.chart.reportHeader.clear();
   }
   ui::CL1(screen, 3);
-  return state::FlowPoint::ChartOptions;
+  return state::FlowPoint::chartOptions;
 }
 
 }  // namespace lobecad::charts

@@ -84,7 +84,7 @@ namespace {
 // the one to go on with.
 class SaveDialog {
  public:
-  enum class Step { DirectoryPrompt, Redraw, NamePrompt, GivenUp, Saved };
+  enum class Step { directoryPrompt, redraw, namePrompt, givenUp, saved };
 
   SaveDialog(state::Session& s, std::string drive, std::string tail)
       : s_(s), drive_(std::move(drive)), tail_(std::move(tail)) {}
@@ -103,14 +103,14 @@ class SaveDialog {
     io.screen.locate(3, 3);
     io.screen.print("Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path ");
     const ui::FieldResult field = ui::GK6(io, 0, "Pp", "", 0, st.colors);
-    if (field.end == ui::FieldEnd::CtrlZ) {
-      if (CD7(s_, drive_, tail_) == DialogEnd::GivenUp) return Step::DirectoryPrompt;
-      GD5(s_, ListingMode::Files, tail_, drive_);
+    if (field.end == ui::FieldEnd::ctrlZ) {
+      if (CD7(s_, drive_, tail_) == DialogEnd::givenUp) return Step::directoryPrompt;
+      GD5(s_, ListingMode::files, tail_, drive_);
       ui::BOR(io.screen, st.colors);
-      return Step::Redraw;
+      return Step::redraw;
     }
-    if (field.escaped()) return Step::GivenUp;
-    return field.kept() ? Step::NamePrompt : Step::Redraw;
+    if (field.escaped()) return Step::givenUp;
+    return field.kept() ? Step::namePrompt : Step::redraw;
   }
 
   void redraw() {
@@ -132,7 +132,7 @@ class SaveDialog {
     const ui::FieldResult field = ui::GK6(io, 8, st.chars.fileNameChars, "", 0, st.colors);
     if (field.escaped()) {
       ui::CL1(io.screen, 6);
-      return Step::DirectoryPrompt;
+      return Step::directoryPrompt;
     }
 
     const std::string& entry = field.text;
@@ -143,7 +143,7 @@ class SaveDialog {
                      : reducedFileName(entry);
     if (!name) {
       ui::BD(io);
-      return Step::NamePrompt;
+      return Step::namePrompt;
     }
     const std::string path = filePath(drive_, tail_, *name);
     // Only the current file itself is rewritten without asking; the same name
@@ -151,11 +151,11 @@ class SaveDialog {
     if (!keepsCurrent || path != f.fullPath) {
       if (designFileExists(s_, baseName(*name), path) && !confirmOverwrite(s_)) {
         ui::CL1(io.screen, 20);
-        return Step::NamePrompt;
+        return Step::namePrompt;
       }
     }
     save(*name, path);
-    return Step::Saved;
+    return Step::saved;
   }
 
  private:
@@ -191,21 +191,21 @@ class SaveDialog {
 DialogEnd SF6(state::Session& s) {
   std::string drive = splitDirectory(s.state.files.currentDirectory).drive;
   std::string tail;
-  GD5(s, ListingMode::Files, tail, drive);
+  GD5(s, ListingMode::files, tail, drive);
 
   using Step = SaveDialog::Step;
   SaveDialog dialog(s, drive, tail);
-  Step step = Step::DirectoryPrompt;
+  Step step = Step::directoryPrompt;
   for (;;) {
     switch (step) {
-      case Step::DirectoryPrompt: step = dialog.directoryPrompt(); break;
-      case Step::Redraw:
+      case Step::directoryPrompt: step = dialog.directoryPrompt(); break;
+      case Step::redraw:
         dialog.redraw();
         step = dialog.namePrompt();
         break;
-      case Step::NamePrompt: step = dialog.namePrompt(); break;
-      case Step::GivenUp: return DialogEnd::GivenUp;
-      case Step::Saved: return DialogEnd::Done;
+      case Step::namePrompt: step = dialog.namePrompt(); break;
+      case Step::givenUp: return DialogEnd::givenUp;
+      case Step::saved: return DialogEnd::done;
     }
   }
 }
@@ -219,11 +219,11 @@ DialogEnd LF5(state::Session& s) {
 
   std::string drive = splitDirectory(f.currentDirectory).drive;
   std::string tail;
-  const DialogEnd picked = GD5(s, ListingMode::Pick, tail, drive);
+  const DialogEnd picked = GD5(s, ListingMode::pick, tail, drive);
   ui::TL4(io.screen, " Loading File", f.currentDirectory, st.colors);
   ui::BOR(io.screen, st.colors);
   ui::BL2(io.screen, st.colors, f.fileName);
-  if (picked == DialogEnd::GivenUp) return picked;
+  if (picked == DialogEnd::givenUp) return picked;
 
   try {
     formats::readDesignFile(io.files.readFile(f.fullPath), st.design);
@@ -234,7 +234,7 @@ DialogEnd LF5(state::Session& s) {
     f.fullPath = previousPath;
     throw;
   }
-  return DialogEnd::Done;
+  return DialogEnd::done;
 }
 
 }  // namespace lobecad::files

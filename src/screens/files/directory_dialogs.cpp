@@ -84,7 +84,7 @@ DialogEnd changeDirectoryFromPicker(state::Session& s, std::string& drive, std::
   const std::string listedTail = tail;
   io.screen.locate(5, 3);
   io.screen.print("<RET> for current drive\\dir, or enter new path ");
-  if (CD7(s, drive, tail) == DialogEnd::GivenUp) {
+  if (CD7(s, drive, tail) == DialogEnd::givenUp) {
     io.screen.clear();
     f.fullPath.clear();
     f.fileName.clear();
@@ -92,13 +92,13 @@ DialogEnd changeDirectoryFromPicker(state::Session& s, std::string& drive, std::
     tail = listedTail;
     f.currentDirectory = drive + tail;
     io.files.changeDirectory(f.currentDirectory);
-    return DialogEnd::GivenUp;
+    return DialogEnd::givenUp;
   }
   ui::BL2(io.screen, st.colors, f.fileName);
   ui::BOR(io.screen, st.colors);
   ui::TL4(io.screen, " LOADING FILES", f.currentDirectory, st.colors);
   ui::CL1(io.screen, 5);
-  return DialogEnd::Done;
+  return DialogEnd::done;
 }
 
 // The picked entry becomes the file name and the full path.
@@ -121,31 +121,31 @@ DialogEnd GD5(state::Session& s, ListingMode mode, std::string& tail, std::strin
   auto& st = s.state;
   auto& f = st.files;
 
-  if (mode == ListingMode::CurrentDirectory) {
+  if (mode == ListingMode::currentDirectory) {
     listDirectory(s, tail, drive, false);
     f.currentDirectory = drive + tail;
-    return DialogEnd::Done;
+    return DialogEnd::done;
   }
-  const bool picking = mode == ListingMode::Pick;
+  const bool picking = mode == ListingMode::pick;
   for (;;) {
     listDirectory(s, tail, drive, true);
     if (picking && f.fileList.empty())
       throw core::RuntimeError(core::errc::fileNotFound, siteEmptyListing, "no design files in " + drive + tail);
     ui::normalColors(io.screen, st.colors);
-    if (!picking) return DialogEnd::Done;
+    if (!picking) return DialogEnd::done;
 
     tail = upperCased(tail);
     const int choice = pickFromListing(s);
     if (choice == 0) {
       io.screen.clear();
-      return DialogEnd::GivenUp;
+      return DialogEnd::givenUp;
     }
     if (choice < 0) {
-      if (changeDirectoryFromPicker(s, drive, tail) == DialogEnd::GivenUp) return DialogEnd::GivenUp;
+      if (changeDirectoryFromPicker(s, drive, tail) == DialogEnd::givenUp) return DialogEnd::givenUp;
       continue;
     }
     takePickedFile(s, choice, drive, tail);
-    return DialogEnd::Done;
+    return DialogEnd::done;
   }
 }
 
@@ -164,7 +164,7 @@ DialogEnd CD7(state::Session& s, std::string& drive, std::string& tail) {
     const std::string& entry = field.text;
     if (field.escaped() || entry.empty()) {
       ui::CL1(io.screen, 4);
-      return field.escaped() ? DialogEnd::GivenUp : DialogEnd::Done;
+      return field.escaped() ? DialogEnd::givenUp : DialogEnd::done;
     }
 
     const bool hasColon = entry.find(':') != std::string::npos;
@@ -201,7 +201,7 @@ DialogEnd CD7(state::Session& s, std::string& drive, std::string& tail) {
       tail = now.tail;
     }
     for (int row = 3; row <= 24; ++row) ui::CL1(io.screen, row);
-    return DialogEnd::Done;
+    return DialogEnd::done;
   }
 }
 

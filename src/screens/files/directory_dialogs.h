@@ -9,13 +9,13 @@
 namespace lobecad::files {
 
 enum class ListingMode {
-  CurrentDirectory,  // only finds out which directory is current
-  Files,             // the design files into fileList
-  Pick,              // the design files, then one picked
+  currentDirectory,  // only finds out which directory is current
+  files,             // the design files into fileList
+  pick,              // the design files, then one picked
 };
 
 // How a dialog ended: done, or given up with Escape.
-enum class DialogEnd { Done, GivenUp };
+enum class DialogEnd { done, givenUp };
 
 // GD5: lists the design files of `drive` (and picks one in the picking mode);
 // returns the listed directory's drive and tail through the arguments. An empty

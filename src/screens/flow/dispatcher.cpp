@@ -23,26 +23,26 @@ constexpr int programFaultSite = 599;
 
 FlowPoint runFlowPoint(Session& s, FlowPoint point) {
   switch (point) {
-    case FlowPoint::Startup: return runStartup(s);
-    case FlowPoint::Restart: return runRestart(s);
-    case FlowPoint::LoadStep: return runLoadStep(s);
-    case FlowPoint::AfterLoad: return runAfterLoad(s);
-    case FlowPoint::NewDesign: return runNewDesign(s);
-    case FlowPoint::TableEditor: return runTableEditor(s);
-    case FlowPoint::MainMenu: return runMainMenu(s);
-    case FlowPoint::SaveDesign: return runSaveSequence(s);
-    case FlowPoint::Sweep: return studies::runSweep(s);
-    case FlowPoint::SweepRepeat: return studies::runSweepRepeat(s);
-    case FlowPoint::ChartPrompt: return charts::runChartPrompt(s);
-    case FlowPoint::ChartOptions: return charts::runChartOptions(s);
-    case FlowPoint::HardCopy: return charts::runHardCopy(s);
-    case FlowPoint::VswrFrequencies: return studies::runVswrFrequencies(s);
-    case FlowPoint::VswrFrequencyPrompts: return studies::runVswrFrequencyPrompts(s);
-    case FlowPoint::MaximizeScreen: return studies::runMaximizeScreen(s);
-    case FlowPoint::MaximizeMethodMenu: return studies::runMaximizeMethodMenu(s);
-    case FlowPoint::End: return FlowPoint::End;
+    case FlowPoint::startup: return runStartup(s);
+    case FlowPoint::restart: return runRestart(s);
+    case FlowPoint::loadStep: return runLoadStep(s);
+    case FlowPoint::afterLoad: return runAfterLoad(s);
+    case FlowPoint::newDesign: return runNewDesign(s);
+    case FlowPoint::tableEditor: return runTableEditor(s);
+    case FlowPoint::mainMenu: return runMainMenu(s);
+    case FlowPoint::saveDesign: return runSaveSequence(s);
+    case FlowPoint::sweep: return studies::runSweep(s);
+    case FlowPoint::sweepRepeat: return studies::runSweepRepeat(s);
+    case FlowPoint::chartPrompt: return charts::runChartPrompt(s);
+    case FlowPoint::chartOptions: return charts::runChartOptions(s);
+    case FlowPoint::hardCopy: return charts::runHardCopy(s);
+    case FlowPoint::vswrFrequencies: return studies::runVswrFrequencies(s);
+    case FlowPoint::vswrFrequencyPrompts: return studies::runVswrFrequencyPrompts(s);
+    case FlowPoint::maximizeScreen: return studies::runMaximizeScreen(s);
+    case FlowPoint::maximizeMethodMenu: return studies::runMaximizeMethodMenu(s);
+    case FlowPoint::end: return FlowPoint::end;
   }
-  return FlowPoint::End;
+  return FlowPoint::end;
 }
 
 void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach, ProgramFaults faults,
@@ -52,7 +52,7 @@ void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach
                         outer.io.clock,  outer.io.printer,  outer.io.files};
   Session s{io, outer.state};
   FlowPoint next = start;
-  while (next != FlowPoint::End) {
+  while (next != FlowPoint::end) {
     if (beforeEach) beforeEach(next);
     const FlowPoint point = next;
     guard.pointStarts();
@@ -62,7 +62,7 @@ void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach
     } catch (const core::RuntimeError& error) {
       next = guard.resumeAfter(s, error, point);
     } catch (const std::exception& fault) {
-      if (faults == ProgramFaults::Raise) throw;
+      if (faults == ProgramFaults::raise) throw;
       next = guard.resumeAfter(s, core::RuntimeError(core::errc::illegalFunctionCall, programFaultSite, fault.what()),
                                point);
     }

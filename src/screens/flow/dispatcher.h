@@ -17,7 +17,7 @@ state::FlowPoint runFlowPoint(state::Session& session, state::FlowPoint point);
 // allocation) is a fault of the program. Tests and fuzzers must see it:
 // runProgram lets it out. The released program shows it like a run-time
 // error, 5 at site 599, and goes on.
-enum class ProgramFaults { Raise, ShowAndGoOn };
+enum class ProgramFaults { raise, showAndGoOn };
 
 // Runs the whole program from start-up until the quit confirmation ends it.
 // beforeEach, when given, sees every flow point before it runs (the fuzzer
@@ -26,7 +26,7 @@ enum class ProgramFaults { Raise, ShowAndGoOn };
 // with the built-in colours as well, and at last ends with
 // UnrecoverableFailure. Tests may enter the loop at another point than
 // start-up, on a state they have set up.
-void runProgram(state::Session& session, const std::function<void(state::FlowPoint)>& beforeEach = {},
-                ProgramFaults faults = ProgramFaults::Raise, state::FlowPoint start = state::FlowPoint::Startup);
+void runProgram(state::Session& outer, const std::function<void(state::FlowPoint)>& beforeEach = {},
+                ProgramFaults faults = ProgramFaults::raise, state::FlowPoint start = state::FlowPoint::startup);
 
 }  // namespace lobecad::flow

@@ -172,7 +172,7 @@ FlowPoint runTableEditor(Session& s) {
         checkPending = true;
       } else {
         d.toGeometry(st.geometry);
-        return FlowPoint::MainMenu;
+        return FlowPoint::mainMenu;
       }
     }
     screen.locate(screenRow(p.element), screenColumn(p.column));
@@ -184,7 +184,7 @@ FlowPoint runTableEditor(Session& s) {
       p.element = last + 1;
       continue;
     }
-    const bool navigation = field.end == ui::FieldEnd::Navigation && value[0] != platform::keys::del;
+    const bool navigation = field.end == ui::FieldEnd::navigation && value[0] != platform::keys::del;
     if (navigation) {
       redrawCell(s, p);
       switch (value[0]) {

@@ -48,8 +48,8 @@ FlowPoint noDesignFilesPath(Session& s) {
   const std::string& dir = st.files.currentDirectory;
   std::string drive = dir.substr(0, 2);
   std::string tail = dir.size() > 2 ? dir.substr(2) : std::string("\\");
-  if (files::CD7(s, drive, tail) == files::DialogEnd::GivenUp && st.files.fileName.empty()) return FlowPoint::Restart;
-  return FlowPoint::LoadStep;
+  if (files::CD7(s, drive, tail) == files::DialogEnd::givenUp && st.files.fileName.empty()) return FlowPoint::restart;
+  return FlowPoint::loadStep;
 }
 
 FlowPoint generalPath(Session& s, const core::RuntimeError& error) {
@@ -57,7 +57,7 @@ FlowPoint generalPath(Session& s, const core::RuntimeError& error) {
   showFailure(s.io, st.colors, error);
   ui::BL2(s.io.screen, st.colors, st.files.fileName);
   ui::TL4(s.io.screen, " LOAD FILE", st.files.currentDirectory, st.colors);
-  return st.files.fileName.empty() ? FlowPoint::LoadStep : FlowPoint::MainMenu;
+  return st.files.fileName.empty() ? FlowPoint::loadStep : FlowPoint::mainMenu;
 }
 
 }  // namespace
@@ -87,8 +87,8 @@ FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {
   auto& st = s.state;
   // Whatever was running is abandoned, an optimizer run included: resuming it
   // would meet the same failure again and again.
-  st.optimizer.goal = state::OptimizerGoal::None;
-  st.optimizer.dimension = state::OptimizerDimension::None;
+  st.optimizer.goal = state::OptimizerGoal::none;
+  st.optimizer.dimension = state::OptimizerDimension::none;
   const std::string directoryBefore = st.files.currentDirectory;
   try {
     if (error.code() == core::errc::fileNotFound) return noDesignFilesPath(s);
@@ -103,7 +103,7 @@ FlowPoint handleRuntimeError(Session& s, const core::RuntimeError& error) {
     } catch (const core::RuntimeError&) {
       // Nothing more can be shown; the start screen draws everything anew.
     }
-    return FlowPoint::Restart;
+    return FlowPoint::restart;
   }
 }
 

@@ -9,11 +9,11 @@ using state::FlowPoint;
 using state::Session;
 
 FlowPoint runLoadStep(Session& s) {
-  if (files::LF5(s) == files::DialogEnd::GivenUp) {
+  if (files::LF5(s) == files::DialogEnd::givenUp) {
     s.io.screen.clear();
-    return FlowPoint::Restart;
+    return FlowPoint::restart;
   }
-  return FlowPoint::AfterLoad;
+  return FlowPoint::afterLoad;
 }
 
 FlowPoint runAfterLoad(Session& s) {
@@ -23,7 +23,7 @@ FlowPoint runAfterLoad(Session& s) {
   // The file's unit code was checked as it was read.
   st.design.applyUnitCode();
   // A loaded design keeps its own diameters: the diameter question is skipped.
-  return FlowPoint::TableEditor;
+  return FlowPoint::tableEditor;
 }
 
 }  // namespace lobecad::flow

@@ -18,14 +18,14 @@ FlowPoint runMainMenu(Session& s) {
   // The optimizer owns its cycle and never leaves it through this entry; a
   // goal still set here belongs to a run the error handler abandoned, and the
   // menu is the place to continue from.
-  if (opt.goal != state::OptimizerGoal::None) {
-    opt.goal = state::OptimizerGoal::None;
-    opt.dimension = state::OptimizerDimension::None;
+  if (opt.goal != state::OptimizerGoal::none) {
+    opt.goal = state::OptimizerGoal::none;
+    opt.dimension = state::OptimizerDimension::none;
   }
   if (st.frequency.referenceFrequency != 0) {
     st.frequency.frequencyText = core::numberToText(st.frequency.referenceFrequency);
   }
-  opt.goal = state::OptimizerGoal::None;
+  opt.goal = state::OptimizerGoal::none;
   st.chart.reportHeader.clear();
   screen.setCursorVisible(false);
 
@@ -40,24 +40,24 @@ FlowPoint runMainMenu(Session& s) {
     case 0:
       screen.clear();
       ui::BOR(screen, st.colors);
-      return FlowPoint::TableEditor;
+      return FlowPoint::tableEditor;
     case 1:
-      opt.goal = state::OptimizerGoal::None;
-      opt.dimension = state::OptimizerDimension::None;
-      return FlowPoint::TableEditor;
+      opt.goal = state::OptimizerGoal::none;
+      opt.dimension = state::OptimizerDimension::none;
+      return FlowPoint::tableEditor;
     case 2:
-      return FlowPoint::SaveDesign;
+      return FlowPoint::saveDesign;
     case 3:
-      return FlowPoint::Sweep;
+      return FlowPoint::sweep;
     case 4:
-      return FlowPoint::VswrFrequencies;
+      return FlowPoint::vswrFrequencies;
     case 5:
-      return FlowPoint::Restart;
+      return FlowPoint::restart;
     case 6:
-      return runQuitConfirmation(s) ? FlowPoint::End : FlowPoint::MainMenu;
+      return runQuitConfirmation(s) ? FlowPoint::end : FlowPoint::mainMenu;
     default:
       // Ctrl-Z chooses nothing: the menu again.
-      return FlowPoint::MainMenu;
+      return FlowPoint::mainMenu;
   }
 }
 

@@ -22,10 +22,10 @@ struct UnitChoice {
 };
 
 constexpr UnitChoice unitChoices[] = {
-    {engine::UnitSystem::FeetInches, "0.875", "Default Element Diameter = 0.875 in."},
-    {engine::UnitSystem::MetersCentimeters, "2.2225", "Default Element Diameter = 2.2225 cm."},
-    {engine::UnitSystem::InchesInches, "0.875", "Default Element Diameter = 0.875 in."},
-    {engine::UnitSystem::CentimetersCentimeters, "2.2225", "Default Element Diameter = 2.2225 cm."},
+    {engine::UnitSystem::feetInches, "0.875", "Default Element Diameter = 0.875 in."},
+    {engine::UnitSystem::metersCentimeters, "2.2225", "Default Element Diameter = 2.2225 cm."},
+    {engine::UnitSystem::inchesInches, "0.875", "Default Element Diameter = 0.875 in."},
+    {engine::UnitSystem::centimetersCentimeters, "2.2225", "Default Element Diameter = 2.2225 cm."},
 };
 
 const UnitChoice* chosenUnits(const engine::DesignTable& d) {
@@ -133,13 +133,13 @@ FlowPoint runNewDesign(Session& s) {
   auto& screen = s.io.screen;
   ui::BOR(screen, st.colors);
   ui::TL4(screen, " New Design", st.files.currentDirectory, st.colors);
-  if (!askElementCount(s)) return FlowPoint::Restart;
-  if (!askUnits(s)) return FlowPoint::Restart;
-  if (st.entry.loadedFromFile) return FlowPoint::TableEditor;
+  if (!askElementCount(s)) return FlowPoint::restart;
+  if (!askUnits(s)) return FlowPoint::restart;
+  if (st.entry.loadedFromFile) return FlowPoint::tableEditor;
   askDefaultDiameter(s);
   // The table editor puts the new default into every diameter cell once.
   st.entry.defaultsApplied = false;
-  return FlowPoint::TableEditor;
+  return FlowPoint::tableEditor;
 }
 
 }  // namespace lobecad::flow

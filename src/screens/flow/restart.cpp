@@ -22,7 +22,7 @@ void resetForRestart(ProgramState& st) {
   st.frequencySet.maximizingFrequency = 0;
   st.frequencySet.lowerVswrFrequency = 0;
   st.frequencySet.upperVswrFrequency = 0;
-  st.design.unitSystem = engine::UnitSystem::None;
+  st.design.unitSystem = engine::UnitSystem::none;
   st.frequency.referenceFrequency = 0;
   st.entry.loadedFromFile = false;
   st.files.fileName.clear();
@@ -69,16 +69,16 @@ FlowPoint runRestart(Session& s) {
   const int choice = ui::PM5(s.io, startMenu, st.colors, st.colors);
   switch (choice) {
     case 0:
-      return runQuitConfirmation(s) ? FlowPoint::End : FlowPoint::Restart;
+      return runQuitConfirmation(s) ? FlowPoint::end : FlowPoint::restart;
     case 1:
       ui::BOR(screen, st.colors);
       ui::TL4(screen, " Load Files", st.files.currentDirectory, st.colors);
-      return FlowPoint::LoadStep;
+      return FlowPoint::loadStep;
     case 2:
-      return FlowPoint::NewDesign;
+      return FlowPoint::newDesign;
     default:
       // Ctrl-Z chooses nothing here: the start screen again.
-      return FlowPoint::Restart;
+      return FlowPoint::restart;
   }
 }
 

@@ -30,12 +30,12 @@ FlowPoint FailureChain::next(Session& s, const core::RuntimeError& error, FlowPo
   if (length_ == 1) return resume;
   // The handler's point failed again: the start screen, unless that is
   // what failed.
-  if (length_ == 2 && failed != FlowPoint::Restart && failed != FlowPoint::Startup) return FlowPoint::Restart;
+  if (length_ == 2 && failed != FlowPoint::restart && failed != FlowPoint::startup) return FlowPoint::restart;
   if (!builtInColoursTried_) {
     builtInColoursTried_ = true;
     s.state.colors = ui::ScreenColors{};
     s.state.startupNotice.clear();
-    return FlowPoint::Restart;
+    return FlowPoint::restart;
   }
   throw UnrecoverableFailure(std::string("stopped, the failure came back at every safe point:") +
                              errorMessage(error.code()) + "(" + error.what() + ")");
@@ -47,8 +47,8 @@ FlowPoint ResumeGuard::resumeAfter(Session& s, const core::RuntimeError& error, 
   // A load step that failed before the user pressed a key (its directory
   // gone, unreadable or not nameable) would fail the same way for ever; the
   // start screen waits for the user instead.
-  if (failed == FlowPoint::LoadStep && next == FlowPoint::LoadStep && keys_.taken() == keysAtPointStart_)
-    next = FlowPoint::Restart;
+  if (failed == FlowPoint::loadStep && next == FlowPoint::loadStep && keys_.taken() == keysAtPointStart_)
+    next = FlowPoint::restart;
   return next;
 }
 

@@ -23,9 +23,9 @@ FlowPoint runSaveSequence(Session& s) {
   ui::BOR(screen, st.colors);
   ui::TL4(screen, " Save File", st.files.currentDirectory, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
-  if (files::SF6(s) == files::DialogEnd::GivenUp) {
+  if (files::SF6(s) == files::DialogEnd::givenUp) {
     ui::BL2(screen, st.colors, st.files.fileName);
-    return FlowPoint::MainMenu;
+    return FlowPoint::mainMenu;
   }
   // A deep directory keeps the notice within the frame: the path loses its
   // front, the file name stays.
@@ -42,7 +42,7 @@ FlowPoint runSaveSequence(Session& s) {
   for (int row = 1; row <= 24; ++row) ui::CL1(screen, row);
   ui::TL4(screen, " Select Option", st.files.currentDirectory, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
-  return FlowPoint::MainMenu;
+  return FlowPoint::mainMenu;
 }
 
 }  // namespace lobecad::flow

@@ -25,9 +25,9 @@ FlowPoint runStartup(Session& s) {
   screen.clear();
   std::string tail;
   std::string drive;
-  files::GD5(s, files::ListingMode::CurrentDirectory, tail, drive);
+  files::GD5(s, files::ListingMode::currentDirectory, tail, drive);
   ui::normalColors(screen, st.colors);
-  return FlowPoint::Restart;
+  return FlowPoint::restart;
 }
 
 }  // namespace lobecad::flow

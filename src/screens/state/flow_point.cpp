@@ -6,24 +6,24 @@ namespace lobecad::state {
 
 std::string_view name(FlowPoint point) {
   switch (point) {
-    case FlowPoint::Startup: return "Startup";
-    case FlowPoint::Restart: return "Restart";
-    case FlowPoint::LoadStep: return "LoadStep";
-    case FlowPoint::AfterLoad: return "AfterLoad";
-    case FlowPoint::NewDesign: return "NewDesign";
-    case FlowPoint::TableEditor: return "TableEditor";
-    case FlowPoint::MainMenu: return "MainMenu";
-    case FlowPoint::SaveDesign: return "SaveDesign";
-    case FlowPoint::Sweep: return "Sweep";
-    case FlowPoint::SweepRepeat: return "SweepRepeat";
-    case FlowPoint::ChartPrompt: return "ChartPrompt";
-    case FlowPoint::ChartOptions: return "ChartOptions";
-    case FlowPoint::HardCopy: return "HardCopy";
-    case FlowPoint::VswrFrequencies: return "VswrFrequencies";
-    case FlowPoint::VswrFrequencyPrompts: return "VswrFrequencyPrompts";
-    case FlowPoint::MaximizeScreen: return "MaximizeScreen";
-    case FlowPoint::MaximizeMethodMenu: return "MaximizeMethodMenu";
-    case FlowPoint::End: return "End";
+    case FlowPoint::startup: return "Startup";
+    case FlowPoint::restart: return "Restart";
+    case FlowPoint::loadStep: return "LoadStep";
+    case FlowPoint::afterLoad: return "AfterLoad";
+    case FlowPoint::newDesign: return "NewDesign";
+    case FlowPoint::tableEditor: return "TableEditor";
+    case FlowPoint::mainMenu: return "MainMenu";
+    case FlowPoint::saveDesign: return "SaveDesign";
+    case FlowPoint::sweep: return "Sweep";
+    case FlowPoint::sweepRepeat: return "SweepRepeat";
+    case FlowPoint::chartPrompt: return "ChartPrompt";
+    case FlowPoint::chartOptions: return "ChartOptions";
+    case FlowPoint::hardCopy: return "HardCopy";
+    case FlowPoint::vswrFrequencies: return "VswrFrequencies";
+    case FlowPoint::vswrFrequencyPrompts: return "VswrFrequencyPrompts";
+    case FlowPoint::maximizeScreen: return "MaximizeScreen";
+    case FlowPoint::maximizeMethodMenu: return "MaximizeMethodMenu";
+    case FlowPoint::end: return "End";
   }
   return "FlowPoint(?)";
 }

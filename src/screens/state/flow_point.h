@@ -8,24 +8,24 @@
 namespace lobecad::state {
 
 enum class FlowPoint {
-  Startup,
-  Restart,             // the welcome screen with "Program Options"
-  LoadStep,            // LF5 from the start menu
-  AfterLoad,           // a loaded design into the table editor
-  NewDesign,           // element count, units, default diameter
-  TableEditor,         // the element table editor's redisplay entry
-  MainMenu,            // the main-menu entry
-  SaveDesign,          // the save sequence
-  Sweep,               // "  Gain vs. Freq. " from the main menu
-  SweepRepeat,         // "  Repeat     " of the chart options
-  ChartPrompt,         // "Plot SMITH Chart" after the centre frequency
-  ChartOptions,        // the "Options" menu after a sweep
-  HardCopy,            // the printed report
-  VswrFrequencies,     // " Set VSWR Frequencies", full screen
-  VswrFrequencyPrompts,// the same prompts written over the current screen
-  MaximizeScreen,      // " Maximize design" with its method menu
-  MaximizeMethodMenu,  // the method menu alone, over the current screen
-  End,                 // the program ends
+  startup,
+  restart,             // the welcome screen with "Program Options"
+  loadStep,            // LF5 from the start menu
+  afterLoad,           // a loaded design into the table editor
+  newDesign,           // element count, units, default diameter
+  tableEditor,         // the element table editor's redisplay entry
+  mainMenu,            // the main-menu entry
+  saveDesign,          // the save sequence
+  sweep,               // "  Gain vs. Freq. " from the main menu
+  sweepRepeat,         // "  Repeat     " of the chart options
+  chartPrompt,         // "Plot SMITH Chart" after the centre frequency
+  chartOptions,        // the "Options" menu after a sweep
+  hardCopy,            // the printed report
+  vswrFrequencies,     // " Set VSWR Frequencies", full screen
+  vswrFrequencyPrompts,// the same prompts written over the current screen
+  maximizeScreen,      // " Maximize design" with its method menu
+  maximizeMethodMenu,  // the method menu alone, over the current screen
+  end,                 // the program ends
 };
 
 // The point's name as the code spells it: "MainMenu".

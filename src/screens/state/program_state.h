@@ -61,24 +61,24 @@ struct ResultState {
 };
 
 enum class OptimizerGoal : std::int16_t {
-  None,  // the optimizer is not running
-  ForwardGain,
-  FrontToBack,
+  none,  // the optimizer is not running
+  forwardGain,
+  frontToBack,
 };
 
 // The dimension the optimizer changes.
-enum class OptimizerDimension : std::int16_t { None, Length, Spacing };
+enum class OptimizerDimension : std::int16_t { none, length, spacing };
 // Its column of the element table, while the optimizer runs.
 inline engine::DesignColumn tableColumn(OptimizerDimension dimension) {
-  return dimension == OptimizerDimension::Spacing ? engine::DesignColumn::spacing : engine::DesignColumn::length;
+  return dimension == OptimizerDimension::spacing ? engine::DesignColumn::spacing : engine::DesignColumn::length;
 }
 
 // The search's step sizes: coarse until it has passed the best point, then fine.
-enum class SearchSteps : std::int16_t { Coarse, Fine };
+enum class SearchSteps : std::int16_t { coarse, fine };
 
 struct OptimizerState {
-  OptimizerGoal goal = OptimizerGoal::None;
-  OptimizerDimension dimension = OptimizerDimension::None;
+  OptimizerGoal goal = OptimizerGoal::none;
+  OptimizerDimension dimension = OptimizerDimension::none;
   std::int16_t element = 0;    // the chosen element, 1 the reflector
   std::string goalText;
   std::string dimensionText;
@@ -88,7 +88,7 @@ struct OptimizerState {
   std::int16_t cycle = 0;
   bool hasRun = false;
   // The search.
-  SearchSteps steps = SearchSteps::Coarse;
+  SearchSteps steps = SearchSteps::coarse;
   std::int16_t stepDirection = 0;
   double stepFactor = 0;
   double lengthStep = 0;   // DEL keeps its step sizes between calls
@@ -116,12 +116,12 @@ struct FileState {
 
 // The Smith chart's reference resistance.
 enum class SmithReference : std::int16_t {
-  Fixed,       // 52 ohms, the feed impedances as they are
-  Normalized,  // the normalized radiation resistance, the matched impedances
+  fixed,       // 52 ohms, the feed impedances as they are
+  normalized,  // the normalized radiation resistance, the matched impedances
 };
 
 struct ChartState {
-  SmithReference smithReference = SmithReference::Fixed;
+  SmithReference smithReference = SmithReference::fixed;
   std::array<double, engine::maxElements + 1> smithX{};
   std::array<double, engine::maxElements + 1> smithY{};
   std::string screenTitle;

@@ -44,7 +44,7 @@ bool pollForEscape(platform::Keyboard& keyboard) {
 
 bool runAnalysisStep(state::Session& s, int row, double frequency, const engine::SweepPoint* computed) {
   auto& st = s.state;
-  const bool optimizing = st.optimizer.goal != state::OptimizerGoal::None;
+  const bool optimizing = st.optimizer.goal != state::OptimizerGoal::none;
   st.frequency.frequencyText = core::numberToText(frequency);
 
   // The optimizer's first cycle wipes the set-up heading before its results appear.

@@ -59,7 +59,7 @@ state::FlowPoint runCentreFrequency(state::Session& s) {
         evaluateVswr(screen, st.results.table, sweep.pointCount, st.results.referenceRow, st.colors, fieldRow);
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;
-    return state::FlowPoint::ChartPrompt;
+    return state::FlowPoint::chartPrompt;
   }
 }
 

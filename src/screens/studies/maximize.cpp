@@ -70,7 +70,7 @@ state::FlowPoint runCycles(state::Session& s) {
     st.results.referenceRow = 2;
     st.results.normalizedResistance = ref.normalizedResistance;
     st.results.shuntReactance = ref.shuntReactance;
-    if (searchStep(s) == SearchDecision::Stop) return endAtTable(s);
+    if (searchStep(s) == SearchDecision::stop) return endAtTable(s);
     ++o.cycle;
   }
 }
@@ -99,13 +99,14 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
   auto& o = st.optimizer;
 
   std::vector<std::string> methodTexts;
+  methodTexts.reserve(std::size(maximizeMethods));
   for (const MaximizeMethod& m : maximizeMethods) methodTexts.push_back(m.option);
   int method = 0;
   // Ctrl-Z means nothing here: the menu is simply offered again.
   do {
     method = showMenu(s, "Select Maximizing Method", methodTexts);
   } while (method < 0);
-  if (method == 0) return state::FlowPoint::VswrFrequencyPrompts;
+  if (method == 0) return state::FlowPoint::vswrFrequencyPrompts;
 
   const MaximizeMethod& chosen = maximizeMethods.at(method - 1);
   o.goal = chosen.goal;
@@ -126,15 +127,15 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
   } while (element < 0);
   if (element == 0) {
     o.hasRun = false;
-    return state::FlowPoint::VswrFrequencies;
+    return state::FlowPoint::vswrFrequencies;
   }
 
   // The spacings' menu starts at the driven element.
-  o.element = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::Length ? element : element + 1);
+  o.element = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::length ? element : element + 1);
   o.title = optimizerTitle(elements.at(element - 1), o.dimensionText, o.goalText);
   drawOptimizerHeadings(screen, st.colors, o.title, st.design.lengthUnitLabel);
   o.cycle = 1;
-  o.steps = state::SearchSteps::Coarse;
+  o.steps = state::SearchSteps::coarse;
 
   try {
     return runCycles(s);
@@ -147,8 +148,8 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
     }
     // The error handler resumes at the main menu, which must not find the
     // optimizer still running and go on with its analyses.
-    o.goal = state::OptimizerGoal::None;
-    o.dimension = state::OptimizerDimension::None;
+    o.goal = state::OptimizerGoal::none;
+    o.dimension = state::OptimizerDimension::none;
     throw;
   }
 }

@@ -8,10 +8,10 @@ using Goal = state::OptimizerGoal;
 using Dimension = state::OptimizerDimension;
 
 const std::array<MaximizeMethod, 4> maximizeMethods{{
-    {"  Gain as function of element length  ", Goal::ForwardGain, " Forward Gain", Dimension::Length, " element"},
-    {"  F/B  as function of element length  ", Goal::FrontToBack, " F/B", Dimension::Length, " element"},
-    {"  Gain as function of element spacing ", Goal::ForwardGain, " Forward Gain", Dimension::Spacing, " spacing"},
-    {"  F/B  as function of element spacing ", Goal::FrontToBack, " F/B", Dimension::Spacing, " spacing"},
+    {"  Gain as function of element length  ", Goal::forwardGain, " Forward Gain", Dimension::length, " element"},
+    {"  F/B  as function of element length  ", Goal::frontToBack, " F/B", Dimension::length, " element"},
+    {"  Gain as function of element spacing ", Goal::forwardGain, " Forward Gain", Dimension::spacing, " spacing"},
+    {"  F/B  as function of element spacing ", Goal::frontToBack, " F/B", Dimension::spacing, " spacing"},
 }};
 
 namespace {
@@ -20,7 +20,7 @@ std::string directorOption(int number) { return "  Director #" + core::numberToT
 
 std::vector<std::string> elementOptions(state::OptimizerDimension dimension, int elementCount) {
   std::vector<std::string> options;
-  if (dimension == Dimension::Length) {
+  if (dimension == Dimension::length) {
     options.push_back("  Reflector       ");
     options.push_back("  Driver          ");
     for (int k = 3; k <= elementCount; ++k) options.push_back(directorOption(k - 2));

@@ -47,15 +47,15 @@ std::string impedanceField(const std::string& text) {
 
 void DEL(state::OptimizerState& o, state::SearchSteps steps, state::OptimizerDimension dimension, int direction,
          double& factor) {
-  if (steps == state::SearchSteps::Coarse) {
+  if (steps == state::SearchSteps::coarse) {
     o.lengthStep = core::single(0.01f);
     o.spacingStep = core::single(0.04f);
   } else {
     o.lengthStep = core::single(0.002f);
     o.spacingStep = core::single(0.008f);
   }
-  if (dimension == state::OptimizerDimension::Length) factor = 1 - direction * o.lengthStep;
-  if (dimension == state::OptimizerDimension::Spacing) factor = 1 - direction * o.spacingStep;
+  if (dimension == state::OptimizerDimension::length) factor = 1 - direction * o.lengthStep;
+  if (dimension == state::OptimizerDimension::spacing) factor = 1 - direction * o.spacingStep;
 }
 
 void printProgressLine(platform::TextScreen& screen, ui::ScreenColors colors, const engine::ResultTable& table,
@@ -106,7 +106,7 @@ class Search {
 
   SearchDecision decide() {
     const engine::AnalysisResult& maximizing = st_.results.table.row(2);
-    o_.objective = o_.goal == state::OptimizerGoal::ForwardGain ? maximizing.forwardGainDbi : maximizing.frontToBackDb;
+    o_.objective = o_.goal == state::OptimizerGoal::forwardGain ? maximizing.forwardGainDbi : maximizing.frontToBackDb;
     o_.trialText = entry_;
     DEL(o_, o_.steps, o_.dimension, o_.stepDirection, o_.stepFactor);
     if (o_.cycle == 1) {
@@ -122,8 +122,8 @@ class Search {
  private:
   void setEntry(double value) { entry_ = core::numberToText(value); }
   double trial() const { return core::textToNumber(o_.trialText); }
-  void goOn() { decision_ = SearchDecision::AnotherCycle; }
-  void stop() { decision_ = SearchDecision::Stop; }
+  void goOn() { decision_ = SearchDecision::anotherCycle; }
+  void stop() { decision_ = SearchDecision::stop; }
 
   // Later lines follow the previous one, wherever the cursor was left.
   int progressRow() const {
@@ -181,12 +181,12 @@ class Search {
       setEntry(core::textToNumber(entry_) * o_.stepFactor);
       goOn();
       o_.lastObjective = o_.objective;
-    } else if (o_.steps == state::SearchSteps::Coarse) {
+    } else if (o_.steps == state::SearchSteps::coarse) {
       // One step past the best point: back a quarter coarse step behind it, then fine steps.
       setEntry(trial() / (std::sqrt(std::sqrt(o_.stepFactor)) * o_.stepFactor));
-      o_.steps = state::SearchSteps::Fine;
+      o_.steps = state::SearchSteps::fine;
       o_.lastObjective = -99;
-      DEL(o_, state::SearchSteps::Fine, o_.dimension, o_.stepDirection, o_.stepFactor);
+      DEL(o_, state::SearchSteps::fine, o_.dimension, o_.stepDirection, o_.stepFactor);
       goOn();
       --o_.cycle;
     } else {
@@ -212,7 +212,7 @@ class Search {
   state::ProgramState& st_;
   state::OptimizerState& o_;
   std::string& entry_;
-  SearchDecision decision_ = SearchDecision::Stop;
+  SearchDecision decision_ = SearchDecision::stop;
 };
 
 }  // namespace

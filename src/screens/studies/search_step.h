@@ -12,7 +12,7 @@
 
 namespace lobecad::studies {
 
-enum class SearchDecision { AnotherCycle, Stop };
+enum class SearchDecision { anotherCycle, stop };
 
 // DEL: sets the step sizes for coarse or fine steps and factor = 1 - direction x
 // step of the dimension (no dimension leaves it).

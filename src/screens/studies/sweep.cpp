@@ -47,7 +47,7 @@ bool askQuestions(state::Session& s) {
     const ui::FieldResult answer = ask(9, core::numberToText(shown));
     if (answer.escaped()) {
       ui::BL2(screen, st.colors, st.files.fileName);
-      if (st.frequency.referenceFrequency != 0 && st.optimizer.goal == state::OptimizerGoal::None) {
+      if (st.frequency.referenceFrequency != 0 && st.optimizer.goal == state::OptimizerGoal::none) {
         st.frequency.frequencyText = core::numberToText(st.frequency.referenceFrequency);
       }
       return false;
@@ -128,14 +128,14 @@ state::FlowPoint runPointLoop(state::Session& s) {
 state::FlowPoint endAtTable(state::Session& s) {
   ui::BD(s.io);
   ui::waitAnyKey(s.io, s.state.colors);
-  s.state.optimizer.goal = state::OptimizerGoal::None;
-  s.state.optimizer.dimension = state::OptimizerDimension::None;
-  return state::FlowPoint::TableEditor;
+  s.state.optimizer.goal = state::OptimizerGoal::none;
+  s.state.optimizer.dimension = state::OptimizerDimension::none;
+  return state::FlowPoint::tableEditor;
 }
 
 state::FlowPoint runSweep(state::Session& s) {
   drawScreen(s);
-  if (!askQuestions(s)) return state::FlowPoint::MainMenu;
+  if (!askQuestions(s)) return state::FlowPoint::mainMenu;
   return runPointLoop(s);
 }
 

@@ -40,14 +40,14 @@ void applyBandDefaults(state::ProgramState& st) {
 state::FlowPoint runVswrFrequencies(state::Session& s) {
   auto& screen = s.io.screen;
   auto& st = s.state;
-  st.optimizer.goal = state::OptimizerGoal::None;
-  st.optimizer.dimension = state::OptimizerDimension::None;
+  st.optimizer.goal = state::OptimizerGoal::none;
+  st.optimizer.dimension = state::OptimizerDimension::none;
   ui::normalColors(screen, st.colors);
   screen.clear();
   ui::BOR(screen, st.colors);
   ui::BL2(screen, st.colors, st.files.fileName);
   ui::TL4(screen, " Set VSWR Frequencies", st.files.currentDirectory, st.colors);
-  if (st.optimizer.hasRun) return state::FlowPoint::MaximizeScreen;
+  if (st.optimizer.hasRun) return state::FlowPoint::maximizeScreen;
   return runVswrFrequencyPrompts(s);
 }
 
@@ -57,7 +57,7 @@ namespace {
 // goes back a prompt, and from the first one to the method menu.
 class FrequencyPrompts {
  public:
-  enum class Step { Maximizing, Lower, Upper, MethodMenu, Maximize };
+  enum class Step { maximizing, lower, upper, methodMenu, maximize };
 
   explicit FrequencyPrompts(state::Session& s) : s_(s), set_(s.state.frequencySet) {}
 
@@ -66,17 +66,17 @@ class FrequencyPrompts {
         askFrequency(s_, 3, "Maximizing Frequency (mHz) ", core::numberToText(set_.maximizingFrequency));
     if (field.escaped()) {
       ui::CL1(s_.io.screen, 4);
-      return Step::MethodMenu;
+      return Step::methodMenu;
     }
     if (field.kept()) {
-      if (set_.maximizingFrequency == 0) return Step::Maximizing;
+      if (set_.maximizingFrequency == 0) return Step::maximizing;
       showKept(s_.io.screen, field, set_.maximizingFrequency);
     } else {
       set_.maximizingFrequency = core::textToNumber(field.text);
     }
     applyBandDefaults(s_.state);
     lowerRefused_ = false;
-    return Step::Lower;
+    return Step::lower;
   }
 
   // A lower frequency above the maximizing one is refused: asked again with
@@ -86,15 +86,15 @@ class FrequencyPrompts {
     const ui::FieldResult field = askFrequency(s_, 4, "Lower VSWR Frequency (mHz) ", previous);
     if (field.escaped()) {
       ui::CL1(s_.io.screen, 4);
-      return Step::Maximizing;
+      return Step::maximizing;
     }
     if (field.kept()) {
       showKept(s_.io.screen, field, set_.lowerVswrFrequency);
-      return Step::Upper;
+      return Step::upper;
     }
     set_.lowerVswrFrequency = core::textToNumber(field.text);
     lowerRefused_ = set_.lowerVswrFrequency > set_.maximizingFrequency;
-    return lowerRefused_ ? Step::Lower : Step::Upper;
+    return lowerRefused_ ? Step::lower : Step::upper;
   }
 
   // An upper frequency below the maximizing one is refused and forgotten.
@@ -105,16 +105,16 @@ class FrequencyPrompts {
       ui::CL1(s_.io.screen, 5);
       applyBandDefaults(s_.state);
       lowerRefused_ = false;
-      return Step::Lower;
+      return Step::lower;
     }
     if (field.kept()) {
       showKept(s_.io.screen, field, set_.upperVswrFrequency);
-      return Step::Maximize;
+      return Step::maximize;
     }
     set_.upperVswrFrequency = core::textToNumber(field.text);
-    if (set_.upperVswrFrequency >= set_.maximizingFrequency) return Step::Maximize;
+    if (set_.upperVswrFrequency >= set_.maximizingFrequency) return Step::maximize;
     set_.upperVswrFrequency = 0;
-    return Step::Upper;
+    return Step::upper;
   }
 
  private:
@@ -128,14 +128,14 @@ class FrequencyPrompts {
 state::FlowPoint runVswrFrequencyPrompts(state::Session& s) {
   using Step = FrequencyPrompts::Step;
   FrequencyPrompts prompts(s);
-  Step step = Step::Maximizing;
+  Step step = Step::maximizing;
   for (;;) {
     switch (step) {
-      case Step::Maximizing: step = prompts.maximizing(); break;
-      case Step::Lower: step = prompts.lower(); break;
-      case Step::Upper: step = prompts.upper(); break;
-      case Step::MethodMenu: return state::FlowPoint::MaximizeMethodMenu;
-      case Step::Maximize: return state::FlowPoint::MaximizeScreen;
+      case Step::maximizing: step = prompts.maximizing(); break;
+      case Step::lower: step = prompts.lower(); break;
+      case Step::upper: step = prompts.upper(); break;
+      case Step::methodMenu: return state::FlowPoint::maximizeMethodMenu;
+      case Step::maximize: return state::FlowPoint::maximizeScreen;
     }
   }
 }

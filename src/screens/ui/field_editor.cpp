@@ -42,12 +42,12 @@ void singleKey(Platform& io, std::string_view allowedChars, FieldResult& result)
   for (;;) {
     const platform::Key key = io.keyboard.wait();
     if (key.code == keys::ctrlZ) {
-      result.end = FieldEnd::CtrlZ;
+      result.end = FieldEnd::ctrlZ;
       result.text = std::string(1, static_cast<char>(keys::ctrlZ));
       return;
     }
     if (isPlain(key, keys::escape) || isPlain(key, keys::enter)) {
-      result.end = key.code == keys::escape ? FieldEnd::Escape : FieldEnd::Enter;
+      result.end = key.code == keys::escape ? FieldEnd::escape : FieldEnd::enter;
       result.text = std::string(1, static_cast<char>(key.code));
       return;
     }
@@ -102,13 +102,13 @@ bool editLine(Platform& io, int maxLength, std::string_view allowedChars, bool p
     const platform::Key key = io.keyboard.wait();
 
     if (previousShown && key.extended && isNavigationKey(key.code)) {
-      result.end = FieldEnd::Navigation;
+      result.end = FieldEnd::navigation;
       value = std::string(1, static_cast<char>(key.code));
       normalColors(screen, colors);
       return false;
     }
     if (isPlain(key, keys::escape)) {
-      result.end = FieldEnd::Escape;
+      result.end = FieldEnd::escape;
       value = std::string(1, static_cast<char>(keys::escape));
       normalColors(screen, colors);
       return false;

@@ -11,10 +11,10 @@
 namespace lobecad::ui {
 
 enum class FieldEnd {
-  Enter,       // Enter, or the one key of single-key mode
-  Escape,
-  CtrlZ,       // single-key mode only
-  Navigation,  // Del, Up, Down, Left, Right, Home, PgUp, PgDn or End
+  enter,       // Enter, or the one key of single-key mode
+  escape,
+  ctrlZ,       // single-key mode only
+  navigation,  // Del, up, down, left, right, home, pgUp, pgDn or End
 };
 
 struct FieldResult {
@@ -22,14 +22,14 @@ struct FieldResult {
   // value (numeric field), 27 Escape, 26 Ctrl-Z, or the navigation key's scan
   // code.
   std::string text;
-  FieldEnd end = FieldEnd::Enter;
+  FieldEnd end = FieldEnd::enter;
   // Where the field was opened: the cursor when GK6 was called.
   int row = 0;
   int col = 0;
 
-  bool escaped() const { return end == FieldEnd::Escape; }
+  bool escaped() const { return end == FieldEnd::escape; }
   // Enter with nothing typed (or a numeric value of 0): the previous value stays.
-  bool kept() const { return end == FieldEnd::Enter && (text.empty() || text == "\r"); }
+  bool kept() const { return end == FieldEnd::enter && (text.empty() || text == "\r"); }
 };
 
 // GK6: reads a field or a single key. previous is shown in a numeric field

@@ -65,13 +65,13 @@ WindowGeometry openWindow(TextScreen& screen, const std::string& title, int line
 }
 
 // The keys both routines end on: Ctrl-Z, Enter and Escape.
-enum class EndKey { None, CtrlZ, Enter, Escape };
+enum class EndKey { none, ctrlZ, enter, escape };
 
 EndKey endKeyOf(const platform::Key& key) {
-  if (key.code == keys::ctrlZ) return EndKey::CtrlZ;
-  if (!key.extended && key.code == keys::enter) return EndKey::Enter;
-  if (!key.extended && key.code == keys::escape) return EndKey::Escape;
-  return EndKey::None;
+  if (key.code == keys::ctrlZ) return EndKey::ctrlZ;
+  if (!key.extended && key.code == keys::enter) return EndKey::enter;
+  if (!key.extended && key.code == keys::escape) return EndKey::escape;
+  return EndKey::none;
 }
 
 int hotKeyOf(const std::string& option) {
@@ -137,10 +137,10 @@ int PM5(platform::Platform& io, const Menu& menu, ScreenColors colors, ScreenCol
     for (bool reading = true; reading;) {
       const platform::Key key = io.keyboard.wait();
       switch (endKeyOf(key)) {
-        case EndKey::CtrlZ: return -1;
-        case EndKey::Enter: return choice;
-        case EndKey::Escape: return 0;
-        case EndKey::None: break;
+        case EndKey::ctrlZ: return -1;
+        case EndKey::enter: return choice;
+        case EndKey::escape: return 0;
+        case EndKey::none: break;
       }
       if (!key.extended) {
         const auto match = std::find(hot.begin(), hot.end(), upperCode(key.code));
@@ -290,18 +290,18 @@ class PickList {
 
 // What an extended key did: moved the choice, ran into an end of the list (the
 // error beep, and the list drawn again), or nothing at all (the beep alone).
-enum class Move { Moved, HitEnd, NoMove };
+enum class Move { moved, hitEnd, noMove };
 
 Move moveInList(PickList& list, int scanCode) {
-  const auto hit = [](bool moved) { return moved ? Move::Moved : Move::HitEnd; };
+  const auto hit = [](bool moved) { return moved ? Move::moved : Move::hitEnd; };
   switch (scanCode) {
     case keys::down: return hit(list.down());
     case keys::up: return hit(list.up());
     case keys::pageUp: return hit(list.pageUp());
     case keys::pageDown: return hit(list.pageDown());
-    case keys::home: list.home(); return Move::Moved;
-    case keys::end: list.end(); return Move::Moved;
-    default: return Move::NoMove;
+    case keys::home: list.home(); return Move::moved;
+    case keys::end: list.end(); return Move::moved;
+    default: return Move::noMove;
   }
 }
 
@@ -321,21 +321,21 @@ int PL5(platform::Platform& io, const std::string& title, int pageRows, const st
   for (;;) {
     const platform::Key key = io.keyboard.wait();
     switch (endKeyOf(key)) {
-      case EndKey::CtrlZ: return -1;
-      case EndKey::Escape: return 0;
-      case EndKey::Enter:
+      case EndKey::ctrlZ: return -1;
+      case EndKey::escape: return 0;
+      case EndKey::enter:
         if (list.count() > 0) return list.choice();
         BD(io);  // nothing to choose in an empty list
         continue;
-      case EndKey::None: break;
+      case EndKey::none: break;
     }
     if (!key.extended || list.count() == 0) {
       BD(io);
       continue;
     }
     const Move move = moveInList(list, key.code);
-    if (move != Move::Moved) BD(io);
-    if (move != Move::NoMove) list.draw();
+    if (move != Move::moved) BD(io);
+    if (move != Move::noMove) list.draw();
   }
 }
 
