@@ -77,13 +77,13 @@ TEST(YagiFile, AWrittenBeamReadsBackTheSame) {
   engine::BeamDescription beam;
   beam.name = "Test \"beam\"\twith\\escapes";
   beam.notes = "two\nlines";
-  beam.units = engine::BeamUnits::Inches;
-  beam.lengths = engine::LengthKind::Physical;
+  beam.units = engine::BeamUnits::inches;
+  beam.lengths = engine::LengthKind::physical;
   beam.frequencyMhz = 28.4;
   beam.bandLowMhz = 28;
   beam.bandHighMhz = 29.7;
   beam.feed = {37.5, "gamma match"};
-  beam.boom = engine::Boom{2, engine::BoomMaterial::Conducting, engine::ElementMounting::InsulatedThrough, 4.5};
+  beam.boom = engine::Boom{2, engine::BoomMaterial::conducting, engine::ElementMounting::insulatedThrough, 4.5};
   beam.elements = {{"R", 0, {{48, 1.25}, {36, 1}, {114.1, 0.75}}, false, 0},
                    {"", 60.25, {{200.3, 0.875}}, true, 0},
                    {"D1", 120.1, {{48, 1.25}, {98.3, 0.75}}, false, 0}};
@@ -124,10 +124,10 @@ TEST(YagiFile, TheKindOfAnUnnamedInputIsToldByItsFirstLine) {
 }
 
 TEST(BoomCorrection, TheFitsGiveThePublishedFigures) {
-  const engine::Boom through{0, engine::BoomMaterial::Conducting, engine::ElementMounting::Through, 0};
-  const engine::Boom insulated{0, engine::BoomMaterial::Conducting, engine::ElementMounting::InsulatedThrough, 0};
-  const engine::Boom above{0, engine::BoomMaterial::Conducting, engine::ElementMounting::Above, 0};
-  const engine::Boom plastic{0, engine::BoomMaterial::Insulating, engine::ElementMounting::Through, 0};
+  const engine::Boom through{0, engine::BoomMaterial::conducting, engine::ElementMounting::through, 0};
+  const engine::Boom insulated{0, engine::BoomMaterial::conducting, engine::ElementMounting::insulatedThrough, 0};
+  const engine::Boom above{0, engine::BoomMaterial::conducting, engine::ElementMounting::above, 0};
+  const engine::Boom plastic{0, engine::BoomMaterial::insulating, engine::ElementMounting::through, 0};
   // A 1.5 in boom at 50 MHz, the elements through it: about 0.15 of its diameter.
   EXPECT_NEAR(*engine::boomCorrectionFraction(through, 0.0381 / (299.792458 / 50.1)), 0.151, 0.002);
   // A 3/4 in boom at 144 MHz, insulated through it: 10.6 percent.
@@ -145,7 +145,7 @@ TEST(BoomCorrection, ElectricalAndPhysicalLengthsDifferByItAtTheTips) {
   EXPECT_DOUBLE_EQ(physical[0].length, 1000 + correction);
   // The same beam written with its physical lengths analyses the same.
   engine::BeamDescription asCut = beam;
-  asCut.lengths = engine::LengthKind::Physical;
+  asCut.lengths = engine::LengthKind::physical;
   for (auto& e : asCut.elements) e.sections = engine::physicalSections(beam, e);
   const engine::ElementGeometry a = engine::beamGeometry(beam);
   const engine::ElementGeometry b = engine::beamGeometry(asCut);
@@ -191,7 +191,7 @@ TEST(TaperCorrection, TheTaperedExampleStaysWhereItWasAgainstNec2TubeByTube) {
     fields >> f >> r >> x >> gain >> fb;
     ++points;
     SCOPED_TRACE(f);
-    const engine::Analysis mom = engine::analyseModel({engine::AnalysisModel::Mom, 0}, geometry, n, f);
+    const engine::Analysis mom = engine::analyseModel({engine::AnalysisModel::mom, 0}, geometry, n, f);
     const engine::AnalysisResult row = engine::resultRow(mom, f);
     EXPECT_NEAR(row.forwardGainDbi, gain, 0.6);
     EXPECT_NEAR(row.feedResistance, r, 11);

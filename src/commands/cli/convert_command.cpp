@@ -52,7 +52,7 @@ DesignKind targetKind(const ConvertOptions& o) {
 std::string inpBytes(const LoadedDesign& d, const engine::BeamDescription& beam) {
   if (const auto why = formats::whyNotInDesignFile(beam)) throw CommandError(ExitCode::badInput, d.where, *why);
   if (!beam.notes.empty() || beam.frequencyMhz > 0 || beam.bandLowMhz > 0 || !beam.feed.matching.empty() ||
-      beam.feed.impedanceOhm != 50 || beam.lengths == engine::LengthKind::Physical || std::any_of(beam.elements.begin(), beam.elements.end(), [](const auto& e) { return !e.name.empty(); }))
+      beam.feed.impedanceOhm != 50 || beam.lengths == engine::LengthKind::physical || std::any_of(beam.elements.begin(), beam.elements.end(), [](const auto& e) { return !e.name.empty(); }))
     warn(d.where, "a .INP file keeps only the elements: the notes, frequency, band, feed and element names are left out");
   return formats::writeDesignFile(formats::designFromBeam(beam), core::localCalendarTime(std::time(nullptr)));
 }

@@ -127,9 +127,9 @@ CutList cutList(const LoadedDesign& d, const CutOptions& o) {
     list.boomDiameter = b.diameter * diameterFactor;
     list.overhang = b.overhang * lengthFactor;
     list.boomLength = list.span + 2 * list.overhang;
-    const std::string material = b.material == engine::BoomMaterial::Conducting ? "conducting" : "insulating";
-    const std::string mounting = b.mounting == engine::ElementMounting::Through            ? "elements through it, touching it"
-                                 : b.mounting == engine::ElementMounting::InsulatedThrough ? "elements through it, insulated"
+    const std::string material = b.material == engine::BoomMaterial::conducting ? "conducting" : "insulating";
+    const std::string mounting = b.mounting == engine::ElementMounting::through            ? "elements through it, touching it"
+                                 : b.mounting == engine::ElementMounting::insulatedThrough ? "elements through it, insulated"
                                                                                             : "elements above it";
     list.boomText = "Boom " + diameterText(list, list.boomDiameter) + " " + material + ", " + mounting;
   }

@@ -18,12 +18,12 @@ struct UnitRow {
 };
 
 constexpr std::array<UnitRow, 6> unitRows{{
-    {BeamUnits::Millimetres, "mm", 0.001, 0.001},
-    {BeamUnits::Centimetres, "cm", 0.01, 0.01},
-    {BeamUnits::Metres, "m", 1, 1},
-    {BeamUnits::Inches, "in", 0.0254, 0.0254},
-    {BeamUnits::FeetInches, "ft/in", 0.3048, 0.0254},
-    {BeamUnits::MetresCentimetres, "m/cm", 1, 0.01},
+    {BeamUnits::millimetres, "mm", 0.001, 0.001},
+    {BeamUnits::centimetres, "cm", 0.01, 0.01},
+    {BeamUnits::metres, "m", 1, 1},
+    {BeamUnits::inches, "in", 0.0254, 0.0254},
+    {BeamUnits::feetInches, "ft/in", 0.3048, 0.0254},
+    {BeamUnits::metresCentimetres, "m/cm", 1, 0.01},
 }};
 
 const UnitRow& unitRow(BeamUnits units) {
@@ -59,16 +59,16 @@ bool tapered(const BeamElement& element) { return element.sections.size() > 1; }
 double freeSpaceWavelength(double frequencyMhz) { return 299.792458 / frequencyMhz; }
 
 std::optional<double> boomCorrectionFraction(const Boom& boom, double b) {
-  if (boom.material == BoomMaterial::Insulating || boom.mounting == ElementMounting::Above) return 0.0;
+  if (boom.material == BoomMaterial::insulating || boom.mounting == ElementMounting::above) return 0.0;
   if (!(b >= 0) || b > widestFittedBoom) return std::nullopt;
-  if (boom.mounting == ElementMounting::Through) return 733 * b * (0.055 - b) - 504 * b * (0.03 - b);
+  if (boom.mounting == ElementMounting::through) return 733 * b * (0.055 - b) - 504 * b * (0.03 - b);
   return 12.5975 * b - 114.5 * b * b;
 }
 
 std::optional<double> boomCorrection(const BeamDescription& beam) {
   if (!beam.boom) return 0.0;
   const Boom& boom = *beam.boom;
-  if (boom.material == BoomMaterial::Insulating || boom.mounting == ElementMounting::Above) return 0.0;
+  if (boom.material == BoomMaterial::insulating || boom.mounting == ElementMounting::above) return 0.0;
   if (!(beam.frequencyMhz > 0)) return std::nullopt;
   const double diameterMetres = boom.diameter * metresPerDiameterUnit(beam.units);
   const auto fraction = boomCorrectionFraction(boom, diameterMetres / freeSpaceWavelength(beam.frequencyMhz));
@@ -140,7 +140,7 @@ std::vector<TubeSection> withTips(std::vector<TubeSection> sections, double chan
 
 std::vector<TubeSection> electricalSectionsInMetres(const BeamDescription& beam, const BeamElement& element) {
   std::vector<TubeSection> sections = element.sections;
-  if (beam.lengths == LengthKind::Physical) sections = withTips(sections, -boomCorrection(beam).value_or(0));
+  if (beam.lengths == LengthKind::physical) sections = withTips(sections, -boomCorrection(beam).value_or(0));
   const double lengthFactor = metresPerLengthUnit(beam.units);
   const double diameterFactor = metresPerDiameterUnit(beam.units);
   for (TubeSection& s : sections) {
@@ -151,7 +151,7 @@ std::vector<TubeSection> electricalSectionsInMetres(const BeamDescription& beam,
 }
 
 std::vector<TubeSection> physicalSections(const BeamDescription& beam, const BeamElement& element) {
-  if (beam.lengths == LengthKind::Physical) return element.sections;
+  if (beam.lengths == LengthKind::physical) return element.sections;
   return withTips(element.sections, boomCorrection(beam).value_or(0));
 }
 

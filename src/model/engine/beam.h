@@ -15,7 +15,7 @@ namespace lobecad::engine {
 // The one unit of a beam's lengths and diameters; the two mixed ones are those
 // of the .INP design file (lengths and positions in the first, diameters in the
 // second).
-enum class BeamUnits { Millimetres, Centimetres, Metres, Inches, FeetInches, MetresCentimetres };
+enum class BeamUnits { millimetres, centimetres, metres, inches, feetInches, metresCentimetres };
 
 // "mm", "cm", "m", "in", "ft/in", "m/cm"; nothing for another text.
 std::optional<BeamUnits> beamUnitsFromName(std::string_view name);
@@ -39,15 +39,15 @@ struct BeamElement {
   int line = 0;           // where the element starts in its file, for messages; 0 when unknown
 };
 
-enum class BoomMaterial { Conducting, Insulating };
+enum class BoomMaterial { conducting, insulating };
 // Through the boom touching it, through it on insulating sleeves, or above it
 // on insulators, clear of it.
-enum class ElementMounting { Through, InsulatedThrough, Above };
+enum class ElementMounting { through, insulatedThrough, above };
 
 struct Boom {
   double diameter = 0;
-  BoomMaterial material = BoomMaterial::Conducting;
-  ElementMounting mounting = ElementMounting::Through;
+  BoomMaterial material = BoomMaterial::conducting;
+  ElementMounting mounting = ElementMounting::through;
   double overhang = 0;  // beyond the reflector and beyond the front director, each
 };
 
@@ -58,13 +58,13 @@ struct Feed {
 
 // Whether the element lengths of a beam are what the engine analyses (the
 // lengths without a boom) or what is cut, the boom's correction included.
-enum class LengthKind { Electrical, Physical };
+enum class LengthKind { electrical, physical };
 
 struct BeamDescription {
   std::string name;
   std::string notes;
-  BeamUnits units = BeamUnits::Millimetres;
-  LengthKind lengths = LengthKind::Electrical;
+  BeamUnits units = BeamUnits::millimetres;
+  LengthKind lengths = LengthKind::electrical;
   double frequencyMhz = 0;  // 0: none given
   double bandLowMhz = 0;    // 0 and 0: none given
   double bandHighMhz = 0;

@@ -18,17 +18,17 @@ struct UnitPair {
 };
 
 constexpr UnitPair unitPairs[] = {
-    {engine::UnitSystem::FeetInches, engine::BeamUnits::FeetInches, "E"},
-    {engine::UnitSystem::MetersCentimeters, engine::BeamUnits::MetresCentimetres, "M"},
-    {engine::UnitSystem::InchesInches, engine::BeamUnits::Inches, "I"},
-    {engine::UnitSystem::CentimetersCentimeters, engine::BeamUnits::Centimetres, "C"},
+    {engine::UnitSystem::feetInches, engine::BeamUnits::feetInches, "E"},
+    {engine::UnitSystem::metersCentimeters, engine::BeamUnits::metresCentimetres, "M"},
+    {engine::UnitSystem::inchesInches, engine::BeamUnits::inches, "I"},
+    {engine::UnitSystem::centimetersCentimeters, engine::BeamUnits::centimetres, "C"},
 };
 
 // The table's units for a beam's: the same where the table has them.
 engine::BeamUnits tableUnits(engine::BeamUnits units) {
   switch (units) {
-    case engine::BeamUnits::Millimetres: return engine::BeamUnits::Centimetres;
-    case engine::BeamUnits::Metres: return engine::BeamUnits::MetresCentimetres;
+    case engine::BeamUnits::millimetres: return engine::BeamUnits::centimetres;
+    case engine::BeamUnits::metres: return engine::BeamUnits::metresCentimetres;
     default: return units;
   }
 }

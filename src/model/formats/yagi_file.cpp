@@ -136,12 +136,12 @@ engine::Boom boom(const toml::table& table) {
   b.diameter = positive(*diameter, "boom.diameter");
   if (const toml::node* n = table.get("material"))
     b.material = choice<engine::BoomMaterial>(
-        *n, "boom.material", {{"conducting", engine::BoomMaterial::Conducting}, {"insulating", engine::BoomMaterial::Insulating}});
+        *n, "boom.material", {{"conducting", engine::BoomMaterial::conducting}, {"insulating", engine::BoomMaterial::insulating}});
   if (const toml::node* n = table.get("elements"))
     b.mounting = choice<engine::ElementMounting>(*n, "boom.elements",
-                                                 {{"through", engine::ElementMounting::Through},
-                                                  {"insulated", engine::ElementMounting::InsulatedThrough},
-                                                  {"above", engine::ElementMounting::Above}});
+                                                 {{"through", engine::ElementMounting::through},
+                                                  {"insulated", engine::ElementMounting::insulatedThrough},
+                                                  {"above", engine::ElementMounting::above}});
   if (const toml::node* n = table.get("overhang")) {
     b.overhang = number(*n, "boom.overhang");
     if (b.overhang < 0) fail(lineOf(*n), "boom.overhang", "must be 0 or more");
@@ -236,14 +236,14 @@ void checkBeam(const BeamDescription& beam) {
   if (beam.boom) {
     const engine::Boom& b = *beam.boom;
     if (!(b.diameter > 0)) fail(0, "boom.diameter", "must be greater than 0");
-    const bool corrects = b.material == engine::BoomMaterial::Conducting && b.mounting != engine::ElementMounting::Above;
+    const bool corrects = b.material == engine::BoomMaterial::conducting && b.mounting != engine::ElementMounting::above;
     if (corrects && !(beam.frequencyMhz > 0))
       fail(0, "boom", "elements through a conducting boom need frequency_mhz: the boom's correction depends on it");
     if (!engine::boomCorrection(beam))
       fail(0, "boom.diameter",
            "the boom is more than 0.055 wavelengths thick at " + numberText(beam.frequencyMhz) +
                " MHz, beyond what the boom corrections were fitted to");
-    if (beam.lengths == engine::LengthKind::Physical) {
+    if (beam.lengths == engine::LengthKind::physical) {
       const double correction = engine::boomCorrection(beam).value_or(0);
       for (std::size_t i = 0; i < elements.size(); ++i) {
         const auto& sections = elements[i].sections;
@@ -270,15 +270,15 @@ BeamDescription readYagiFile(std::string_view bytes) {
   const toml::node* units = document.get("units");
   if (!units) fail(0, "units", "missing: the unit of every length and diameter, \"mm\", \"cm\", \"m\", \"in\", \"ft/in\" or \"m/cm\"");
   beam.units = choice<engine::BeamUnits>(*units, "units",
-                                         {{"mm", engine::BeamUnits::Millimetres},
-                                          {"cm", engine::BeamUnits::Centimetres},
-                                          {"m", engine::BeamUnits::Metres},
-                                          {"in", engine::BeamUnits::Inches},
-                                          {"ft/in", engine::BeamUnits::FeetInches},
-                                          {"m/cm", engine::BeamUnits::MetresCentimetres}});
+                                         {{"mm", engine::BeamUnits::millimetres},
+                                          {"cm", engine::BeamUnits::centimetres},
+                                          {"m", engine::BeamUnits::metres},
+                                          {"in", engine::BeamUnits::inches},
+                                          {"ft/in", engine::BeamUnits::feetInches},
+                                          {"m/cm", engine::BeamUnits::metresCentimetres}});
   if (const toml::node* n = document.get("lengths"))
     beam.lengths = choice<engine::LengthKind>(
-        *n, "lengths", {{"electrical", engine::LengthKind::Electrical}, {"physical", engine::LengthKind::Physical}});
+        *n, "lengths", {{"electrical", engine::LengthKind::electrical}, {"physical", engine::LengthKind::physical}});
   if (const toml::node* n = document.get("frequency_mhz")) beam.frequencyMhz = positive(*n, "frequency_mhz");
   if (const toml::node* n = document.get("band_mhz")) {
     const toml::array* band = n->as_array();
@@ -305,13 +305,13 @@ BeamDescription readYagiFile(std::string_view bytes) {
 
 std::string writeYagiFile(const BeamDescription& beam) {
   std::string unitsNote = "lengths, positions and diameters in " + std::string(engine::beamUnitsName(beam.units));
-  if (beam.units == engine::BeamUnits::FeetInches) unitsNote = "lengths and positions in ft, diameters in in";
-  if (beam.units == engine::BeamUnits::MetresCentimetres) unitsNote = "lengths and positions in m, diameters in cm";
+  if (beam.units == engine::BeamUnits::feetInches) unitsNote = "lengths and positions in ft, diameters in in";
+  if (beam.units == engine::BeamUnits::metresCentimetres) unitsNote = "lengths and positions in m, diameters in cm";
   std::string out = "# A LOBECAD beam design (.yagi): " + unitsNote + ".\n";
   out += "name = " + quoted(beam.name) + "\n";
   if (!beam.notes.empty()) out += "notes = " + quoted(beam.notes) + "\n";
   out += "units = " + quoted(engine::beamUnitsName(beam.units)) + "\n";
-  if (beam.lengths == engine::LengthKind::Physical) out += "lengths = \"physical\"\n";
+  if (beam.lengths == engine::LengthKind::physical) out += "lengths = \"physical\"\n";
   if (beam.frequencyMhz > 0) out += "frequency_mhz = " + numberText(beam.frequencyMhz) + "\n";
   if (beam.bandLowMhz > 0)
     out += "band_mhz = [" + numberText(beam.bandLowMhz) + ", " + numberText(beam.bandHighMhz) + "]\n";
@@ -321,10 +321,10 @@ std::string writeYagiFile(const BeamDescription& beam) {
     const engine::Boom& b = *beam.boom;
     out += "\n[boom]\ndiameter = " + numberText(b.diameter) + "\n";
     out += std::string("material = ") +
-           (b.material == engine::BoomMaterial::Conducting ? "\"conducting\"" : "\"insulating\"") + "\n";
+           (b.material == engine::BoomMaterial::conducting ? "\"conducting\"" : "\"insulating\"") + "\n";
     out += std::string("elements = ") +
-           (b.mounting == engine::ElementMounting::Through            ? "\"through\""
-            : b.mounting == engine::ElementMounting::InsulatedThrough ? "\"insulated\""
+           (b.mounting == engine::ElementMounting::through            ? "\"through\""
+            : b.mounting == engine::ElementMounting::insulatedThrough ? "\"insulated\""
                                                                        : "\"above\"") +
            "\n";
     if (b.overhang > 0) out += "overhang = " + numberText(b.overhang) + "\n";
