@@ -2,7 +2,7 @@
 // points: single-frequency analyses per second, one local run on one core and
 // a global run on every core, in the induced-EMF model; and the command line's
 // default run in the method of moments, to convergence (aim: well under a
-// minute with nec2c's verification).
+// minute with nec2c's verification); and the same judged by builds with errors.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -72,6 +72,35 @@ void optimizerMomToConvergence(benchmark::State& state) {
   state.counters["evaluations"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(optimizerMomToConvergence)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A local run of 400 evaluations in the method of moments, each judged by the
+// design alone (builds 0) or with 20 builds of 2 mm, 3 mm and 0.1 mm errors
+// (--robust p5), the builds on one thread or on every one.
+void optimizerMomRobust(benchmark::State& state) {
+  const engine::AntennaDesign d = sixteenElements();
+  const auto variables = optimize::selectVariables("all", d, 0.15);
+  optimize::Settings s;
+  s.model = {engine::AnalysisModel::Mom, 0};
+  s.frequencies = optimize::bandFrequencies(144, 146, 5);
+  s.limits.minSpacing = 2;
+  s.maxEvaluations = 400;
+  s.threads = state.range(1) == 0 ? 1 : engine::hardwareThreads();
+  s.robustness.builds = static_cast<int>(state.range(0));
+  s.robustness.percent = 5;
+  s.robustness.tolerances = {0.002, 0.003, 0.0001};
+  const std::atomic<bool> stop{false};
+  long evaluations = 0;
+  for (auto _ : state) evaluations += optimize::optimizeDesign(d, variables, s, stop, nullptr).evaluations;
+  state.counters["evaluations_per_s"] =
+      benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
+  state.counters["threads"] = s.threads;
+}
+BENCHMARK(optimizerMomRobust)
+    ->Args({0, 0})
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

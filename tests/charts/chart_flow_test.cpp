@@ -4,19 +4,19 @@
 
 #include <vector>
 
-#include "headless/headless_platform.h"
+#include "support/headless_session.h"
 
 namespace lobecad::charts {
 namespace {
 
 using state::FlowPoint;
 
-class ChartFlowTest : public ::testing::Test {
+class ChartFlowTest : public ::testing::Test, protected testsupport::HeadlessSession {
  protected:
   static constexpr int normal = 0x1E;    // yellow on blue
   static constexpr int reversed = 0x61;  // blue on brown, the bars' colours
 
-  ChartFlowTest() : hp(dir.path()) {
+  ChartFlowTest() {
     state.chars = ui::buildCharSets();
     state.files.currentDirectory = "C:\\";
     state.files.fileName = "TEST.INP";
@@ -54,10 +54,6 @@ class ChartFlowTest : public ::testing::Test {
   FlowPoint prompt() { return runChartPrompt(session); }
   FlowPoint options() { return runChartOptions(session); }
 
-  headless::TempDirectory dir;
-  headless::HeadlessPlatform hp;
-  state::ProgramState state;
-  state::Session session{hp.io(), state};
   std::vector<std::vector<std::string>> texts;          // the text screen's rows at each wait
   std::vector<platform::GraphicsScreen> canvases;       // and the canvas
 };

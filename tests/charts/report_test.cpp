@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/headless_platform.h"
+#include "support/headless_session.h"
 #include "ui/char_sets.h"
 
 namespace lobecad::charts {
@@ -14,13 +14,8 @@ namespace {
 const std::string dashes(79, '-');
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-class HardCopy : public ::testing::Test {
+class HardCopy : public ::testing::Test, protected testsupport::HeadlessSession {
  protected:
-  headless::TempDirectory dir;
-  headless::HeadlessPlatform hp{dir.path()};
-  state::ProgramState state;
-  state::Session session{hp.io(), state};
-
   void SetUp() override {
     state.chars = ui::buildCharSets();
     hp.screen.setColors(state.colors.fg, state.colors.bg);

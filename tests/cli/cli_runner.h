@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,9 +28,11 @@ struct ProgramRun {
 inline std::string example(const std::string& name) { return std::string(LOBECAD_SOURCE_DIR) + "/examples/" + name; }
 
 // The program runs in `workDir` with the arguments as given, never through a shell.
-// environment: extra NAME=VALUE settings for the program.
+// environment: extra NAME=VALUE settings for the program; inChild runs in the
+// child just before the program, its standard streams already open.
 inline ProgramRun runLobecad(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                             const std::string& input = {}, const std::vector<std::string>& environment = {}) {
+                             const std::string& input = {}, const std::vector<std::string>& environment = {},
+                             const std::function<void()>& inChild = {}) {
   const auto inPath = workDir / ".stdin";
   const auto outPath = workDir / ".stdout";
   const auto errPath = workDir / ".stderr";
@@ -45,6 +48,7 @@ inline ProgramRun runLobecad(const std::vector<std::string>& args, const std::fi
     if (!freopen(inPath.c_str(), "rb", stdin) || !freopen(outPath.c_str(), "wb", stdout) ||
         !freopen(errPath.c_str(), "wb", stderr))
       _exit(121);
+    if (inChild) inChild();
     std::vector<char*> argv;
     std::string binary = LOBECAD_BINARY;
     argv.push_back(binary.data());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "cli_runner.h"
+#include "support/unprivileged.h"
 
 namespace lobecad::cli::testing {
 namespace {
@@ -234,12 +235,16 @@ TEST_F(Failures, APipeOrDeviceIsWrittenIntoNotReplaced) {
 }
 
 TEST_F(Failures, AnOutputThatCannotBeWrittenLeavesNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   testsupport::writeFileBytes(dir.path() / "IN.INP", goodDesign);
   std::filesystem::create_directory(dir.path() / "locked");
+  testsupport::giveToNobody(dir.path());
   chmod((dir.path() / "locked").c_str(), 0555);
-  const ProgramRun run = runLobecad({"analyse", "IN.INP", "-f", "14", "-o", "locked/out.txt"}, dir.path());
+  const ProgramRun run = runLobecad({"analyse", "IN.INP", "-f", "14", "-o", "locked/out.txt"}, dir.path(), {}, {},
+                                    [] {
+                                      if (!testsupport::becomeNobody()) _exit(testsupport::cannotSwitch);
+                                    });
   chmod((dir.path() / "locked").c_str(), 0755);
+  if (run.exitCode == testsupport::cannotSwitch) GTEST_SKIP() << "cannot switch to an ordinary user";
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_EQ(run.err, "lobecad: locked/out.txt: Permission denied (error 70)\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked"));

@@ -211,6 +211,7 @@ TEST_F(OptimizeCommand, TheModelIsTheOneAskedFor) {
   EXPECT_EQ(emf["model"], "emf");
   EXPECT_NE(mom["before"]["band"]["min_gain_dbi"], emf["before"]["band"]["min_gain_dbi"]);
   EXPECT_TRUE(mom["verify"].is_null());
+  EXPECT_TRUE(mom["robust"].is_null());
 }
 
 TEST_F(OptimizeCommand, VerifyPrintsNec2sTablesAndItsVerdictIsTheExitCode) {
@@ -241,6 +242,18 @@ TEST_F(OptimizeCommand, VerifyPrintsNec2sTablesAndItsVerdictIsTheExitCode) {
   EXPECT_NE(kept.err.find("lobecad: --verify: the start was kept, so NEC-2 has no better design to confirm\n"),
             std::string::npos)
       << kept.err;
+}
+
+TEST_F(OptimizeCommand, VerifyOfARobustRunJudgesTheDesignsAsDrawn) {
+  if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
+  const CommandRun r = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--points", "3", "--max-evals", "300",
+                                    "--robust", "worst", "--robust-runs", "3", "--verify", "-o", output()});
+  EXPECT_NE(r.out.find("NEC-2 judges the two designs as drawn; the model alone judges their builds.\n"),
+            std::string::npos)
+      << r.out;
+  const bool confirmed = r.out.find("NEC-2 confirms the result is better") != std::string::npos;
+  EXPECT_EQ(r.exitCode, confirmed ? 0 : 7) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(output()));
 }
 
 TEST_F(OptimizeCommand, TheLongBeamsResultIsConfirmedByNec2) {
@@ -282,6 +295,100 @@ TEST_F(OptimizeCommand, VerifyWithoutNec2cSaysSoAndTheDesignIsStillWritten) {
   EXPECT_EQ(odd.err, "lobecad: nec2c: nec2c printed no frequency\n");
   EXPECT_FALSE(runOptimize({example("3EL20M.INP"), "--band", "14:14.35", "--segments", "21", "-o", output(), "--force"})
                    .err.find("--segments goes with --verify") == std::string::npos);
+}
+
+}  // namespace
+}  // namespace lobecad::cli
+
+namespace lobecad::cli {
+namespace {
+
+TEST_F(OptimizeCommand, RobustRefusesWhatDoesNotRead) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // part of the one error line
+  };
+  const std::vector<Case> cases{
+      {{"--robust", "best"}, "--robust: wants worst or pN, the Nth percentile from p0 to p50"},
+      {{"--robust", "p60"}, "not \"p60\""},
+      {{"--robust", "p"}, "not \"p\""},
+      {{"--robust", "worst", "--length", "1m"}, "--length: 1m is not below a tenth of the shortest element, 2588 mm"},
+      {{"--robust", "worst", "--spacing", "3 furlongs"}, "--spacing: unknown unit"},
+      {{"--robust", "p5", "--robust-runs", "0"}, "--robust-runs"},
+      {{"--robust", "p5", "--distribution", "cauchy"}, "--distribution"},
+      {{"--length", "2mm"}, "--robust"},
+      {{"--robust-runs", "5"}, "--robust"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{example("5EL6M.INP"), "--band", "50:50.5", "-o", output()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandRun r = runOptimize(args);
+    SCOPED_TRACE(r.err);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("lobecad: ", 0), 0u);
+    EXPECT_NE(r.err.find(c.message), std::string::npos);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
+    EXPECT_FALSE(std::filesystem::exists(output()));
+  }
+}
+
+// The builds are tolerance's: with the gain alone as the goal, the robust
+// figure of the written design is the lowest of its gain and of the lowest
+// gains that lobecad tolerance finds for its first builds with the same seed.
+TEST_F(OptimizeCommand, RobustJudgesByTheBuildsThatToleranceDraws) {
+  for (const char* model : {"mom", "emf"}) {
+    SCOPED_TRACE(model);
+    std::filesystem::remove(output());
+    const CommandRun r = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--points", "3", "--goal",
+                                      "gain=1,fb=0,swr=0", "--robust", "worst", "--robust-runs", "6", "--length",
+                                      "20mm", "--seed", "4", "--max-evals", "300", "--model", model, "--format", "json",
+                                      "-o", output()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto doc = nlohmann::json::parse(r.out);
+    const auto& robust = doc["robust"];
+    ASSERT_TRUE(robust.is_object()) << r.out;
+    EXPECT_EQ(robust["statistic"], "worst");
+    EXPECT_EQ(robust["percent"], 0);
+    EXPECT_EQ(robust["builds"], 6);
+    EXPECT_EQ(robust["distribution"], "uniform");
+    EXPECT_EQ(robust["tolerances_mm"]["length"], 20);
+    EXPECT_EQ(robust["tolerances_mm"]["position"], 3);
+    EXPECT_EQ(robust["seed"], 4);
+    EXPECT_EQ(doc["design_kept"], false);
+    EXPECT_GT(robust["objective_after"].get<double>(), robust["objective_before"].get<double>());
+    // The worst build is below the design itself.
+    EXPECT_LT(robust["objective_after"].get<double>(), doc["after"]["objective"].get<double>());
+
+    std::vector<std::string> args{"lobecad", "tolerance", output(), "--band", "50:50.5", "--points", "3",
+                                  "--length", "20mm", "--runs", "6", "--seed", "4", "--model", model,
+                                  "--format", "json"};
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(runCommandLine(static_cast<int>(argv.size()), argv.data(), Streams{in, out, err}), 0) << err.str();
+    const auto tolerance = nlohmann::json::parse(out.str());
+    double worst = tolerance["design_figures"]["min_gain_dbi"].get<double>();
+    for (const auto& build : tolerance["builds"]) worst = std::min(worst, build["min_gain_dbi"].get<double>());
+    EXPECT_DOUBLE_EQ(robust["objective_after"].get<double>(), worst);
+  }
+}
+
+TEST_F(OptimizeCommand, RobustTextAndCsvNameTheFigureAndTheErrors) {
+  const std::vector<std::string> args{example("3EL20M.INP"), "--band", "14:14.35", "--robust", "p10", "--robust-runs",
+                                      "5", "--distribution", "normal", "--max-evals", "100", "-o", output()};
+  const CommandRun text = runOptimize(args);
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find(", the figure maximized: p10 of the objectives\nof the design and 5 builds with normal "
+                          "errors, standard deviation 2 mm in\nlength, 3 mm in position, 0.1 mm in diameter, seed 1.\n"),
+            std::string::npos)
+      << text.out;
+  std::filesystem::remove(output());
+  std::vector<std::string> csv = args;
+  csv.insert(csv.end(), {"--format", "csv"});
+  const CommandRun table = runOptimize(csv);
+  ASSERT_EQ(table.exitCode, 0) << table.err;
+  EXPECT_NE(table.out.find("\nrobust_objective,,,"), std::string::npos) << table.out;
 }
 
 }  // namespace

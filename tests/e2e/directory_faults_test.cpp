@@ -7,6 +7,7 @@
 #include <string>
 
 #include "road_fixture.h"
+#include "support/headless_session.h"
 
 namespace lobecad::e2e {
 namespace {
@@ -41,14 +42,11 @@ TEST(DirectoryFaults, ALoadStepThatCannotListShowsTheStartScreen) {
   };
   for (const DirectoryCase& c : cases) {
     SCOPED_TRACE(c.what);
-    headless::TempDirectory dir;
-    const fs::path start = c.make(dir.path());
-    headless::HeadlessPlatform hp{dir.path(), start};
-    c.spoil(start);
-    SnapshotClock clock{hp.screen};
-    platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-    state::ProgramState state;
-    state::Session session{io, state};
+    testsupport::HeadlessSession road(c.make);
+    c.spoil(road.work);
+    headless::HeadlessPlatform& hp = road.hp;
+    const SnapshotClock& clock = road.clock;
+    state::Session& session = road.session;
     hp.keyboard.type("U");
     // Should the load step come round again by itself, the run is cut short.
     int points = 0;

@@ -2,7 +2,6 @@
 // the error handler names the failure on row 22 and resumes where the design's
 // file name says, with the design kept; values the screens refuse never get
 // that far; a huge but finite result stays readable inside the frame.
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -11,8 +10,6 @@
 
 namespace lobecad::e2e {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The example with one of its lines (0-based) replaced.
 std::string exampleWithLine(const std::string& name, int line, const std::string& text) {
@@ -33,12 +30,12 @@ std::string textAt(const platform::TextScreen& s, int row, int col, int count) {
 }
 
 // One road over its own drive C:, with the design file in C:\WORK.
-struct CaseRoad {
-  explicit CaseRoad(const std::string& fileBytes) {
+struct CaseRoad : testsupport::HeadlessSession {
+  explicit CaseRoad(const std::string& fileBytes) : HeadlessSession("WORK") {
     hp.keyboard.beforeWait = [this] {
       if (hp.graphics.active()) chart = hp.graphics;
     };
-    std::ofstream(dir.path() / "WORK" / example, std::ios::binary) << fileBytes;
+    writeFile(example, fileBytes);
   }
   // Keys as typed; '\x01' and a scan code stand for an extended key.
   void feed(const std::string& keys) {
@@ -70,13 +67,6 @@ struct CaseRoad {
   }
   std::string text(int row, int col, int count) const { return textAt(hp.screen, row, col, count); }
 
-  headless::TempDirectory dir;
-  bool made = fs::create_directory(dir.path() / "WORK");
-  headless::HeadlessPlatform hp{dir.path(), dir.path() / "WORK"};
-  SnapshotClock clock{hp.screen};
-  platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  state::ProgramState state;
-  state::Session session{io, state};
   std::optional<engine::AntennaDesign> accepted;
   state::FlowPoint last = state::FlowPoint::Startup;
   std::optional<platform::TextScreen> atChartPrompt;  // the sweep table with its VSWR column

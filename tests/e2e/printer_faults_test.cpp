@@ -9,10 +9,21 @@ namespace {
 TEST_F(RoadTest, APrinterOutOfPaperIsReportedAndTheMainMenuFollows) {
   writeFile("BEAM.INP", threeElementFile);
   hp.printer.failWithCode = 27;
-  type("U\r\x1bG14\r.05\r");
+  play({
+      {"U", "Select Desired file"},
+      {"<Enter>", "File: BEAM.INP"},
+      {"<Escape>", "Select Option"},
+      {"G", "Starting Frequency (mHz) ?"},
+      {"14<Enter>", "Increment (mHz)?"},
+      {".05<Enter>", "Center VSWR Frequency (mHz)"},
+  });
   hp.keyboard.idle(20);  // the sweep's Escape polls find nothing
-  // The centre frequency, no chart, then the hard copy with a header.
-  type("14.5\rNHTEST\r");
+  play({
+      {"14.5<Enter>", "Plot SMITH Chart (Y/N)? "},
+      {"N", "Hard copy"},
+      {"H", "Enter Header: "},
+      {"TEST<Enter>", "Select Option"},  // after the message on row 22
+  });
   EXPECT_FALSE(runRoad());
   const bool shown = clock.shown(22, " Something is screwed up!  27  290 ", 27);
   EXPECT_TRUE(shown);

@@ -3,42 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "flow/dispatcher.h"
 #include "headless/headless_platform.h"
 #include "support/golden.h"
+#include "support/headless_session.h"
+#include "support/screen_steps.h"
 
 namespace lobecad::e2e {
 
 using headless::SnapshotClock;
+using testsupport::Steps;
 
-class RoadTest : public ::testing::Test {
+class RoadTest : public ::testing::Test, protected testsupport::HeadlessSession {
  protected:
-  headless::TempDirectory dir;
-  std::filesystem::path work = dir.path() / "WORK";
-  bool made = std::filesystem::create_directory(work);
-  headless::HeadlessPlatform hp{dir.path(), work};
-  SnapshotClock clock{hp.screen};
-  platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  state::ProgramState state;
-  state::Session session{io, state};
+  RoadTest() : HeadlessSession("WORK") {}
 
-  void type(const std::string& keys) { hp.keyboard.type(keys); }
-  void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(work / name, std::ios::binary) << bytes;
-  }
   // Runs the program until it ends (true) or waits for a key that the script
-  // does not have (false).
+  // does not have (false); every step played showed what it should.
   bool runRoad() {
+    bool ended = false;
     try {
       flow::runProgram(session);
-      return true;
+      ended = true;
     } catch (const platform::KeyScriptExhausted&) {
-      return false;
     }
+    EXPECT_TRUE(stepsShown());
+    return ended;
   }
   std::string golden(const std::string& name) const {
     return testsupport::compareWithGolden(LOBECAD_SOURCE_DIR, name, headless::screenDump(hp.screen));
@@ -52,7 +45,22 @@ class RoadTest : public ::testing::Test {
 };
 
 // A new 3-element design in feet and inches with the default diameter, typed
-// into the table and accepted.
+// into the table and accepted: from the start menu to the main menu.
+inline const Steps newThreeElementSteps{
+    {"N", "Total Number of Elements (Max = 20)"},
+    {"3<Enter>", "Feet / Inches"},
+    {"F", "Default Element Diameter = 0.875 in."},
+    {"Y", "Reflector                                        0               0.87500"},
+    {"17.5<Enter>", "Reflector            17.5000"},
+    {"<Enter>", "Reflector            17.5000                     0               0.87500"},  // diameter kept
+    {"17<Enter>", "Driven               17.0000"},
+    {"5<Enter>", "Driven               17.0000                5.0000"},
+    {"<Enter>", "Driven               17.0000                5.0000               0.87500"},
+    {"16<Enter>", "Director  1          16.0000"},
+    {"10.5<Enter>", "Director  1          16.0000               10.5000"},
+    {"<Enter>", "Select Option"},
+};
+// The same keys as one string, for roads that weave other keys between them.
 inline const std::string newThreeElementDesign = "N3\rFY17.5\r\r17\r5\r\r16\r10.5\r\r";
 
 inline const std::string shortThreeElementFile = " 3\r\nE\r\n17.5\r\n17\r\n16\r\n0\r\n5\r\n";

@@ -8,13 +8,21 @@
 namespace lobecad::e2e {
 namespace {
 
+// From the start menu to the loaded design's table, which Escape leaves for
+// the main menu.
+const Steps loadTheOneFile{
+    {"U", "Select Desired file, or <CTRL> <Z> to Change Drive/Directory"},
+    {"<Enter>", "ELEMENT             LENGTH (ft.)"},
+};
+const Steps toTheMainMenu{{"<Escape>", "Select Option"}};
+
 TEST_F(RoadTest, StartupShowsTheWelcomeScreen) {
   EXPECT_FALSE(runRoad());
   EXPECT_EQ(golden("welcome_screen"), "");
 }
 
 TEST_F(RoadTest, NewDesignThroughTheTableToTheMainMenu) {
-  type(newThreeElementDesign);
+  play(newThreeElementSteps);
   EXPECT_FALSE(runRoad());
   EXPECT_EQ(golden("new_design_main_menu"), "");
   EXPECT_EQ(hp.sound.beepCount(), 0);
@@ -29,11 +37,16 @@ TEST_F(RoadTest, NewDesignThroughTheTableToTheMainMenu) {
 }
 
 TEST_F(RoadTest, RestartKeepsTheTableAndQuitWithYEnds) {
-  type(newThreeElementDesign + "R");
+  play(newThreeElementSteps + Steps{{"R", "Welcome to LOBECAD"}});
   EXPECT_FALSE(runRoad());
   EXPECT_EQ(golden("welcome_screen"), "");
   // A new design of the same size shows the old lengths.
-  type("N3\rFY");
+  play({
+      {"N", "Total Number of Elements (Max = 20)"},
+      {"3<Enter>", "Feet / Inches"},
+      {"F", "Use default value   (Y/N) ?"},
+      {"Y", "Director  1          16.0000               10.5000"},
+  });
   EXPECT_FALSE(runRoad());
   EXPECT_EQ(text(2, 23, 8), " 17.5000");
   EXPECT_EQ(text(3, 45, 8), "  5.0000");
@@ -41,7 +54,10 @@ TEST_F(RoadTest, RestartKeepsTheTableAndQuitWithYEnds) {
 }
 
 TEST_F(RoadTest, QuitWithYEndsOnAClearedGreyScreen) {
-  type(newThreeElementDesign + "QY");
+  play(newThreeElementSteps + Steps{
+                                   {"Q", "Are you sure you wish to exit LOBECAD ? (Y/N)"},
+                                   {"Y", ""},
+                               });
   EXPECT_TRUE(runRoad());
   EXPECT_EQ(hp.screen.foreground(), 7);
   EXPECT_EQ(hp.screen.background(), 0);
@@ -49,13 +65,20 @@ TEST_F(RoadTest, QuitWithYEndsOnAClearedGreyScreen) {
 }
 
 TEST_F(RoadTest, EscapeAtTheStartThenYEnds) {
-  type("\x1bY");
+  play({
+      {"<Escape>", "Are you sure you wish to exit LOBECAD ? (Y/N)"},
+      {"Y", ""},
+  });
   EXPECT_TRUE(runRoad());
 }
 
 TEST_F(RoadTest, SavedAsNoticeIsCentredOnRowTwentyThree) {
   writeFile("OTHER.INP", threeElementFile);
-  type(newThreeElementDesign + "S\rTEST\r");
+  play(newThreeElementSteps + Steps{
+                                   {"S", "Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path"},
+                                   {"<Enter>", "Filename? [.INP]"},
+                                   {"TEST<Enter>", "File: TEST.INP"},
+                               });
   EXPECT_FALSE(runRoad());
   const std::string notice = "  File Saved as C:\\WORK\\TEST.INP  ";
   ASSERT_EQ(notice.size(), 34u);
@@ -70,7 +93,7 @@ TEST_F(RoadTest, SavedAsNoticeIsCentredOnRowTwentyThree) {
 
 TEST_F(RoadTest, LoadedDesignShowsItsOwnDiameters) {
   writeFile("BEAM.INP", threeElementFile);
-  type("U\r");
+  play(loadTheOneFile);
   EXPECT_FALSE(runRoad());
   EXPECT_EQ(state.files.fileName, "BEAM.INP");
   EXPECT_TRUE(state.entry.loadedFromFile);
@@ -133,7 +156,12 @@ TEST_F(RoadTest, NumericFailureInTheSweepReturnsToTheMainMenu) {
   // Two directors at the same place: the analysis divides by their distance.
   writeFile("SAME.INP",
             " 3\r\nE\r\n17.5\r\n17\r\n16\r\n0\r\n5\r\n5\r\n.875\r\n.875\r\n.875\r\nBEAMDAT FILE\r\n03-15-1990\r\n");
-  type("U\r\x1bG14\r.05\r");
+  play(loadTheOneFile + toTheMainMenu +
+       Steps{
+           {"G", "Starting Frequency (mHz) ?"},
+           {"14<Enter>", "Increment (mHz)?"},
+           {".05<Enter>", "Select Option"},  // after the message on row 22
+       });
   EXPECT_FALSE(runRoad());
   const bool shown = clock.shown(22, " Something is screwed up!  11 ");
   EXPECT_TRUE(shown);
@@ -146,7 +174,16 @@ TEST_F(RoadTest, FailingOptimizerRunEndsAtTheMainMenu) {
   writeFile("BEAM.INP", threeElementFile);
   // An upper VSWR frequency of 0 kept with Enter makes the run's third
   // analysis fail; the run must not be taken up again after the message.
-  type("U\r\x1bM" "14.2\r\r14.1\r\r" "\r\r");
+  play(loadTheOneFile + toTheMainMenu +
+       Steps{
+           {"M", "Maximizing Frequency (mHz)"},
+           {"14.2<Enter>", "Lower VSWR Frequency (mHz)    14.000"},
+           {"<Enter>", "Upper VSWR Frequency (mHz)    14.350"},
+           {"14.1<Enter>", ""},
+           {"<Enter>", "Select Maximizing Method"},
+           {"<Enter>", "Select Element"},
+           {"<Enter>", ""},
+       });
   EXPECT_FALSE(runRoad());
   const int messages = clock.timesShown(22, " Something is screwed up! ");
   EXPECT_EQ(messages, 1);

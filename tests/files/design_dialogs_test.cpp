@@ -34,7 +34,7 @@ engine::AntennaDesign threeElements() {
 struct SaveSession : FileSession {
   SaveSession() {
     state.design = threeElements();
-    expected = formats::writeDesignFile(state.design, platform->clock.now());
+    expected = formats::writeDesignFile(state.design, clock.now());
   }
   // A design that was loaded from C:\WORK\<name>.
   void current(const std::string& name) {
@@ -42,7 +42,7 @@ struct SaveSession : FileSession {
     state.files.fullPath = "C:\\WORK\\" + name;
   }
   void save() {
-    auto s = session();
+    auto s = session;
     ended = SF6(s);
   }
   std::string expected;
@@ -87,7 +87,7 @@ TEST(SaveDialog, AnotherExistingNameAsksAndYesOverwrites) {
   f.keys().type("\rother\ry");
   f.save();
   EXPECT_EQ(f.row(20).substr(21, 36), " File exists. . . Overwrite (Y/N) ? ");
-  EXPECT_EQ(f.platform->screen.attrAt(20, 22), ui::attributeByte(1, 14));
+  EXPECT_EQ(f.hp.screen.attrAt(20, 22), ui::attributeByte(1, 14));
   EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "OTHER.INP"), f.expected);
   EXPECT_EQ(testsupport::fileBytes(f.folder("WORK") / "TEST.INP"), "test");
   EXPECT_EQ(f.state.files.fileName, "OTHER.INP");
@@ -236,12 +236,12 @@ TEST(TypedFileName, IsReducedToAPlainDesignFileName) {
 
 struct LoadSession : FileSession {
   std::string put(const std::string& name, const engine::AntennaDesign& d) {
-    const std::string bytes = formats::writeDesignFile(d, platform->clock.now());
+    const std::string bytes = formats::writeDesignFile(d, clock.now());
     testsupport::writeFileBytes(folder("WORK") / name, bytes);
     return bytes;
   }
   void load() {
-    auto s = session();
+    auto s = session;
     ended = LF5(s);
   }
   std::optional<DialogEnd> ended;

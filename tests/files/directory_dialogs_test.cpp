@@ -26,7 +26,7 @@ TEST(FilePath, OneBackslashInARootDirectory) {
 TEST(DirectoryListing, DirModeNamesTheCurrentDirectoryAndShowsNothingOfIt) {
   FileSession f;
   f.state.files.currentDirectory.clear();
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive;
   GD5(s, ListingMode::CurrentDirectory, tail, drive);
@@ -37,7 +37,7 @@ TEST(DirectoryListing, DirModeNamesTheCurrentDirectoryAndShowsNothingOfIt) {
 
 TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
   FileSession f("EMPTY");
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   GD5(s, ListingMode::Files, tail, drive);
@@ -57,7 +57,7 @@ TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   f.keys().pressExtended(platform::keys::down);
   f.keys().pressExtended(platform::keys::down);
   f.keys().type("\r");
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   const DialogEnd end = GD5(s, ListingMode::Pick, tail, drive);
@@ -65,7 +65,7 @@ TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   EXPECT_EQ(f.row(1).substr(2, 20), "Select from  7 files");
   const std::string prompt = "Select Desired file, or <CTRL> <Z> to Change Drive/Directory ";
   EXPECT_EQ(f.row(4).substr(2, prompt.size()), prompt);
-  const std::string screen = f.platform->screenText();
+  const std::string screen = f.hp.screenText();
   EXPECT_NE(screen.find("   FILES   "), std::string::npos);
   EXPECT_NE(screen.find("F       .INP"), std::string::npos);
   EXPECT_EQ(screen.find("G       .INP"), std::string::npos);
@@ -78,7 +78,7 @@ TEST(FilePicker, AFileInTheRootGetsOneBackslash) {
   FileSession f("");
   testsupport::writeFileBytes(f.folder("") / "TEST.INP", "x");
   f.keys().type("\r");
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   GD5(s, ListingMode::Pick, tail, drive);
@@ -88,7 +88,7 @@ TEST(FilePicker, AFileInTheRootGetsOneBackslash) {
 
 TEST(FilePicker, AnEmptyDirectoryIsFileNotFound) {
   FileSession f("EMPTY");
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   EXPECT_RAISES(GD5(s, ListingMode::Pick, tail, drive), core::errc::fileNotFound);
@@ -101,7 +101,7 @@ TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
   f.keys().type(ctrlZ);
   f.keys().type("\\other\r");
   f.keys().type("\r");
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   GD5(s, ListingMode::Pick, tail, drive);
@@ -109,7 +109,7 @@ TEST(FilePicker, CtrlZToAnotherDirectoryListsItAgain) {
   EXPECT_EQ(f.state.files.fullPath, "C:\\OTHER\\ZED.INP");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\OTHER");
   EXPECT_EQ(f.row(1).substr(2, 20), "Select from  1 files");
-  EXPECT_EQ(f.platform->files.currentDirectory(), "C:\\OTHER");
+  EXPECT_EQ(f.hp.files.currentDirectory(), "C:\\OTHER");
 }
 
 TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
@@ -119,7 +119,7 @@ TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
   f.state.files.fullPath = "C:\\WORK\\OLD.INP";
   f.keys().type(ctrlZ);
   f.keys().type(esc);
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   const DialogEnd end = GD5(s, ListingMode::Pick, tail, drive);
@@ -127,14 +127,14 @@ TEST(FilePicker, CtrlZThenEscapeAbandonsTheLoadInTheListedDirectory) {
   EXPECT_EQ(f.state.files.fileName, "");
   EXPECT_EQ(f.state.files.fullPath, "");
   EXPECT_EQ(f.state.files.currentDirectory, "C:\\WORK");
-  EXPECT_EQ(f.platform->files.currentDirectory(), "C:\\WORK");
+  EXPECT_EQ(f.hp.files.currentDirectory(), "C:\\WORK");
 }
 
 TEST(FilePicker, EscapeGivesUp) {
   FileSession f;
   testsupport::writeFileBytes(f.folder("WORK") / "TEST.INP", "x");
   f.keys().type(esc);
-  auto s = f.session();
+  auto s = f.session;
   std::string tail;
   std::string drive = "C:";
   const DialogEnd end = GD5(s, ListingMode::Pick, tail, drive);
@@ -158,7 +158,7 @@ TEST_P(DirectoryChange, ClassifiesTheEntry) {
   FileSession f;
   std::filesystem::create_directories(f.folder("WORK") / "OLD");
   f.keys().type(c.keys);
-  auto s = f.session();
+  auto s = f.session;
   std::string drive = "C:";
   std::string tail = "\\WORK";
   DialogEnd end = DialogEnd::Done;
@@ -168,7 +168,7 @@ TEST_P(DirectoryChange, ClassifiesTheEntry) {
     EXPECT_EQ(end, c.end);
   }
   EXPECT_EQ(f.state.files.currentDirectory, c.directory);
-  EXPECT_EQ(f.platform->files.currentDirectory(), c.directory);
+  EXPECT_EQ(f.hp.files.currentDirectory(), c.directory);
   EXPECT_EQ(drive + tail, c.directory);
   EXPECT_EQ(f.beeps(), c.beeps);
 }
@@ -205,7 +205,7 @@ TEST(DirectoryChange, ANameThatIsNotAsciiIsTypedAsShown) {
     FileSession f;
     std::filesystem::create_directories(f.folder("WORK") / c.folder);
     f.keys().type(c.typed);
-    auto s = f.session();
+    auto s = f.session;
     std::string drive = "C:";
     std::string tail = "\\WORK";
     EXPECT_EQ(CD7(s, drive, tail), DialogEnd::Done);
@@ -216,10 +216,10 @@ TEST(DirectoryChange, ANameThatIsNotAsciiIsTypedAsShown) {
 
 TEST(DirectoryChange, ClearsRowsThreeToTwentyFourAfterAChange) {
   FileSession f;
-  f.platform->screen.locate(10, 5);
-  f.platform->screen.print("old text");
+  f.hp.screen.locate(10, 5);
+  f.hp.screen.print("old text");
   f.keys().type("\\OTHER\r");
-  auto s = f.session();
+  auto s = f.session;
   std::string drive = "C:";
   std::string tail = "\\WORK";
   EXPECT_EQ(CD7(s, drive, tail), DialogEnd::Done);

@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "headless/headless_platform.h"
 #include "support/file_bytes.h"
+#include "support/unprivileged.h"
 
 namespace lobecad::files {
 namespace {
@@ -59,14 +62,18 @@ TEST(Rescue, TheNextFreeNameInTheCurrentDirectory) {
 }
 
 TEST(Rescue, WhenNoFileCanBeWrittenTheDesignIsInTheMessage) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
   headless::TempDirectory dir;
+  testsupport::giveToNobody(dir.path());
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  platform::FileSystem files(dir.path(), dir.path());
-  const std::string said = rescueDesign(files, "C:\\", twoElements(), std::nullopt, {});
+  const std::optional<std::string> said = testsupport::runAsNobody([&] {
+    platform::FileSystem files(dir.path(), dir.path());
+    return rescueDesign(files, "C:\\", twoElements(), std::nullopt, {});
+  });
   fs::permissions(dir.path(), fs::perms::owner_all);
-  EXPECT_NE(said.find("could not be written"), std::string::npos) << said;
-  EXPECT_NE(said.find(" 2\r\nM\r\n10.6\r\n"), std::string::npos) << said;
+  if (!said) GTEST_SKIP() << "cannot switch to an ordinary user";
+  EXPECT_NE(said->find("could not be written"), std::string::npos) << *said;
+  EXPECT_NE(said->find(" 2\r\nM\r\n10.6\r\n"), std::string::npos) << *said;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(Rescue, WhenEveryNameIsTakenTheDesignIsInTheMessage) {

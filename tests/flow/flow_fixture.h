@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/runtime_error.h"
 #include "flow/dispatcher.h"
 #include "flow/error_handler.h"
-#include "headless/headless_platform.h"
-#include "ui/char_sets.h"
+#include "support/headless_session.h"
 
 namespace lobecad::flow::test {
 
@@ -19,47 +17,43 @@ using state::FlowPoint;
 using state::ProgramState;
 using state::Session;
 
-class FlowTest : public ::testing::Test {
+class FlowTest : public ::testing::Test, protected testsupport::HeadlessSession {
  protected:
   static constexpr int fg = 14;
   static constexpr int bg = 1;
   static constexpr int normal = (bg & 7) * 16 + fg;
   static constexpr int reversed = (fg & 7) * 16 + bg;
 
-  headless::TempDirectory dir;
-  headless::HeadlessPlatform hp{dir.path()};
-  platform::TextScreen& screen = hp.screen;
-  SnapshotClock clock{hp.screen};
-  platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  ProgramState state;
-  Session session{io, state};
-
   void SetUp() override {
-    state.chars = ui::buildCharSets();
-    state.files.currentDirectory = hp.files.currentDirectory();
+    startUp();
     screen.setColors(fg, bg);
     screen.clear();
   }
 
-  void type(const std::string& keys) { hp.keyboard.type(keys); }
   void press(int scanCode) { hp.keyboard.pressExtended(scanCode); }
 
-  // Runs flow points from `start` as the dispatcher does, failures included,
-  // until the next point is `stop` or the keys run out; returns the point reached.
+  // Runs the program's own loop from `start`, failures handled as the program
+  // handles them, until the next point is `stop`, the program ends or the
+  // keys run out; returns the point reached.
   FlowPoint run(FlowPoint start, FlowPoint stop) {
-    FlowPoint next = start;
+    struct Stopped {};
+    FlowPoint reached = start;
+    bool first = true;
     try {
-      do {
-        try {
-          next = runFlowPoint(session, next);
-        } catch (const core::RuntimeError& e) {
-          next = handleRuntimeError(session, e);
-        }
-      } while (next != stop && next != FlowPoint::End);
+      runProgram(
+          session,
+          [&](FlowPoint point) {
+            reached = point;
+            if (!first && point == stop) throw Stopped{};
+            first = false;
+          },
+          ProgramFaults::Raise, start);
+      reached = FlowPoint::End;
+    } catch (const Stopped&) {
     } catch (const platform::KeyScriptExhausted&) {
       keysRanOut = true;
     }
-    return next;
+    return reached;
   }
   bool keysRanOut = false;
 

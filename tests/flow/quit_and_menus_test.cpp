@@ -50,8 +50,12 @@ TEST_F(QuitTest, OnlyYEndsTheProgram) {
 
 TEST_F(QuitTest, EscapeInStartMenuThenNoShowsTheStartScreenWithoutFileName) {
   state.files.fileName = "OLD.INP";
-  type("\x1bn");
+  play({
+      {"<Escape>", "Are you sure you wish to exit LOBECAD ? (Y/N)"},
+      {"n", "Program Options"},
+  });
   EXPECT_EQ(run(FlowPoint::Restart, FlowPoint::NewDesign), FlowPoint::Restart);
+  EXPECT_TRUE(stepsShown());
   EXPECT_TRUE(keysRanOut);  // in the start menu again
   EXPECT_EQ(beeps(), 1);
   EXPECT_EQ(text(1, 3, 19), " Welcome to LOBECAD");

@@ -22,9 +22,12 @@ TEST_F(RefusedLoad, ShowsWhyKeepsTheDesignAndOffersThePickerAgain) {
     state.design.cell(1, 2) = "17.5";
     state.files.fileName.clear();
     clock.shots.clear();
-    type("\r");     // pick BAD.INP
-    type("\x1b");   // the picker again: give up
+    play({
+        {"<Enter>", "Select Desired file"},  // BAD.INP picked, refused, the picker again
+        {"<Escape>", ""},                    // given up
+    });
     EXPECT_EQ(run(state::FlowPoint::LoadStep, state::FlowPoint::Restart), state::FlowPoint::Restart);
+    EXPECT_TRUE(stepsShown());
     ASSERT_FALSE(clock.shots.empty());
     EXPECT_NE(clock.shots.front().rowText(22).find(c.line), std::string::npos) << clock.shots.front().rowText(22);
     EXPECT_EQ(state.design.elementCount, 2);

@@ -36,8 +36,12 @@ class SaveSequenceTest : public FlowTest {
 
 TEST_F(SaveSequenceTest, NoticeIsCentredOnRowTwentyThreeThenTheMenuFollows) {
   enterDirectory("WORK");
-  type("\rTEST\r");
+  play({
+      {"<Enter>", "Filename? [.INP]"},  // the current drive and directory
+      {"TEST<Enter>", "Select Option"},
+  });
   EXPECT_EQ(runSaveSequence(session), FlowPoint::MainMenu);
+  EXPECT_TRUE(stepsShown());
   const platform::TextScreen* shot = shotWithNotice();
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(text(*shot, 23, 23, 34), "  File Saved as C:\\WORK\\TEST.INP  ");

@@ -1,5 +1,4 @@
 // Start-up, the restart point's resets, the load step and the after-load point.
-#include <fstream>
 #include <string>
 
 #include "flow/screens.h"
@@ -10,12 +9,8 @@ namespace {
 
 using StartTest = FlowTest;
 
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST_F(StartTest, StartupTakesColoursAndDirectoryThenRestarts) {
-  writeFile(dir.path() / "KOLRZ.SCR", "7,0,0,0,0\r\n");
+  writeFile("KOLRZ.SCR", "7,0,0,0,0\r\n");
   state.files.currentDirectory.clear();
   screen.setBorder(3);
   EXPECT_EQ(runStartup(session), FlowPoint::Restart);
@@ -28,7 +23,7 @@ TEST_F(StartTest, StartupTakesColoursAndDirectoryThenRestarts) {
 }
 
 TEST_F(StartTest, UnusableConfigurationIsNamedOnRowTwentyTwoOfTheFirstScreen) {
-  writeFile(dir.path() / "KOLRZ.SCR", "14\r\n");
+  writeFile("KOLRZ.SCR", "14\r\n");
   EXPECT_EQ(run(FlowPoint::Startup, FlowPoint::NewDesign), FlowPoint::Restart);
   ASSERT_TRUE(keysRanOut);
   EXPECT_EQ(state.colors.fg, 14);
@@ -88,7 +83,7 @@ TEST_F(StartTest, StartMenuLeadsToLoadingOrANewDesign) {
 
 TEST_F(StartTest, LoadStepGivenUpGoesBackToTheStartScreen) {
   state.colors = {fg, bg};
-  writeFile(dir.path() / "TEST.INP", " 2\r\nE\r\n1\r\n2\r\n0\r\n3\r\n.5\r\n.5\r\nBEAMDAT FILE\r\n03-15-1990\r\n");
+  writeFile("TEST.INP", " 2\r\nE\r\n1\r\n2\r\n0\r\n3\r\n.5\r\n.5\r\nBEAMDAT FILE\r\n03-15-1990\r\n");
   type("\x1b");
   EXPECT_EQ(runLoadStep(session), FlowPoint::Restart);
   EXPECT_EQ(text(10, 2, 78), std::string(78, ' '));

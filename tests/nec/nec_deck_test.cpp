@@ -310,6 +310,12 @@ TEST(NecImport, RefusesDecksThatAreNotSuchAYagi) {
        "line 3: GW: wire tag 3 stands at the same place on the boom as the wire of line 2"},
       {yagi3 + "GW 4 11 1.2 -.9 0 1.2 .9 0 .01\nGW 5 11 1.6 -.9 0 1.6 .9 0 .01\nGE 0\nEX 0 3 6 0 1 0\n",
        "line 7: EX: the driven element is wire 3 of 5 along the boom; it must stand second"},
+      // Two wires with one centre: the message names the second, not the first twice.
+      {"GW 1 11 0 -1 0 0 1 0 .01\nGW 2 11 0 -.9 0 0 .9 0 .01\n" + fed,
+       "line 2: GW: wire tag 2 stands where the wire of line 1 stands"},
+      // A NUL byte in a card's name or a field keeps the reason after it.
+      {yagi3 + std::string(1, '\0') + "Z 1\n" + fed, "line 4: \\x00Z: not a NEC-2 card this import reads"},
+      {"GW 1 11 0 -1 0 0 1 0 .0" + std::string(1, '\0') + "1\n", "line 1: GW: field 9 (\".0\\x001\") is not a number"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(failsWith([&] { readDeck(c.deck); }, NecFailure::refusedDeck, c.message)) << c.deck;

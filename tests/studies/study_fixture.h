@@ -4,15 +4,13 @@
 
 #include <string>
 
-#include "state/program_state.h"
-#include "state/session.h"
-#include "headless/headless_platform.h"
 #include "platform/keyboard.h"
+#include "support/headless_session.h"
 #include "ui/char_sets.h"
 
 namespace lobecad::studies::testing {
 
-class StudyTest : public ::testing::Test {
+class StudyTest : public ::testing::Test, protected testsupport::HeadlessSession {
  protected:
   StudyTest() {
     st.chars = ui::buildCharSets();
@@ -47,10 +45,8 @@ class StudyTest : public ::testing::Test {
   }
   std::string cols(int r, int from, int to) const { return rowText(r).substr(from - 1, to - from + 1); }
 
-  headless::TempDirectory dir;
-  headless::HeadlessPlatform hp{dir.path()};
-  state::ProgramState st;
-  state::Session s{hp.io(), st};
+  state::ProgramState& st = state;
+  state::Session& s = session;
 };
 
 }  // namespace lobecad::studies::testing

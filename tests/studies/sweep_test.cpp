@@ -17,22 +17,8 @@ namespace {
 
 using state::FlowPoint;
 
-// The out-of-range notice lasts only while the program waits: this clock notes
-// a row each time the wait lets time pass.
-class WatchingClock : public headless::VirtualClock {
- public:
-  WatchingClock(const platform::TextScreen& screen, int row) : screen_(screen), row_(row) {}
-  void idle(double seconds) override {
-    seen.push_back(screen_.rowText(row_));
-    VirtualClock::idle(seconds);
-  }
-  std::vector<std::string> seen;
-
- private:
-  const platform::TextScreen& screen_;
-  int row_;
-};
-
+// The out-of-range notice lasts only while the program waits; the session's
+// clock keeps the screen as each wait began.
 class Sweep : public testing::StudyTest {
  protected:
   Sweep() {
@@ -167,18 +153,15 @@ TEST_F(Sweep, ZeroIncrementRepeatsOnePointAndTheLastMatchIsTheReference) {
 }
 
 TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
-  WatchingClock clock(hp.screen, 24);
-  platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  state::Session watched{io, st};
   typeSweep("14", ".05");
   escape();           // asks again, no beep
   type("14.125\r");   // inside the range, on no point: a beep
   type("15\r");       // outside: the beep and the notice two rows below
   type("14.15\r");
-  EXPECT_EQ(runSweep(watched), FlowPoint::ChartPrompt);
+  EXPECT_EQ(runSweep(s), FlowPoint::ChartPrompt);
   EXPECT_EQ(hp.sound.beepCount(), 3);
-  ASSERT_FALSE(clock.seen.empty());
-  EXPECT_EQ(clock.seen.front().substr(24, 30), " >>>>>   OUT OF RANGE   <<<<< ");
+  ASSERT_FALSE(clock.shots.empty());
+  EXPECT_EQ(clock.shots.front().rowText(24).substr(24, 30), " >>>>>   OUT OF RANGE   <<<<< ");
   EXPECT_EQ(cols(24, 2, 79), std::string(78, ' '));
   EXPECT_EQ(st.results.referenceRow, 4);
 }
@@ -186,16 +169,13 @@ TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
 // A typed centre frequency too large for whole kilohertz in 32 bits is simply
 // out of range, not an overflow for the error handler.
 TEST_F(Sweep, CentreFrequencyBeyondTheKilohertzRangeIsOutOfRange) {
-  WatchingClock clock(hp.screen, 24);
-  platform::Platform io{hp.screen, hp.graphics, hp.keyboard, hp.sound, clock, hp.printer, hp.files};
-  state::Session watched{io, st};
   typeSweep("14", ".05");
   type("9999999\r");
   type("14.15\r");
-  EXPECT_EQ(runSweep(watched), FlowPoint::ChartPrompt);
+  EXPECT_EQ(runSweep(s), FlowPoint::ChartPrompt);
   EXPECT_EQ(hp.sound.beepCount(), 2);
-  ASSERT_FALSE(clock.seen.empty());
-  EXPECT_EQ(clock.seen.front().substr(24, 30), " >>>>>   OUT OF RANGE   <<<<< ");
+  ASSERT_FALSE(clock.shots.empty());
+  EXPECT_EQ(clock.shots.front().rowText(24).substr(24, 30), " >>>>>   OUT OF RANGE   <<<<< ");
   EXPECT_EQ(st.results.referenceRow, 4);
 }
 

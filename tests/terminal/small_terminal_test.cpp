@@ -47,7 +47,7 @@ TEST(SmallTerminal, LeavingFromTheNoticeRescuesADesignNotSaved) {
   REQUIRE_TMUX();
   TmuxRun t;
   t.start();
-  ASSERT_NO_FATAL_FAILURE(t.typeNewDesign("3", "F", {"17.5", "", "16.8", "6", "", "15.9", "12", ""}));
+  ASSERT_TRUE(t.play(newThreeElementDesign));
   t.run("resize-window -t run -x 80 -y 24");
   ASSERT_TRUE(t.waitFor("this one is 80x24")) << t.screen();
   t.keys({"C-c"});

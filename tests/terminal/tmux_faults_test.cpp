@@ -28,7 +28,7 @@ bool finished(int pid) {
 
 // A 3-element design typed but never saved.
 void typeUnsavedDesign(TmuxRun& t) {
-  ASSERT_NO_FATAL_FAILURE(t.typeNewDesign("3", "F", {"17.5", "", "16.8", "6", "", "15.9", "12", ""}));
+  ASSERT_TRUE(t.play(newThreeElementDesign));
 }
 
 const std::string unsavedDesignStart = " 3\r\nE\r\n17.5\r\n16.8\r\n15.9\r\n0\r\n6\r\n12\r\n";
@@ -90,11 +90,11 @@ TEST(TerminalFaults, ADesignAsSavedNeedsNoRescue) {
   TmuxRun t;
   fs::copy_file(examples / "3EL20M.INP", t.dir() / "3EL20M.INP");
   t.start();
-  ASSERT_TRUE(t.waitFor("Program Options")) << t.screen();
-  t.type("U");
-  ASSERT_TRUE(t.waitFor("3EL20M  .INP")) << t.screen();
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Director  1")) << t.screen();
+  ASSERT_TRUE(t.play({
+      {"", "Program Options"},
+      {"U", "3EL20M  .INP"},
+      {"<Enter>", "Director  1"},
+  }));
   ASSERT_EQ(kill(t.programPid(), SIGTERM), 0);
   ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();
   t.expectTerminalRestored();
@@ -151,13 +151,11 @@ TEST(TerminalFaults, ASaveUnderAFileSizeLimitIsDiskFullAndTheProgramGoesOn) {
   TmuxRun t;
   t.start("prlimit --fsize=0");
   ASSERT_NO_FATAL_FAILURE(typeUnsavedDesign(t));
-  t.type("S");
-  ASSERT_TRUE(t.waitFor("Hit <RET> for current drive")) << t.screen();
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Filename? [.INP]")) << t.screen();
-  t.type("test");
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor(" Something is screwed up!  61 ")) << t.screen();
+  ASSERT_TRUE(t.play({
+      {"S", "Hit <RET> for current drive"},
+      {"<Enter>", "Filename? [.INP]"},
+      {"test<Enter>", " Something is screwed up!  61 "},
+  }));
   EXPECT_FALSE(t.ended());
   // Killed now, the design cannot be written either: it goes to standard error.
   ASSERT_EQ(kill(t.programPid(), SIGTERM), 0);
@@ -181,37 +179,26 @@ TEST(TerminalFaults, NamedPipesAreRefusedWithoutWaiting) {
   ASSERT_EQ(mkfifo((t.dir() / "LOBECAD.PRN").c_str(), 0600), 0);
   fs::copy_file(examples / "3EL20M.INP", t.dir() / "3EL20M.INP");
   t.start();
-  // The configuration: the built-in colours and the notice.
-  ASSERT_TRUE(t.waitFor("KOLRZ.SCR not used")) << t.screen();
-  ASSERT_TRUE(t.waitFor("Program Options")) << t.screen();
-  // A design file: the handler's message.
-  t.type("U");
-  ASSERT_TRUE(t.waitFor("PIPE    .INP")) << t.screen();
-  t.keys({"Down", "Enter"});
-  ASSERT_TRUE(t.waitFor(" Path/File access error  75 ")) << t.screen();
-  // The printer: a printer error, and the options menu again.
-  ASSERT_TRUE(t.waitFor("3EL20M  .INP")) << t.screen();
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Director  1")) << t.screen();
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
-  t.type("G");
-  ASSERT_TRUE(t.waitFor("Starting Frequency")) << t.screen();
-  t.type("13.9");
-  t.keys({"Enter"});
-  t.type(".05");
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Center VSWR Frequency")) << t.screen();
-  t.type("14.2");
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Plot SMITH Chart")) << t.screen();
-  t.type("N");
-  ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
-  t.type("H");
-  ASSERT_TRUE(t.waitFor("Enter Header:")) << t.screen();
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor(" Device unavailable  68 ")) << t.screen();
-  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+  ASSERT_TRUE(t.play({
+      // The configuration: the built-in colours and the notice.
+      {"", "KOLRZ.SCR not used"},
+      {"", "Program Options"},
+      // A design file: the handler's message.
+      {"U", "PIPE    .INP"},
+      {"<Down><Enter>", " Path/File access error  75 "},
+      // The printer: a printer error, and the options menu again.
+      {"", "3EL20M  .INP"},
+      {"<Enter>", "Director  1"},
+      {"<Escape>", "Select Option"},
+      {"G", "Starting Frequency"},
+      {"13.9<Enter>", ""},
+      {".05<Enter>", "Center VSWR Frequency"},
+      {"14.2<Enter>", "Plot SMITH Chart"},
+      {"N", "Hard copy"},
+      {"H", "Enter Header:"},
+      {"<Enter>", " Device unavailable  68 "},
+      {"", "Select Option"},
+  }));
   ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
   t.expectTerminalRestored();
 }

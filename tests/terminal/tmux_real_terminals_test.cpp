@@ -12,15 +12,15 @@ TEST(RealTerminals, AltWithAKeyBeepsAndTheEntryGoesOn) {
   REQUIRE_TMUX();
   TmuxRun t;
   t.start();
-  ASSERT_TRUE(t.waitFor("Program Options")) << t.screen();
-  t.keys({"M-a"});
-  t.type("N");
-  ASSERT_TRUE(t.waitFor("Total Number of Elements")) << t.screen();
-  // Escape and a at once: Alt-A, not Escape back to the start and then a.
-  t.type("3");
-  t.keys({"M-a", "M-Enter", "M-1"});
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Feet / Inches")) << t.screen();
+  ASSERT_TRUE(t.play({
+      {"", "Program Options"},
+      {"<M-a>", ""},
+      {"N", "Total Number of Elements"},
+      {"3", ""},
+      // Escape and a at once: Alt-A, not Escape back to the start and then a.
+      {"<M-a><M-Enter><M-1>", ""},
+      {"<Enter>", "Feet / Inches"},
+  }));
   // A lone Escape still acts at once: the unit menu goes back to the start.
   t.keys({"Escape"});
   ASSERT_TRUE(t.waitFor("Program Options", 2)) << t.screen();
@@ -94,13 +94,13 @@ TEST(RealTerminals, AForcedPictureProtocolLeavesTheChartsTexts) {
     TmuxRun t;
     fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
     t.start(std::string("env LOBECAD_GRAPHICS=") + protocol);
-    ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+    ASSERT_TRUE(t.play(chartOfASweep));
     ASSERT_TRUE(t.waitFor("PRESS <C> FOR 2:1 VSWR CIRCLE")) << protocol << "\n" << t.screen();
     EXPECT_NE(t.screen().find("SMITH CHART OF 3EL20M YAGI"), std::string::npos) << t.screen();
-    t.keys({"Enter"});
-    ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
-    t.type("M");
-    ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+    ASSERT_TRUE(t.play({
+        {"<Enter>", "Hard copy"},
+        {"M", "Select Option"},
+    }));
     ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
     t.expectTerminalRestored();
   }

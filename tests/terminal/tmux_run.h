@@ -15,11 +15,17 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
 #include "support/file_bytes.h"
+#include "support/screen_steps.h"
 
 namespace lobecad::terminal::test {
 
 namespace fs = std::filesystem;
+using testsupport::Step;
+using testsupport::Steps;
 
 inline std::string shellQuote(const std::string& s) {
   std::string out = "'";
@@ -30,6 +36,21 @@ inline std::string shellQuote(const std::string& s) {
       out += c;
   }
   return out + "'";
+}
+
+// tmux's name of a key that the steps name; with Alt (M-) or Ctrl (C-) held,
+// tmux's own name.
+inline std::string tmuxKeyName(const std::string& name) {
+  if (name.starts_with("M-") || name.starts_with("C-")) return name;
+  static const std::pair<const char*, const char*> names[] = {
+      {"Enter", "Enter"}, {"Escape", "Escape"}, {"Up", "Up"},       {"Down", "Down"},       {"Left", "Left"},
+      {"Right", "Right"}, {"Home", "Home"},     {"End", "End"},     {"PageUp", "PPage"}, {"PageDown", "NPage"},
+      {"Backspace", "BSpace"},
+  };
+  for (const auto& [ours, theirs] : names)
+    if (name == ours) return theirs;
+  ADD_FAILURE() << "no key is named <" << name << ">";
+  return "";
 }
 
 inline bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
@@ -118,66 +139,44 @@ class TmuxRun {
     run(cmd);
   }
 
-  // From the start menu: a new design of `count` elements in the units of
-  // `unitKey` with the default diameter, its cells typed one after the other,
-  // each ended with Enter, until the main menu shows.
-  void typeNewDesign(const std::string& count, const std::string& unitKey, std::initializer_list<const char*> cells) {
-    ASSERT_TRUE(waitFor("Program Options")) << screen();
-    type("N");
-    ASSERT_TRUE(waitFor("Total Number of Elements")) << screen();
-    type(count);
-    keys({"Enter"});
-    ASSERT_TRUE(waitFor("Feet / Inches")) << screen();
-    type(unitKey);
-    ASSERT_TRUE(waitFor("Use default value")) << screen();
-    type("Y");
-    ASSERT_TRUE(waitFor("Driven")) << screen();
-    for (const char* cell : cells) {
-      type(cell);
-      keys({"Enter"});
+  // Sends each step's keys and waits until the pane shows its text; fails at
+  // the first step whose text does not come, with the pane as it stands. Named
+  // keys that follow one another go in one send-keys, so they arrive together.
+  ::testing::AssertionResult play(const Steps& steps) {
+    for (const Step& step : steps) {
+      std::string named;
+      for (const testsupport::KeyPiece& piece : testsupport::keyPieces(step.keys)) {
+        if (piece.named) {
+          named += std::string(" ") + tmuxKeyName(piece.text);
+          continue;
+        }
+        if (!named.empty()) run("send-keys -t run" + named);
+        named.clear();
+        type(piece.text);
+      }
+      if (!named.empty()) run("send-keys -t run" + named);
+      if (!step.shows.empty() && !waitFor(step.shows))
+        return ::testing::AssertionFailure() << "after \"" << step.keys << "\" the pane does not show \"" << step.shows
+                                             << "\":\n" << screen();
     }
-    ASSERT_TRUE(waitFor("Select Option")) << screen();
-  }
-
-  // From the start menu: 3EL20M.INP (copied in before the start) loaded, swept
-  // from 13.9 MHz in steps of .05, centred on 14.2, and its chart asked for
-  // against 52 ohms.
-  void chartOfASweep() {
-    ASSERT_TRUE(waitFor("Program Options")) << screen();
-    type("U");
-    ASSERT_TRUE(waitFor("3EL20M  .INP")) << screen();
-    keys({"Down", "Enter"});
-    ASSERT_TRUE(waitFor("Director  1")) << screen();
-    keys({"Escape"});
-    ASSERT_TRUE(waitFor("Select Option")) << screen();
-    type("G");
-    ASSERT_TRUE(waitFor("Starting Frequency")) << screen();
-    type("13.9");
-    keys({"Enter"});
-    type(".05");
-    keys({"Enter"});
-    ASSERT_TRUE(waitFor("Center VSWR Frequency")) << screen();
-    type("14.2");
-    keys({"Enter"});
-    ASSERT_TRUE(waitFor("Plot SMITH Chart")) << screen();
-    type("Y");
-    ASSERT_TRUE(waitFor("Use Normalized impedance")) << screen();
-    type("N");
+    return ::testing::AssertionSuccess();
   }
 
   // From the main menu: Quit, Y, and the shell back in the pane.
   void quitFromMainMenu() {
-    type("Q");
-    ASSERT_TRUE(waitFor("Are you sure you wish to exit LOBECAD ?")) << screen();
-    type("Y");
+    ASSERT_TRUE(play({
+        {"Q", "Are you sure you wish to exit LOBECAD ?"},
+        {"Y", ""},
+    }));
     ASSERT_TRUE(waitUntil([&] { return ended(); })) << screen();
   }
 
   // From the start menu: Escape, Y, and the shell back in the pane.
   void quitFromStartMenu() {
-    keys({"Escape"});
-    ASSERT_TRUE(waitFor("Are you sure you wish to exit LOBECAD ?")) << screen();
-    type("y");
+    ASSERT_TRUE(play({
+        {"<Escape>", "Are you sure you wish to exit LOBECAD ?"},
+        {"y", ""},
+    }));
     ASSERT_TRUE(waitUntil([&] { return ended(); })) << screen();
   }
 
@@ -198,6 +197,42 @@ class TmuxRun {
  private:
   std::string socket_;
   fs::path dir_;
+};
+
+// From the start menu: a new 3-element design in feet and inches with the
+// default diameter, typed into the table and accepted. The reflector's
+// spacing is skipped.
+inline const Steps newThreeElementDesign{
+    {"", "Program Options"},
+    {"N", "Total Number of Elements"},
+    {"3<Enter>", "Feet / Inches"},
+    {"F", "Use default value"},
+    {"Y", "Driven"},
+    {"17.5<Enter>", "Reflector            17.5000"},
+    {"<Enter>", ""},  // its diameter kept
+    {"16.8<Enter>", "Driven               16.8000"},
+    {"6<Enter>", "Driven               16.8000                6.0000"},
+    {"<Enter>", ""},
+    {"15.9<Enter>", "Director  1          15.9000"},
+    {"12<Enter>", "Director  1          15.9000               12.0000"},
+    {"<Enter>", "Select Option"},
+};
+
+// From the start menu: 3EL20M.INP (copied in before the start) loaded, swept
+// from 13.9 MHz in steps of .05, centred on 14.2, and its chart asked for
+// against 52 ohms.
+inline const Steps chartOfASweep{
+    {"", "Program Options"},
+    {"U", "3EL20M  .INP"},
+    {"<Down>", ""},
+    {"<Enter>", "Director  1"},
+    {"<Escape>", "Select Option"},
+    {"G", "Starting Frequency"},
+    {"13.9<Enter>", ""},
+    {".05<Enter>", "Center VSWR Frequency"},
+    {"14.2<Enter>", "Plot SMITH Chart"},
+    {"Y", "Use Normalized impedance"},
+    {"N", ""},
 };
 
 #define REQUIRE_TMUX() \

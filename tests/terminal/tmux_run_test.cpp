@@ -18,9 +18,7 @@ TEST(TerminalRun, NewDesignThenQuit) {
   t.start();
   ASSERT_TRUE(t.waitFor("Program Options")) << t.screen();
   EXPECT_NE(t.screen().find("Welcome to LOBECAD"), std::string::npos) << t.screen();
-  // Reflector length (its spacing is skipped), keep its diameter; then the
-  // driven element and the director with their spacings.
-  ASSERT_NO_FATAL_FAILURE(t.typeNewDesign("3", "F", {"17.5", "", "16.8", "6", "", "15.9", "12", ""}));
+  ASSERT_TRUE(t.play(newThreeElementDesign));
   std::string table = t.screen();
   EXPECT_NE(table.find("Reflector"), std::string::npos) << table;
   EXPECT_NE(table.find("17.5000"), std::string::npos) << table;
@@ -37,36 +35,40 @@ TEST(TerminalRun, SaveRestartAndLoadTheDesignAgain) {
   REQUIRE_TMUX();
   TmuxRun t;
   t.start();
-  ASSERT_NO_FATAL_FAILURE(t.typeNewDesign("2", "M", {"10.6", "", "10.1", "2.5", ""}));
-
-  t.type("S");
-  ASSERT_TRUE(t.waitFor("Hit <RET> for current drive")) << t.screen();
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Filename? [.INP]")) << t.screen();
-  t.type("test");
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("File: TEST.INP")) << t.screen();
-  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+  ASSERT_TRUE(t.play({
+      {"", "Program Options"},
+      {"N", "Total Number of Elements"},
+      {"2<Enter>", "Feet / Inches"},
+      {"M", "Use default value"},
+      {"Y", "Driven"},
+      {"10.6<Enter>", "Reflector            10.6000"},
+      {"<Enter>", ""},  // its diameter kept
+      {"10.1<Enter>", "Driven               10.1000"},
+      {"2.5<Enter>", "Driven               10.1000                2.5000"},
+      {"<Enter>", "Select Option"},
+      {"S", "Hit <RET> for current drive"},
+      {"<Enter>", "Filename? [.INP]"},
+      {"test<Enter>", "File: TEST.INP"},
+      {"", "Select Option"},
+  }));
   const std::string saved = testsupport::fileBytes(t.dir() / "TEST.INP");
   const std::string start = " 2\r\nM\r\n10.6\r\n10.1\r\n0\r\n2.5\r\n2.2225\r\n2.2225\r\nBEAMDAT FILE\r\n";
   EXPECT_EQ(saved.substr(0, start.size()), start);
 
-  t.type("R");
-  ASSERT_TRUE(t.waitFor("Program Options")) << t.screen();
+  ASSERT_TRUE(t.play({{"R", "Program Options"}}));
   EXPECT_EQ(t.screen().find("File: TEST.INP"), std::string::npos) << t.screen();
-  t.type("U");
-  ASSERT_TRUE(t.waitFor("TEST    .INP")) << t.screen();
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("File: TEST.INP")) << t.screen();
-  ASSERT_TRUE(t.waitFor("LENGTH (M)")) << t.screen();
+  ASSERT_TRUE(t.play({
+      {"U", "TEST    .INP"},
+      {"<Enter>", "File: TEST.INP"},
+      {"", "LENGTH (M)"},
+  }));
   const std::string table = t.screen();
   EXPECT_NE(table.find("10.6000"), std::string::npos) << table;
   EXPECT_NE(table.find("10.1000"), std::string::npos) << table;
   EXPECT_NE(table.find("2.5000"), std::string::npos) << table;
   EXPECT_NE(table.find("2.22250"), std::string::npos) << table;
 
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+  ASSERT_TRUE(t.play({{"<Escape>", "Select Option"}}));
   ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
   t.expectTerminalRestored();
 }
@@ -76,7 +78,7 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
   TmuxRun t;
   fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   t.start();
-  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+  ASSERT_TRUE(t.play(chartOfASweep));
   ASSERT_TRUE(t.waitFor("PRESS <C> FOR 2:1 VSWR CIRCLE")) << t.screen();
   std::string chart = t.screen();
   EXPECT_NE(chart.find("SMITH CHART OF 3EL20M YAGI"), std::string::npos) << chart;
@@ -98,13 +100,11 @@ TEST(TerminalRun, SmithChartInBrailleThenTheTextScreenAgain) {
   EXPECT_NE(colours.find("X"), std::string::npos) << colours;
   EXPECT_EQ(chart.find("\u2502"), std::string::npos) << "no frame of the text screen on the chart";
 
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
+  ASSERT_TRUE(t.play({{"<Enter>", "Hard copy"}}));
   std::string back = t.screen();
   EXPECT_EQ(back.find("SMITH CHART"), std::string::npos) << back;
   EXPECT_NE(back.find("\u2502"), std::string::npos) << back;
-  t.type("M");
-  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+  ASSERT_TRUE(t.play({{"M", "Select Option"}}));
   ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
   EXPECT_EQ(t.exitStatus(), "0");
   t.expectTerminalRestored();
@@ -168,7 +168,7 @@ void kittyChartOfASweep(TmuxRun& t, const fs::path& log) {
   fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   t.start("python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
           " --answer-delay 0.5 --cell 8x16 " + shellQuote(log.string()));
-  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+  ASSERT_TRUE(t.play(chartOfASweep));
   ASSERT_TRUE(t.waitUntil([&] { return testsupport::fileBytes(log).find("m=0") != std::string::npos; })) << t.screen();
 }
 
@@ -211,8 +211,7 @@ TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   for (int y = 0; y < 400; ++y)
     for (int x : {0, 52, 587, 639}) ASSERT_FALSE(white(x, y)) << "beside the box: " << x << "," << y;
 
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
+  ASSERT_TRUE(t.play({{"<Enter>", "Hard copy"}}));
   std::vector<KittyCommand> after = kittyCommands(testsupport::fileBytes(log));
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(after.back().keys["a"], "d") << "the picture is deleted";
@@ -222,8 +221,7 @@ TEST(TerminalRun, SmithChartAsAKittyPictureThenTheTextScreenIntact) {
   EXPECT_NE(back.find("\u2502  Select Option"), std::string::npos) << back;
   EXPECT_NE(back.find("\u2502  Main menu  \u2502"), std::string::npos) << back;
   EXPECT_NE(back.find("File: 3EL20M.INP"), std::string::npos) << back;
-  t.type("M");
-  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+  ASSERT_TRUE(t.play({{"M", "Select Option"}}));
   ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
   EXPECT_EQ(t.exitStatus(), "0");
   t.expectTerminalRestored();
@@ -239,17 +237,17 @@ TEST(TerminalRun, SilentTerminalGetsTheScreensAndABrailleChart) {
   fs::copy_file(fs::path(LOBECAD_SOURCE_DIR) / "examples" / "3EL20M.INP", t.dir() / "3EL20M.INP");
   t.start("python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_kitty_terminal.py") +
           " --silent " + shellQuote(log.string()));
-  ASSERT_NO_FATAL_FAILURE(t.chartOfASweep());
+  ASSERT_TRUE(t.play(chartOfASweep));
   ASSERT_TRUE(t.waitFor("PRESS <C> FOR 2:1 VSWR CIRCLE")) << t.screen();
   EXPECT_NE(t.screen().find("SMITH CHART OF 3EL20M YAGI"), std::string::npos) << t.screen();
   // Only the query went out; no picture.
   std::vector<lobecad::terminal::KittyCommand> commands = lobecad::terminal::kittyCommands(testsupport::fileBytes(log));
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].keys["a"], "q");
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Hard copy")) << t.screen();
-  t.type("M");
-  ASSERT_TRUE(t.waitFor("Select Option")) << t.screen();
+  ASSERT_TRUE(t.play({
+      {"<Enter>", "Hard copy"},
+      {"M", "Select Option"},
+  }));
   ASSERT_NO_FATAL_FAILURE(t.quitFromMainMenu());
   EXPECT_EQ(t.exitStatus(), "0");
   t.expectTerminalRestored();
@@ -287,10 +285,11 @@ TEST(TerminalRun, KittyPictureTakenAwayOnSigsegv) { killDuringTheKittyChart(SIGS
 void killMidScreen(int sig, const std::string& status) {
   TmuxRun t;
   t.start();
-  ASSERT_TRUE(t.waitFor("Program Options")) << t.screen();
-  t.type("N");
-  ASSERT_TRUE(t.waitFor("Total Number of Elements")) << t.screen();
-  t.type("1");  // a field half typed
+  ASSERT_TRUE(t.play({
+      {"", "Program Options"},
+      {"N", "Total Number of Elements"},
+      {"1", ""},  // a field half typed
+  }));
   ASSERT_TRUE(t.waitUntil([&] { return t.programPid() > 0; }));
   ASSERT_EQ(kill(t.programPid(), sig), 0);
   ASSERT_TRUE(t.waitUntil([&] { return t.ended(); })) << t.screen();

@@ -20,6 +20,7 @@
 #include "cli/study_text.h"
 #include "cli/table_output.h"
 #include "cli/text_columns.h"
+#include "cli/tolerance_options.h"
 #include "cli/user_interrupt.h"
 #include "core/picture.h"
 #include "draw/tolerance_histogram.h"
@@ -41,10 +42,7 @@ struct ToleranceOptions {
   int points = 5;
   double z0 = 50;
   double frontToBackMax = 25;
-  std::string length = "2mm";
-  std::string spacing = "3mm";
-  std::string diameter = "0.1mm";
-  optimize::ErrorDistribution distribution = optimize::ErrorDistribution::uniform;
+  ToleranceTexts errors;
   int runs = 1000;
   std::uint64_t seed = 1;
   int threads = 0;  // 0: every hardware thread
@@ -69,8 +67,6 @@ std::string shortNumber(double value) {
 std::string counted(std::size_t count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
-
-std::string millimetres(double metres) { return shortNumber(metres * 1000) + " mm"; }
 
 const char* dimensionName(BuildDimension d) {
   switch (d) {
@@ -116,18 +112,6 @@ struct Report {
   Summary summary;
 };
 
-std::string distributionName(optimize::ErrorDistribution d) {
-  return d == optimize::ErrorDistribution::uniform ? "uniform" : "normal";
-}
-
-// "uniform errors up to 2 mm in length, 3 mm in position, 0.1 mm in diameter"
-std::string errorsText(const optimize::ToleranceSettings& s) {
-  const bool uniform = s.distribution == optimize::ErrorDistribution::uniform;
-  return std::string(uniform ? "uniform errors up to " : "normal errors, standard deviation ") +
-         millimetres(s.tolerances.length) + " in length, " + millimetres(s.tolerances.position) + " in position, " +
-         millimetres(s.tolerances.diameter) + " in diameter";
-}
-
 std::string pictured(const char* picture, double value) { return core::formatPicture(picture, value); }
 
 std::string trimmed(std::string text) { return text.erase(0, text.find_first_not_of(' ')); }
@@ -147,7 +131,7 @@ std::string textForm(const Report& r) {
        counted(r.settings.frequencies.size(), "point") + ", VSWR against " + plainNumber(r.options.z0) +
        " ohms");
   line("Model: " + modelDescription(r.settings.model));
-  line(counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " + errorsText(r.settings) + ", seed " +
+  line(counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " + errorsText(r.settings.tolerances, r.settings.distribution) + ", seed " +
        std::to_string(r.settings.seed));
   page.endLine();
   rightAt(27, "DESIGN");
@@ -272,7 +256,7 @@ std::vector<draw::Page> histogramPages(const Report& r) {
   draw::ToleranceHistogramData data;
   data.title = (r.loaded.fileName.empty() ? "Build tolerance" : r.loaded.fileName + ": build tolerance") + ", " +
                (r.options.model.model == engine::AnalysisModel::Emf ? "induced EMF" : "method of moments");
-  data.subtitle = counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " + errorsText(r.settings) + "; " +
+  data.subtitle = counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " + errorsText(r.settings.tolerances, r.settings.distribution) + "; " +
                   mhzText(r.band.low) + " to " + mhzText(r.band.high) + " MHz";
   const auto panel = [&](const std::string& label, double BuildFigures::*goal, double design, int k) {
     draw::HistogramPanel p;
@@ -294,27 +278,6 @@ std::vector<draw::Page> histogramPages(const Report& r) {
   return {draw::toleranceHistogramPage(data)};
 }
 
-// The limits keep every build a design: no length, diameter or gap to a
-// neighbour can reach 0 within four standard deviations of a normal error.
-void checkTolerances(const optimize::BuildTolerances& t, const ToleranceOptions& o, const LoadedDesign& d) {
-  const engine::ElementGeometry& g = d.geometry;
-  const int n = d.design.elementCount;
-  double shortest = 2 * g.halfLength[1], thinnest = 2 * g.radius[1], closest = -1;
-  for (int e = 2; e <= n; ++e) {
-    const auto i = static_cast<std::size_t>(e);
-    shortest = std::min(shortest, 2 * g.halfLength[i]);
-    thinnest = std::min(thinnest, 2 * g.radius[i]);
-    const double gap = std::fabs(g.position[i] - (e == 2 ? 0.0 : g.position[i - 1]));
-    closest = closest < 0 ? gap : std::min(closest, gap);
-  }
-  if (!(t.length < shortest / 10))
-    usage("--length", o.length + " is not below a tenth of the shortest element, " + millimetres(shortest));
-  if (!(t.diameter < thinnest / 5))
-    usage("--diameter", o.diameter + " is not below a fifth of the thinnest element, " + millimetres(thinnest));
-  if (t.position > 0 && !(t.position < closest / 10))
-    usage("--spacing", o.spacing + " is not below a tenth of the closest two elements' spacing, " + millimetres(closest));
-}
-
 void run(const ToleranceOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   PictureOptions picture;
@@ -328,22 +291,12 @@ void run(const ToleranceOptions& o, Streams& streams) {
   const LoadedDesign loaded = loadDesign(o.design, streams.in);
 
   optimize::ToleranceSettings settings;
-  const auto parsed = [&](const std::string& option, const std::string& text, BuildDimension d) {
-    try {
-      return toleranceInMetres(text, loaded.design.unitSystem, d);
-    } catch (const std::invalid_argument& e) {
-      usage(option, e.what());
-    }
-  };
-  settings.tolerances.length = parsed("--length", o.length, BuildDimension::length);
-  settings.tolerances.position = parsed("--spacing", o.spacing, BuildDimension::position);
-  settings.tolerances.diameter = parsed("--diameter", o.diameter, BuildDimension::diameter);
-  checkTolerances(settings.tolerances, o, loaded);
+  settings.tolerances = buildTolerances(o.errors, loaded);
   settings.frequencies = optimize::bandFrequencies(band.low, band.high, o.points);
   checkDesignFrequencies(loaded, settings.frequencies, o.model.model == engine::AnalysisModel::Emf);
   settings.z0 = o.z0;
   settings.frontToBackMax = o.frontToBackMax;
-  settings.distribution = o.distribution;
+  settings.distribution = o.errors.distribution;
   settings.runs = o.runs;
   settings.seed = o.seed;
   settings.threads = o.threads > 0 ? o.threads : engine::hardwareThreads();
@@ -389,38 +342,6 @@ void run(const ToleranceOptions& o, Streams& streams) {
 
 }  // namespace
 
-double toleranceInMetres(const std::string& text, engine::UnitSystem unit, BuildDimension dimension) {
-  std::size_t end = text.size();
-  while (end > 0 && std::isalpha(static_cast<unsigned char>(text[end - 1]))) --end;
-  std::string number = text.substr(0, end);
-  std::string unitName = text.substr(end);
-  while (!number.empty() && number.back() == ' ') number.pop_back();
-  std::transform(unitName.begin(), unitName.end(), unitName.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (!isNumberText(number))
-    throw std::invalid_argument("wants a length with its unit, as 2mm, 0.1in or 0.5 in the design's unit, not \"" +
-                                text + "\"");
-  const double value = numberValue(number);
-  if (!std::isfinite(value)) throw std::invalid_argument("too large a number: \"" + text + "\"");
-  if (!(value >= 0)) throw std::invalid_argument("a tolerance is 0 or more, not \"" + text + "\"");
-  if (unitName.empty()) {
-    switch (dimension) {
-      case BuildDimension::length: return 2 * engine::halfLengthInMetres(unit, value);
-      case BuildDimension::position: return engine::positionInMetres(unit, value);
-      case BuildDimension::diameter: break;
-    }
-    return 2 * engine::radiusInMetres(unit, value);
-  }
-  struct Unit {
-    const char* name;
-    double metres;
-  };
-  static constexpr Unit units[] = {{"mm", 0.001}, {"cm", 0.01}, {"m", 1}, {"in", 0.0254}, {"ft", 0.3048}};
-  for (const Unit& u : units)
-    if (unitName == u.name) return value * u.metres;
-  throw std::invalid_argument("unknown unit \"" + text.substr(end) + "\" in \"" + text + "\" (mm, cm, m, in or ft)");
-}
-
 void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
   auto o = std::make_shared<ToleranceOptions>();
   CLI::App* command = program.add_subcommand(
@@ -442,25 +363,7 @@ void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
   addNumberOption(*command, "--fb-max", o->frontToBackMax, "F/B beyond this counts for nothing in the sensitivities, in dB")
       ->type_name("DB")
       ->default_str("25");
-  command->add_option("--length", o->length, "Tolerance of every element's length")->type_name("LENGTH")->default_str("2mm");
-  command->add_option("--spacing", o->spacing, "Tolerance of every element's position along the boom")
-      ->type_name("LENGTH")
-      ->default_str("3mm");
-  command->add_option("--diameter", o->diameter, "Tolerance of every element's diameter")
-      ->type_name("LENGTH")
-      ->default_str("0.1mm");
-  command
-      ->add_option_function<std::string>(
-          "--distribution",
-          [o](std::string name) {
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-            o->distribution =
-                name == "normal" ? optimize::ErrorDistribution::normal : optimize::ErrorDistribution::uniform;
-          },
-          "uniform: within plus or minus the tolerance; normal: the tolerance is one standard deviation")
-      ->check(CLI::IsMember({"uniform", "normal"}, CLI::ignore_case).description(""))
-      ->type_name("uniform|normal")
-      ->default_str("uniform");
+  addToleranceOptions(*command, o->errors);
   command->add_option("--runs", o->runs, "Random builds analysed")
       ->check(CLI::Range(1, 1000000))
       ->type_name("N")

@@ -21,7 +21,13 @@ namespace {
 constexpr double tolerance = 1e-5;
 constexpr double farAway = 1e6;  // metres
 
-[[noreturn]] void refuse(const std::string& message) { throw NecError(NecFailure::refusedDeck, message); }
+[[noreturn]] void refuse(std::string message) {
+  // A NUL byte from the deck would end the message wherever it is read as a C
+  // string, its reason lost; it is shown as the other control bytes are.
+  for (std::size_t at = message.find('\0'); at != std::string::npos; at = message.find('\0', at))
+    message.replace(at, 1, "\\x00");
+  throw NecError(NecFailure::refusedDeck, message);
+}
 
 [[noreturn]] void refuseCard(int line, const std::string& card, const std::string& why) {
   refuse("line " + std::to_string(line) + ": " + card + ": " + why);
@@ -272,7 +278,11 @@ ImportedYagi readDeck(std::string_view text) {
     if (norm(w.centre() - origin) > norm(farthest->centre() - origin)) farthest = &w;
   }
   const double boomLength = norm(farthest->centre() - origin);
-  if (boomLength <= near) refuseCard(farthest->line, "GW", wireName(*farthest) + " stands where " + lineOf(first) + " stands");
+  if (boomLength <= near) {
+    // Every centre where the first wire's is: name another wire than that one.
+    const Wire& other = farthest != &first ? *farthest : wires[1];
+    refuseCard(other.line, "GW", wireName(other) + " stands where " + lineOf(first) + " stands");
+  }
   const Vector boom = (1 / boomLength) * (farthest->centre() - origin);
   if (std::abs(dot(boom, along)) > tolerance) {
     refuseCard(farthest->line, "GW",

@@ -66,13 +66,17 @@ struct Search {
   Clock::time_point lastProgress = Clock::now();
 };
 
-// One start: its own context, its own share of the evaluations.
+// One start: its own contexts, its own share of the evaluations. The threads
+// of a global search are its starts'; a local run's are its builds'.
 struct Run {
-  Run(Search& s, long b) : search(s), budget(b), context(s.settings.model) {}
+  Run(Search& s, long b)
+      : search(s),
+        budget(b),
+        judge(s.settings.model, s.settings.robustness, s.settings.global ? 1 : s.settings.threads) {}
   Search& search;
   long budget = 0;  // 0: no limit
   long used = 0;
-  engine::ModelContext context;
+  RobustObjective judge;
   std::vector<double> bestUnit;  // this start's best point so far
   double bestValue = -std::numeric_limits<double>::infinity();
 };
@@ -107,13 +111,14 @@ double evaluate(Run& run, const std::vector<double>& unit) {
   const engine::ElementGeometry trial = geometryWith(s.design, s.start, s.variables, values);
   const double violation = limitViolation(s.start, trial, s.elementCount, s.design.unitSystem, s.settings.limits);
   if (violation > 0) return brokenLimits * (1 + violation);
-  BandFigures figures;
+  RobustFigures judged;
   try {
-    figures = bandFigures(run.context, trial, s.elementCount, s.settings.frequencies, s.settings.goals.z0);
+    judged = run.judge.evaluate(trial, s.elementCount, s.settings.frequencies, s.settings.goals);
   } catch (const core::RuntimeError&) {
     return unanalysable;
   }
-  const double value = objective(figures, s.settings.goals);
+  const double value = judged.objective;
+  const BandFigures& figures = judged.design;
   if (!std::isfinite(value)) return unanalysable;
   if (value > run.bestValue) {
     run.bestValue = value;
@@ -234,10 +239,11 @@ Outcome optimizeDesign(const engine::AntennaDesign& design, const std::vector<Va
 
   Outcome outcome;
   {
-    engine::ModelContext context(settings.model);
-    outcome.startFigures = bandFigures(context, s.start, s.elementCount, settings.frequencies, settings.goals.z0);
+    RobustObjective judge(settings.model, settings.robustness, settings.threads);
+    const RobustFigures judged = judge.evaluate(s.start, s.elementCount, settings.frequencies, settings.goals);
+    outcome.startFigures = judged.design;
+    outcome.startObjective = judged.objective;
   }
-  outcome.startObjective = objective(outcome.startFigures, settings.goals);
   s.bestObjective = outcome.startObjective;
   s.bestSeen.store(s.bestObjective);
   s.bestFigures = outcome.startFigures;

@@ -11,6 +11,7 @@
 #include "engine/design.h"
 #include "optimize/band_goals.h"
 #include "optimize/design_variables.h"
+#include "optimize/robust_objective.h"
 
 namespace lobecad::optimize {
 
@@ -34,6 +35,9 @@ struct Settings {
   std::uint64_t seed = 1;
   double maxSeconds = 0;      // 0: no limit
   long maxEvaluations = 0;    // in all, shared equally by the starts; 0: no limit
+  // Builds with errors judged with the design; the objective is then their
+  // figure. A local run shares each trial's builds out over the threads.
+  Robustness robustness;
 };
 
 struct Progress {
@@ -47,8 +51,8 @@ enum class StopReason { converged, timeLimit, evaluationLimit, interrupted };
 
 struct Outcome {
   std::vector<double> values;  // per variable, the best design found
-  double objective = 0;
-  BandFigures figures;  // of the best design, as found
+  double objective = 0;  // with builds, their figure
+  BandFigures figures;  // of the best design itself, as found
   double startObjective = 0;
   BandFigures startFigures;
   long evaluations = 0;

@@ -45,12 +45,13 @@ FlowPoint runFlowPoint(Session& s, FlowPoint point) {
   return FlowPoint::End;
 }
 
-void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach, ProgramFaults faults) {
+void runProgram(Session& outer, const std::function<void(FlowPoint)>& beforeEach, ProgramFaults faults,
+                FlowPoint start) {
   ResumeGuard guard(outer.io.keyboard);
   platform::Platform io{outer.io.screen, outer.io.graphics, guard.keyboard(), outer.io.sound,
                         outer.io.clock,  outer.io.printer,  outer.io.files};
   Session s{io, outer.state};
-  FlowPoint next = FlowPoint::Startup;
+  FlowPoint next = start;
   while (next != FlowPoint::End) {
     if (beforeEach) beforeEach(next);
     const FlowPoint point = next;

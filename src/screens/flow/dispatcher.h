@@ -24,8 +24,9 @@ enum class ProgramFaults { Raise, ShowAndGoOn };
 // checks the screen there). The error handler never loops without the user: a
 // failure that comes back before any key resumes at the start screen, then
 // with the built-in colours as well, and at last ends with
-// UnrecoverableFailure.
+// UnrecoverableFailure. Tests may enter the loop at another point than
+// start-up, on a state they have set up.
 void runProgram(state::Session& session, const std::function<void(state::FlowPoint)>& beforeEach = {},
-                ProgramFaults faults = ProgramFaults::Raise);
+                ProgramFaults faults = ProgramFaults::Raise, state::FlowPoint start = state::FlowPoint::Startup);
 
 }  // namespace lobecad::flow
