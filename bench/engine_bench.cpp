@@ -12,6 +12,7 @@
 
 #include "engine/analysis.h"
 #include "engine/analysis_context.h"
+#include "engine/light_speed.h"
 #include "engine/sweep_analysis.h"
 #include "nec_beside.h"
 
@@ -22,7 +23,7 @@ using namespace lobecad::engine;
 constexpr double designFrequency = 14.2;
 
 ElementGeometry yagi(int elementCount) {
-  const double wavelength = 298.73729 / designFrequency;
+  const double wavelength = emfLightSpeed / designFrequency;
   ElementGeometry g;
   for (int e = 1; e <= elementCount; ++e) {
     g.halfLength[e] = (e == 1 ? 0.255 : e == 2 ? 0.2375 : 0.2275 - 0.0005 * e) * wavelength;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/analysis_model.h"
+#include "engine/light_speed.h"
 #include "nec_beside.h"
 
 namespace {
@@ -19,7 +20,6 @@ using namespace lobecad;
 using namespace lobecad::engine;
 
 constexpr double designFrequency = 144.3;
-constexpr double lightSpeed = 299.792458;
 constexpr double heightWavelengths = 2;
 
 ElementGeometry yagi(int elementCount) {

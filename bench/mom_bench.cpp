@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/analysis_model.h"
+#include "engine/light_speed.h"
 #include "formats/design_file.h"
 #include "nec_beside.h"
 
@@ -24,7 +25,6 @@ using namespace lobecad;
 using namespace lobecad::engine;
 
 constexpr double designFrequency = 144.3;
-constexpr double lightSpeed = 299.792458;
 
 ElementGeometry yagi(int elementCount) {
   const double wavelength = lightSpeed / designFrequency;

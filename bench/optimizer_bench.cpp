@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/light_speed.h"
 #include "engine/worker_pool.h"
 #include "formats/design_file.h"
 #include "optimize/design_optimizer.h"
@@ -62,7 +63,7 @@ void optimizerMomToConvergence(benchmark::State& state) {
   s.model = {engine::AnalysisModel::Mom, 0};
   s.frequencies = optimize::bandFrequencies(144, 146, 5);
   s.goals.swrMax = 1.5 - 0.005;
-  s.limits.minSpacing = 298.73729 / 145 / 100 / engine::positionInMetres(d.unitSystem, 1);
+  s.limits.minSpacing = engine::emfLightSpeed / 145 / 100 / engine::positionInMetres(d.unitSystem, 1);
   const std::atomic<bool> stop{false};
   long evaluations = 0;
   for (auto _ : state) {

@@ -103,7 +103,7 @@ TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
        "lobecad: --step: point 2 overflows: 1e+308 + 1 x 1e+308 MHz is past every number"},
       {"no subcommand", {"--frequency", "14"}, "", 1,
        "lobecad: usage: name a subcommand: new, analyse, sweep, chart, plot, report, pattern, export, import, compare, "
-       "optimize, tolerance, completion; see lobecad --help"},
+       "stack, optimize, tolerance, completion; see lobecad --help"},
       {"unknown subcommand", {"analyse2", "IN.INP"}, "", 1,
        "lobecad: usage: unknown subcommand \"analyse2\" (did you mean analyse?); see lobecad --help"},
       {"unknown option", {"sweep", "IN.INP", "--start", "14", "--step", "1", "--centr", "14"}, goodDesign, 1,

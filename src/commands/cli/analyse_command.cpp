@@ -1,7 +1,6 @@
 #include "cli/analyse_command.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <optional>
 
@@ -23,12 +22,8 @@ namespace lobecad::cli {
 
 namespace {
 
-struct AnalyseOptions {
-  std::string design;
-  double frequency = 0;
+struct AnalyseOptions : FrequencyStudyOptions {
   double z0 = 50;
-  engine::ModelOptions model;
-  OutputOptions output;
 };
 
 struct ElementCurrent {
@@ -150,12 +145,9 @@ std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, c
 }
 
 void run(const AnalyseOptions& o, Streams& streams) {
-  checkModelOptions(o.model);
-  checkOutputTarget(o.output.target);
-  const LoadedDesign d = loadDesign(o.design, streams.in);
+  const LoadedDesign d = loadFrequencyStudy(o, streams.in);
   const int n = d.design.elementCount;
-  const std::string where = d.where + ": at " + mhzText(o.frequency) + " MHz";
-  checkDesignFrequencies(d, {o.frequency}, o.model.model == engine::AnalysisModel::Emf);
+  const std::string where = whereAt(d, o.frequency);
   const engine::Analysis analysis =
       guardNumeric(where, [&] { return engine::analyseModel(o.model, d.geometry, n, o.frequency); });
   const engine::AnalysisResult row = guardNumeric(where, [&] { return engine::resultRow(analysis, o.frequency); });
@@ -174,28 +166,24 @@ void run(const AnalyseOptions& o, Streams& streams) {
     c.phaseDeg = std::atan2(c.imag, c.real) * 180 / std::numbers::pi;
     currents.push_back(c);
   }
-  std::string out;
-  switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(d, o.model, row, match, o.z0, currents, ground); break;
-    case TableFormat::csv: out = csvForm(o.model, row, match, o.z0, currents, ground); break;
-    case TableFormat::json: out = jsonForm(d, o.model, row, match, o.z0, currents, ground); break;
-  }
-  writeOutput(o.output.target, out, streams.out);
+  writeTable(o.output,
+             {[&] { return textForm(d, o.model, row, match, o.z0, currents, ground); },
+              [&] { return csvForm(o.model, row, match, o.z0, currents, ground); },
+              [&] { return jsonForm(d, o.model, row, match, o.z0, currents, ground); }},
+             streams.out);
 }
 
 }  // namespace
 
 void addAnalyseCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<AnalyseOptions>();
-  CLI::App* command = program.add_subcommand(
-      "analyse", "The design at one frequency: gain, F/B, feed impedance, VSWR and return loss, element currents");
-  addDesignArgument(*command, options->design);
-  addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
-  addLineImpedanceOption(*command, options->z0);
-  addModelOptions(*command, options->model);
-  addFormatOption(*command, options->output.format);
-  addOutputOptions(*command, options->output.target, "the table");
-  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
+  const auto [command, options] = addSubcommand(
+      program, chosen, "analyse",
+      "The design at one frequency: gain, F/B, feed impedance, VSWR and return loss, element currents", run);
+  addDesignAndFrequency(command, options)->required();
+  addLineImpedanceOption(command, options.z0);
+  addModelOptions(command, options.model);
+  addFormatOption(command, options.output.format);
+  addOutputOptions(command, options.output.target, "the table");
 }
 
 }  // namespace lobecad::cli

@@ -73,4 +73,12 @@ draw::FrequencyPlotData frequencyPlotData(const LoadedDesign& d, const SweepStud
   return data;
 }
 
+draw::Page sweepSmithChart(const LoadedDesign& d, const SweepStudy& study, const SweepOptions& options) {
+  return draw::smithChartPage(smithChartData(d, study, options));
+}
+
+draw::Page sweepFrequencyPlot(const LoadedDesign& d, const SweepStudy& study, const SweepOptions& /*options*/) {
+  return draw::frequencyPlotPage(frequencyPlotData(d, study));
+}
+
 }  // namespace lobecad::cli

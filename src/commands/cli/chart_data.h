@@ -17,4 +17,9 @@ draw::SmithChartData smithChartData(const LoadedDesign& design, const SweepStudy
 // --centre, and against the line otherwise.
 draw::FrequencyPlotData frequencyPlotData(const LoadedDesign& design, const SweepStudy& study);
 
+// A page drawn of a sweep: the Smith chart or the plot of its data.
+using SweepPage = draw::Page (*)(const LoadedDesign& design, const SweepStudy& study, const SweepOptions& options);
+draw::Page sweepSmithChart(const LoadedDesign& design, const SweepStudy& study, const SweepOptions& options);
+draw::Page sweepFrequencyPlot(const LoadedDesign& design, const SweepStudy& study, const SweepOptions& options);
+
 }  // namespace lobecad::cli

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "cli/command_error.h"
@@ -26,18 +25,14 @@ namespace {
 
 constexpr const char* where = "compare";
 
-struct CompareOptions {
-  std::string design;
-  double frequency = 0;
+struct CompareOptions : FrequencyStudyOptions {
   std::string band;
   int points = 5;
   double z0 = 50;
   int segments = 0;
-  engine::ModelOptions model;
   const CLI::Option* modelOption = nullptr;  // given: that model alone
   const CLI::Option* pointsOption = nullptr;
   int timeoutSeconds = nec::Nec2cProgram{}.timeoutSeconds;
-  OutputOptions output;
 };
 
 // One row of the table: how to print it and where its value comes from.
@@ -363,42 +358,37 @@ void run(const CompareOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const Comparison c = compare(d, o);
-  std::string out;
-  switch (tableFormat(o.output)) {
-    case TableFormat::text: out = c.band ? bandText(d, o, c) : singleText(d, o, c); break;
-    case TableFormat::csv: out = csvForm(o, c); break;
-    case TableFormat::json: out = jsonForm(d, o, c); break;
-  }
-  writeOutput(o.output.target, out, streams.out);
+  writeTable(o.output,
+             {[&] { return c.band ? bandText(d, o, c) : singleText(d, o, c); }, [&] { return csvForm(o, c); },
+              [&] { return jsonForm(d, o, c); }},
+             streams.out);
 }
 
 }  // namespace
 
 void addCompareCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<CompareOptions>();
-  CLI::App* command = program.add_subcommand(
-      "compare",
+  const auto [command, options] = addSubcommand(
+      program, chosen, "compare",
       "Both models (mom and emf) and NEC-2 (nec2c, same wires) side by side: gain, F/B, F/R, R, X, VSWR, "
-      "beamwidths, at one frequency or across a band; needs nec2c (Debian package nec2c), exit code 5 without it");
-  addDesignArgument(*command, options->design);
-  addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz");
-  command->add_option("--band", options->band, "A band in MHz instead of -f, LOW:HIGH, as 144:146")
+      "beamwidths, at one frequency or across a band; needs nec2c (Debian package nec2c), exit code 5 without it",
+      run);
+  addDesignAndFrequency(command, options);
+  command.add_option("--band", options.band, "A band in MHz instead of -f, LOW:HIGH, as 144:146")
       ->type_name("LOW:HIGH");
-  command->add_option("--points", options->points, "Frequencies across --band, edges included")
-      ->check(CLI::Range(2, 50))
-      ->type_name("N")
-      ->default_str("5");
-  options->pointsOption = command->get_option("--points");
-  addSegmentsOption(*command, options->segments);
-  addNec2cTimeoutOption(*command, options->timeoutSeconds);
-  addLineImpedanceOption(*command, options->z0);
-  addModelOptions(*command, options->model);
-  options->modelOption = command->get_option("--model");
-  command->get_option("--model")->description("One model alone against NEC-2: mom or emf (default: both)");
-  command->get_option("--model")->default_str("");
-  addFormatOption(*command, options->output.format);
-  addOutputOptions(*command, options->output.target, "the table");
-  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
+  options.pointsOption = command.add_option("--points", options.points, "Frequencies across --band, edges included")
+                             ->check(CLI::Range(2, 50))
+                             ->type_name("N")
+                             ->default_str("5");
+  addSegmentsOption(command, options.segments);
+  addNec2cTimeoutOption(command, options.timeoutSeconds);
+  addLineImpedanceOption(command, options.z0);
+  addModelOptions(command, options.model);
+  CLI::Option* model = command.get_option("--model");
+  options.modelOption = model;
+  model->description("One model alone against NEC-2: mom or emf (default: both)");
+  model->default_str("");
+  addFormatOption(command, options.output.format);
+  addOutputOptions(command, options.output.target, "the table");
 }
 
 }  // namespace lobecad::cli

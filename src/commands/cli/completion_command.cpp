@@ -1,6 +1,5 @@
 #include "cli/completion_command.h"
 
-#include <memory>
 #include <sstream>
 
 #include "cli/output_file.h"
@@ -194,31 +193,31 @@ std::string fishScript(const std::vector<CommandWords>& commands) {
 struct CompletionOptions {
   std::string shell;
   OutputTarget target;
+  const CLI::App* program = nullptr;  // whose subcommands the script completes
 };
+
+void run(const CompletionOptions& o, Streams& streams) {
+  checkOutputTarget(o.target);
+  const std::vector<CommandWords> commands = commandWords(*o.program);
+  const std::string script = o.shell == "bash" ? bashScript(commands)
+                             : o.shell == "zsh" ? zshScript(commands)
+                                                : fishScript(commands);
+  writeOutput(o.target, script, streams.out);
+}
 
 }  // namespace
 
 void addCompletionCommand(CLI::App& program, CommandAction& chosen) {
-  auto o = std::make_shared<CompletionOptions>();
-  CLI::App* command = program.add_subcommand(
-      "completion", "The completion script of a shell (bash, zsh or fish); make install puts all three in place");
-  command->add_option("shell", o->shell, "bash, zsh or fish")
+  const auto [command, o] = addSubcommand(
+      program, chosen, "completion",
+      "The completion script of a shell (bash, zsh or fish); make install puts all three in place", run);
+  o.program = &program;
+  command.add_option("shell", o.shell, "bash, zsh or fish")
       ->required()
       ->check(CLI::IsMember({"bash", "zsh", "fish"}).description(""))
       ->type_name("bash|zsh|fish");
-  command->add_option("-o,--output", o->target.path, "Write the script to FILE")->type_name("FILE");
-  command->add_flag("--force", o->target.force, "Write over an existing output file");
-  CLI::App* root = &program;
-  command->callback([o, root, &chosen] {
-    chosen = [o, root](Streams& s) {
-      checkOutputTarget(o->target);
-      const std::vector<CommandWords> commands = commandWords(*root);
-      const std::string script = o->shell == "bash" ? bashScript(commands)
-                                 : o->shell == "zsh" ? zshScript(commands)
-                                                     : fishScript(commands);
-      writeOutput(o->target, script, s.out);
-    };
-  });
+  command.add_option("-o,--output", o.target.path, "Write the script to FILE")->type_name("FILE");
+  command.add_flag("--force", o.target.force, "Write over an existing output file");
 }
 
 }  // namespace lobecad::cli

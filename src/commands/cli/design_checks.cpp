@@ -12,6 +12,8 @@
 #include "core/number_text.h"
 #include "core/runtime_error.h"
 #include "core/text_number.h"
+#include "engine/analysis.h"
+#include "engine/light_speed.h"
 #include "formats/text_items.h"
 
 namespace lobecad::cli {
@@ -241,9 +243,9 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
   const engine::ElementGeometry& g = d.geometry;
   const std::string lengthUnit = unitText(d.design.lengthUnitLabel);
   for (const double f : frequenciesMhz) {
-    const double k = 6.283185308 * f / 298.73729;
-    const double wavelength = 298.73729 / f;
-    const std::string where = d.where + ": at " + mhzText(f) + " MHz";
+    const double k = engine::waveNumber(f);
+    const double wavelength = engine::emfLightSpeed / f;
+    const std::string where = whereAt(d, f);
     const auto refuseAt = [&](const std::string& message) {
       throw CommandError(ExitCode::numeric, where, message + " (a wavelength is " + fewDigits(wavelength) + " m)");
     };

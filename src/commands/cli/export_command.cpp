@@ -1,7 +1,5 @@
 #include "cli/export_command.h"
 
-#include <memory>
-
 #include "cli/command_error.h"
 #include "cli/nec_options.h"
 #include "cli/number_options.h"
@@ -33,6 +31,14 @@ nec::DeckFrequencies frequencies(const ExportOptions& o) {
   return sweep;
 }
 
+// One frequency or a sweep; a sweep of no --points has 20.
+void checkFrequencies(const CLI::App& command, ExportOptions& o) {
+  if (command.count("--frequency") == 0 && command.count("--start") == 0) {
+    throw CLI::ValidationError("-f", "a frequency is required: -f MHZ, or --start MHZ --step MHZ [--points N]");
+  }
+  if (command.count("--points") == 0) o.points = 20;
+}
+
 void run(const ExportOptions& o, Streams& streams) {
   checkOutputTarget(o.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
@@ -43,16 +49,17 @@ void run(const ExportOptions& o, Streams& streams) {
 }  // namespace
 
 void addExportCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<ExportOptions>();
-  CLI::App* command = program.add_subcommand(
-      "export", "The design as a NEC-2 card deck (GW wires in metres, free space, EX, FR, RP for the E- and H-plane)");
-  addDesignArgument(*command, options->design);
-  command->add_flag("--nec", options->nec, "Write a NEC-2 deck (the one format export writes)")->required();
-  CLI::Option* frequency = addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency of the deck, in MHz");
-  CLI::Option* start = addFrequencyOption(*command, "--start", options->start, "The first frequency of a swept deck, in MHz");
-  CLI::Option* step = addNumberOption(*command, "--step", options->step, "The step between a swept deck's frequencies, in MHz")
+  const auto [command, options] = addSubcommand(
+      program, chosen, "export",
+      "The design as a NEC-2 card deck (GW wires in metres, free space, EX, FR, RP for the E- and H-plane)", run,
+      checkFrequencies);
+  addDesignArgument(command, options.design);
+  command.add_flag("--nec", options.nec, "Write a NEC-2 deck (the one format export writes)")->required();
+  CLI::Option* frequency = addFrequencyOption(command, "-f,--frequency", options.frequency, "The frequency of the deck, in MHz");
+  CLI::Option* start = addFrequencyOption(command, "--start", options.start, "The first frequency of a swept deck, in MHz");
+  CLI::Option* step = addNumberOption(command, "--step", options.step, "The step between a swept deck's frequencies, in MHz")
                           ->type_name("MHZ");
-  CLI::Option* points = command->add_option("--points", options->points, "The number of frequencies of a swept deck")
+  CLI::Option* points = command.add_option("--points", options.points, "The number of frequencies of a swept deck")
                             ->check(CLI::Range(1, 10000))
                             ->type_name("N")
                             ->default_str("20");
@@ -60,15 +67,8 @@ void addExportCommand(CLI::App& program, CommandAction& chosen) {
   start->needs(step);
   step->needs(start);
   points->needs(start);
-  addSegmentsOption(*command, options->segments);
-  addOutputOptions(*command, options->target, "the deck");
-  command->callback([options, frequency, start, points, &chosen] {
-    if (frequency->count() == 0 && start->count() == 0) {
-      throw CLI::ValidationError("-f", "a frequency is required: -f MHZ, or --start MHZ --step MHZ [--points N]");
-    }
-    if (points->count() == 0) options->points = 20;
-    chosen = [options](Streams& s) { run(*options, s); };
-  });
+  addSegmentsOption(command, options.segments);
+  addOutputOptions(command, options.target, "the deck");
 }
 
 }  // namespace lobecad::cli

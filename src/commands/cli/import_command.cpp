@@ -37,13 +37,12 @@ void run(const ImportOptions& o, Streams& streams) {
 }  // namespace
 
 void addImportCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<ImportOptions>();
-  CLI::App* command = program.add_subcommand(
-      "import", "A NEC-2 deck of a Yagi (straight parallel wires centred on one boom, GW, GS, EX) as a design file "
-                "in metres");
-  command->add_option("deck", options->deck, "The NEC-2 deck, or - for standard input")->required()->type_name("FILE.nec");
-  addOutputOptions(*command, options->target, "the design file (.INP)");
-  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
+  const auto [command, options] = addSubcommand(
+      program, chosen, "import",
+      "A NEC-2 deck of a Yagi (straight parallel wires centred on one boom, GW, GS, EX) as a design file in metres",
+      run);
+  command.add_option("deck", options.deck, "The NEC-2 deck, or - for standard input")->required()->type_name("FILE.nec");
+  addOutputOptions(command, options.target, "the design file (.INP)");
 }
 
 }  // namespace lobecad::cli

@@ -12,7 +12,7 @@ namespace lobecad::cli {
 
 MethodFigures modelFigures(const LoadedDesign& d, const engine::ModelOptions& model, double frequencyMhz, double z0) {
   const int n = d.design.elementCount;
-  return guardNumeric(d.where + ": at " + mhzText(frequencyMhz) + " MHz", [&] {
+  return guardNumeric(whereAt(d, frequencyMhz), [&] {
     MethodFigures m;
     m.frequencyMhz = frequencyMhz;
     const engine::Analysis a = engine::analyseModel(model, d.geometry, n, frequencyMhz);

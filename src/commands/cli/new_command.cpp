@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 #include "cli/command_error.h"
 #include "cli/long_yagi.h"
@@ -13,13 +12,13 @@
 #include "cli/study_options.h"
 #include "cli/table_output.h"
 #include "core/calendar.h"
+#include "engine/light_speed.h"
 #include "formats/design_file.h"
 
 namespace lobecad::cli {
 
 namespace {
 
-constexpr double lightSpeed = 299.792458;  // metres times MHz
 
 struct NewOptions {
   double frequency = 0;
@@ -78,7 +77,7 @@ double roundedTube(double value) {
 void run(const NewOptions& o, Streams& streams) {
   checkOutputTarget(o.target);
   const Units& u = unitsNamed(o.units);
-  const double wavelength = lightSpeed / o.frequency;  // metres
+  const double wavelength = engine::lightSpeed / o.frequency;  // metres
   const double diameter = o.diameter > 0 ? o.diameter : roundedTube(0.005 * wavelength / u.diameterMetres);
   const double diameterWaves = diameter * u.diameterMetres / wavelength;
   if (diameterWaves < minDiameterWavelengths || diameterWaves > maxDiameterWavelengths) {
@@ -124,22 +123,28 @@ void run(const NewOptions& o, Streams& streams) {
   writeOutput(o.target, formats::writeDesignFile(design, core::localCalendarTime(std::time(nullptr))), streams.out);
 }
 
+// The design's size: --elements or --boom.
+void checkSize(const CLI::App& command, NewOptions& /*options*/) {
+  if (command.count("--elements") == 0 && command.count("--boom") == 0) throw CLI::RequiredError("--elements or --boom");
+}
+
 }  // namespace
 
 void addNewCommand(CLI::App& program, CommandAction& chosen) {
-  auto o = std::make_shared<NewOptions>();
-  CLI::App* command = program.add_subcommand(
-      "new", "A starting design by the DL6WU long-Yagi rule (spacings from his table, lengths from his curves), "
-             "as a design file (.INP) to analyse, sweep or optimize; for example lobecad new -f 144.3 -n 10 -o "
-             "10EL2M.INP, then lobecad analyse 10EL2M.INP -f 144.3");
-  addFrequencyOption(*command, "-f,--frequency", o->frequency, "The band centre, in MHz")->required();
+  const auto [command, o] = addSubcommand(
+      program, chosen, "new",
+      "A starting design by the DL6WU long-Yagi rule (spacings from his table, lengths from his curves), "
+      "as a design file (.INP) to analyse, sweep or optimize; for example lobecad new -f 144.3 -n 10 -o "
+      "10EL2M.INP, then lobecad analyse 10EL2M.INP -f 144.3",
+      run, checkSize);
+  addFrequencyOption(command, "-f,--frequency", o.frequency, "The band centre, in MHz")->required();
   CLI::Option* elements =
-      command->add_option("-n,--elements", o->elements, "The number of elements, 3 to 20 (reflector, driven element, directors)")
+      command.add_option("-n,--elements", o.elements, "The number of elements, 3 to 20 (reflector, driven element, directors)")
           ->check(CLI::Range(3, engine::maxElements))
           ->type_name("N");
   CLI::Option* boom =
-      addNumberOption(*command, "--boom", o->boom, "Instead of --elements: the boom length in the length unit; the "
-                                                    "design takes as many elements as the boom holds")
+      addNumberOption(command, "--boom", o.boom, "Instead of --elements: the boom length in the length unit; the "
+                                                   "design takes as many elements as the boom holds")
           ->check(CLI::Validator(
               [](std::string& text) {
                 return numberValue(text) > 0 ? std::string() : "the boom must be longer than 0, not " + text;
@@ -147,7 +152,7 @@ void addNewCommand(CLI::App& program, CommandAction& chosen) {
               ""))
           ->type_name("LENGTH");
   elements->excludes(boom);
-  addNumberOption(*command, "--diameter", o->diameter,
+  addNumberOption(command, "--diameter", o.diameter,
                   "The tube diameter of every element, in the diameter unit (cm, or in with --units ft or in); "
                   "by default half a hundredth of the wavelength")
       ->check(CLI::Validator(
@@ -156,16 +161,11 @@ void addNewCommand(CLI::App& program, CommandAction& chosen) {
           },
           ""))
       ->type_name("D");
-  command->add_option("--units", o->units, "Lengths and diameters: m (and cm), cm, ft (and in) or in")
+  command.add_option("--units", o.units, "Lengths and diameters: m (and cm), cm, ft (and in) or in")
       ->check(CLI::IsMember({"m", "cm", "ft", "in"}).description(""))
       ->type_name("m|cm|ft|in")
       ->default_str("m");
-  addOutputOptions(*command, o->target, "the design file (.INP)");
-  command->callback([o, elements, boom, &chosen] {
-    if (elements->count() == 0 && boom->count() == 0)
-      throw CLI::RequiredError("--elements or --boom");
-    chosen = [o](Streams& s) { run(*o, s); };
-  });
+  addOutputOptions(command, o.target, "the design file (.INP)");
 }
 
 }  // namespace lobecad::cli

@@ -8,6 +8,7 @@
 #include "cli/model_options.h"
 #include "cli/nec_options.h"
 #include "cli/number_options.h"
+#include "engine/light_speed.h"
 #include "engine/worker_pool.h"
 
 namespace lobecad::cli {
@@ -78,7 +79,7 @@ optimize::Settings optimizeSettings(const OptimizeOptions& o, const LoadedDesign
   settings.goals.frontToBackMax = o.frontToBackMax;
   parseGoals(o.goal, settings.goals);
   const double metresPerUnit = engine::positionInMetres(design.unitSystem, 1);
-  settings.limits.minSpacing = o.minSpacing > 0 ? o.minSpacing : 298.73729 / ((band.low + band.high) / 2) / 100 / metresPerUnit;
+  settings.limits.minSpacing = o.minSpacing > 0 ? o.minSpacing : engine::emfLightSpeed / ((band.low + band.high) / 2) / 100 / metresPerUnit;
   settings.limits.maxBoom = o.maxBoom;
   settings.method = o.method;
   settings.global = o.global;

@@ -16,6 +16,13 @@ namespace lobecad::cli {
 
 namespace {
 
+// The VSWR column's text inside a sentence: a wide figure fills its column
+// and would run into the word before it.
+std::string spacedVswr(double vswr) {
+  std::string text = vswrText(vswr);
+  return text.starts_with(' ') ? text : " " + text;
+}
+
 using Report = OptimizeReport;
 using optimize::DimensionChange;
 
@@ -94,8 +101,8 @@ void verifyLines(core::PrinterPage& page, const Report& r, const optimize::Goals
          " dB, " + (a.minFrontToBackDb > b.minFrontToBackDb ? "higher." : "not higher."));
   }
   if (goals.swrWeight > 0) {
-    line("NEC-2: highest VSWR" + vswrText(b.maxVswr) + " ->" + vswrText(a.maxVswr) + ", " +
-         (a.maxVswr <= r.options.swrMax ? "within" : "above") + vswrText(r.options.swrMax) + " wanted.");
+    line("NEC-2: highest VSWR" + spacedVswr(b.maxVswr) + " ->" + spacedVswr(a.maxVswr) + ", " +
+         (a.maxVswr <= r.options.swrMax ? "within" : "above") + spacedVswr(r.options.swrMax) + " wanted.");
   }
   if (r.robust) line("NEC-2 judges the two designs as drawn; the model alone judges their builds.");
   if (r.kept) {
@@ -196,8 +203,8 @@ std::string textForm(const Report& r) {
     page.endLine();
   }
   if (r.bandAfter.maxVswr > r.options.swrMax) {
-    page.print("VSWR target not reached: highest" + vswrText(r.bandAfter.maxVswr) + " against" +
-               vswrText(r.options.swrMax) + " wanted.");
+    page.print("VSWR target not reached: highest" + spacedVswr(r.bandAfter.maxVswr) + " against" +
+               spacedVswr(r.options.swrMax) + " wanted.");
     page.endLine();
   }
   if (r.verified) {

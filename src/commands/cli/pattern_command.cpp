@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "cli/design_checks.h"
@@ -25,12 +24,8 @@ namespace lobecad::cli {
 
 namespace {
 
-struct PatternOptions {
-  std::string design;
-  double frequency = 0;
+struct PatternOptions : FrequencyStudyOptions {
   double step = 5;
-  engine::ModelOptions model;
-  OutputOptions output;
   bool show = false;
 };
 
@@ -250,9 +245,7 @@ std::string groundJson(const LoadedDesign& d, const engine::ModelOptions& model,
   return jsonText(document);
 }
 
-void runOverGround(const PatternOptions& o, Streams& streams, bool picture) {
-  const LoadedDesign d = loadDesign(o.design, streams.in);
-  checkDesignFrequencies(d, {o.frequency}, false);
+void runOverGround(const PatternOptions& o, const LoadedDesign& d, Streams& streams, bool picture) {
   const auto planesAt = [&](double step) {
     return guardNumeric(d.where, [&] { return groundPlanes(d, o.model, o.frequency, step); });
   };
@@ -273,27 +266,22 @@ void runOverGround(const PatternOptions& o, Streams& streams, bool picture) {
     if (picture || o.output.target.toStandardOutput()) return;
   }
   const GroundPlanes p = planesAt(o.step);
-  std::string out;
-  switch (tableFormat(o.output)) {
-    case TableFormat::text: out = groundText(d, o.model, o.frequency, p); break;
-    case TableFormat::csv: out = groundCsv(o.model, p); break;
-    case TableFormat::json: out = groundJson(d, o.model, o.frequency, o.step, p); break;
-  }
-  writeOutput(o.output.target, out, streams.out);
+  writeTable(o.output,
+             {[&] { return groundText(d, o.model, o.frequency, p); }, [&] { return groundCsv(o.model, p); },
+              [&] { return groundJson(d, o.model, o.frequency, o.step, p); }},
+             streams.out);
 }
 
 void run(const PatternOptions& o, Streams& streams) {
   // -o with a picture's extension draws the plots; any other name takes the table.
   const bool picture = !o.output.target.toStandardOutput() && draw::pictureFormatOf(o.output.target.path);
-  checkModelOptions(o.model);
-  checkOutputTarget(o.output.target);
+  const LoadedDesign d = loadFrequencyStudy(o, streams.in);
+  // Over ground (the method of moments alone) the elevation and azimuth planes.
   if (o.model.ground.overGround()) {
-    runOverGround(o, streams, picture);
+    runOverGround(o, d, streams, picture);
     return;
   }
-  const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
-  checkDesignFrequencies(d, {o.frequency}, o.model.model == engine::AnalysisModel::Emf);
   const auto patternAt = [&](double step) {
     return guardNumeric(d.where, [&] {
       return engine::radiationPattern(*engine::modelFarField(o.model, d.geometry, n, o.frequency), step);
@@ -309,26 +297,22 @@ void run(const PatternOptions& o, Streams& streams) {
     if (picture || o.output.target.toStandardOutput()) return;
   }
   const engine::RadiationPattern pattern = patternAt(o.step);
-  std::string out;
-  switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(d, o.model, o.frequency, pattern); break;
-    case TableFormat::csv: out = csvForm(pattern); break;
-    case TableFormat::json: out = jsonForm(d, o.model, o.frequency, pattern); break;
-  }
-  writeOutput(o.output.target, out, streams.out);
+  writeTable(o.output,
+             {[&] { return textForm(d, o.model, o.frequency, pattern); }, [&] { return csvForm(pattern); },
+              [&] { return jsonForm(d, o.model, o.frequency, pattern); }},
+             streams.out);
 }
 
 }  // namespace
 
 void addPatternCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<PatternOptions>();
-  CLI::App* command = program.add_subcommand(
-      "pattern",
+  const auto [command, options] = addSubcommand(
+      program, chosen, "pattern",
       "E- and H-plane radiation patterns: beamwidths, front-to-back and front-to-rear, side lobe; over ground "
-      "(--height) the elevation pattern through the boom and the azimuth pattern at the take-off angle");
-  addDesignArgument(*command, options->design);
-  addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
-  addNumberOption(*command, "--step", options->step, "The angle between the table's rows, in degrees (0.01 to 90)")
+      "(--height) the elevation pattern through the boom and the azimuth pattern at the take-off angle",
+      run);
+  addDesignAndFrequency(command, options)->required();
+  addNumberOption(command, "--step", options.step, "The angle between the table's rows, in degrees (0.01 to 90)")
       ->check(CLI::Validator(
           [](std::string& text) {
             const double v = numberValue(text);
@@ -339,17 +323,16 @@ void addPatternCommand(CLI::App& program, CommandAction& chosen) {
           ""))
       ->type_name("DEG")
       ->default_str("5");
-  addModelOptions(*command, options->model);
-  addFormatOption(*command, options->output.format);
-  command->add_option("-o,--output", options->output.target.path,
+  addModelOptions(command, options.model);
+  addFormatOption(command, options.output.format);
+  command.add_option("-o,--output", options.output.target.path,
                       "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
       ->type_name("FILE")
       ->check(fileNameValidator());
-  command->add_flag("--force", options->output.target.force, "Write over an existing output file");
-  command->add_flag("--show", options->show,
+  command.add_flag("--force", options.output.target.force, "Write over an existing output file");
+  command.add_flag("--show", options.show,
                     "Draw the polar plots in this terminal (kitty or sixel graphics where it has them, braille "
                     "otherwise; LOBECAD_GRAPHICS=kitty|sixel|braille forces one)");
-  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
 }
 
 }  // namespace lobecad::cli

@@ -4,15 +4,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 
 #include "cli/chart_data.h"
 #include "cli/command_error.h"
 #include "cli/model_options.h"
 #include "cli/sweep_study.h"
-#include "draw/frequency_plot.h"
 #include "draw/paper.h"
-#include "draw/smith_chart.h"
 #include "draw/text_pages.h"
 #include "formats/report_text.h"
 
@@ -73,8 +70,8 @@ void run(const ReportOptions& o, Streams& streams) {
   std::string bytes;
   if (format) {
     std::vector<draw::Page> pages = draw::textPages(lines, "LOBECAD report of " + d.where);
-    pages.push_back(draw::smithChartPage(smithChartData(d, study, o.sweep)));
-    pages.push_back(draw::frequencyPlotPage(frequencyPlotData(d, study)));
+    pages.push_back(sweepSmithChart(d, study, o.sweep));
+    pages.push_back(sweepFrequencyPlot(d, study, o.sweep));
     try {
       bytes = draw::renderPicture(draw::PictureFormat::pdf, draw::onPaper(pages, o.paper));
     } catch (const std::runtime_error& e) {
@@ -90,20 +87,20 @@ void run(const ReportOptions& o, Streams& streams) {
 }  // namespace
 
 void addReportCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<ReportOptions>();
-  CLI::App* command = program.add_subcommand(
-      "report", "The printed report of the design and its sweep, as text, or as a PDF with the Smith chart and the plot");
-  addDesignArgument(*command, options->design);
-  addSweepOptions(*command, options->sweep);
-  command->get_option("--centre")->description(
+  const auto [command, options] = addSubcommand(
+      program, chosen, "report",
+      "The printed report of the design and its sweep, as text, or as a PDF with the Smith chart and the plot", run);
+  addDesignArgument(command, options.design);
+  addSweepOptions(command, options.sweep);
+  command.get_option("--centre")->description(
       "A swept frequency as the centre, required: the report's VSWR is taken against the normalized resistance "
       "there");
   command
-      ->add_option_function<std::string>(
+      .add_option_function<std::string>(
           "--header",
-          [options](const std::string& text) {
-            options->header = text;
-            std::transform(options->header.begin(), options->header.end(), options->header.begin(),
+          [header = &options.header](const std::string& text) {
+            *header = text;
+            std::transform(header->begin(), header->end(), header->begin(),
                            [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
           },
           "A header line for the report, up to 60 characters (upper-cased, as the screen does)")
@@ -116,20 +113,21 @@ void addReportCommand(CLI::App& program, CommandAction& chosen) {
           },
           ""))
       ->type_name("TEXT");
-  command->add_option("-o,--output", options->target.path, "Write the report to FILE (text), or to FILE.pdf with the "
+  command.add_option("-o,--output", options.target.path, "Write the report to FILE (text), or to FILE.pdf with the "
                                                            "Smith chart and the plot on their own pages")
       ->type_name("FILE")
       ->check(fileNameValidator());
-  command->add_flag("--force", options->target.force, "Write over an existing output file");
+  command.add_flag("--force", options.target.force, "Write over an existing output file");
   command
-      ->add_option_function<std::string>(
+      .add_option_function<std::string>(
           "--paper",
-          [options](const std::string& name) { options->paper = name == "letter" ? draw::Paper::letter : draw::Paper::a4; },
+          [paper = &options.paper](const std::string& name) {
+            *paper = name == "letter" ? draw::Paper::letter : draw::Paper::a4;
+          },
           "The PDF's paper, every page the same: a4 or letter")
       ->check(CLI::IsMember({"a4", "letter"}).description(""))
       ->type_name("a4|letter")
       ->default_str("a4");
-  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
 }
 
 }  // namespace lobecad::cli

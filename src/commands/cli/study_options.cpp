@@ -6,6 +6,7 @@
 
 #include "cli/design_checks.h"
 #include "cli/command_error.h"
+#include "cli/model_options.h"
 #include "cli/number_options.h"
 #include "core/number_text.h"
 #include "core/picture.h"
@@ -65,6 +66,19 @@ void addBandOptions(CLI::App& command, std::string& band, int& points) {
       ->default_str("5");
 }
 
+CLI::Option* addDesignAndFrequency(CLI::App& command, FrequencyStudyOptions& options) {
+  addDesignArgument(command, options.design);
+  return addFrequencyOption(command, "-f,--frequency", options.frequency, "The frequency in MHz");
+}
+
+LoadedDesign loadFrequencyStudy(const FrequencyStudyOptions& options, std::istream& standardInput) {
+  checkModelOptions(options.model);
+  checkOutputTarget(options.output.target);
+  LoadedDesign d = loadDesign(options.design, standardInput);
+  checkDesignFrequencies(d, {options.frequency}, options.model.model == engine::AnalysisModel::Emf);
+  return d;
+}
+
 std::string mhzText(double frequency) {
   // Beyond the picture, the number's own short text: no frequency prints as
   // three hundred digits or as a misleading 0.000.
@@ -83,6 +97,10 @@ std::string mhzText(double frequency) {
 std::string plainNumber(double value) {
   std::string text = core::numberToText(value);
   return text.erase(0, text.find_first_not_of(' '));
+}
+
+std::string whereAt(const LoadedDesign& d, double frequency, const std::string& what) {
+  return d.where + ": " + (what.empty() ? std::string() : what + " ") + "at " + mhzText(frequency) + " MHz";
 }
 
 std::string designTitle(const LoadedDesign& d) {

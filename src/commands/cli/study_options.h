@@ -6,6 +6,7 @@
 
 #include "cli/design_input.h"
 #include "cli/table_output.h"
+#include "engine/analysis_model.h"
 
 namespace lobecad::cli {
 
@@ -23,10 +24,27 @@ BandRange parseBandRange(const std::string& text, const std::string& where);
 // --band LOW:HIGH (required) and --points N (1 to 20, 5 by default) of the band studies.
 void addBandOptions(CLI::App& command, std::string& band, int& points);
 
+// What the single-frequency studies (analyse, pattern, compare) share.
+struct FrequencyStudyOptions {
+  std::string design;
+  double frequency = 0;
+  engine::ModelOptions model;
+  OutputOptions output;
+};
+// DESIGN.INP and -f MHZ; the frequency's option, which a study may require.
+CLI::Option* addDesignAndFrequency(CLI::App& command, FrequencyStudyOptions& options);
+// Refuses a clash of the model's options and an output file that cannot be
+// written, then loads the design and checks it at the frequency.
+LoadedDesign loadFrequencyStudy(const FrequencyStudyOptions& options, std::istream& standardInput);
+
 // "144.300": a frequency in MHz as the screens show it, without leading blanks.
 std::string mhzText(double frequency);
 // A number's shortest text without the sign's blank: "50", "52.5".
 std::string plainNumber(double value);
+
+// "16EL2M.INP: at 144.300 MHz", or with `what` "16EL2M.INP: VSWR at ...":
+// where a message about one frequency of the design comes from.
+std::string whereAt(const LoadedDesign& design, double frequency, const std::string& what = {});
 
 // "16EL2M.INP: 16 element Yagi, M" or "standard input: ...".
 std::string designTitle(const LoadedDesign& design);

@@ -1,7 +1,6 @@
 #include "cli/subcommands.h"
 
 #include "cli/analyse_command.h"
-#include "cli/chart_command.h"
 #include "cli/compare_command.h"
 #include "cli/completion_command.h"
 #include "cli/export_command.h"
@@ -9,9 +8,10 @@
 #include "cli/new_command.h"
 #include "cli/optimize_command.h"
 #include "cli/pattern_command.h"
-#include "cli/plot_command.h"
 #include "cli/report_command.h"
+#include "cli/stack_command.h"
 #include "cli/sweep_command.h"
+#include "cli/sweep_picture_commands.h"
 #include "cli/tolerance_command.h"
 
 namespace lobecad::cli {
@@ -29,6 +29,7 @@ const std::vector<AddCommand>& allCommands() {
       addExportCommand,
       addImportCommand,
       addCompareCommand,
+      addStackCommand,
       addOptimizeCommand,
       addToleranceCommand,
       addCompletionCommand,

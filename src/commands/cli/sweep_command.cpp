@@ -1,7 +1,5 @@
 #include "cli/sweep_command.h"
 
-#include <memory>
-
 #include "cli/command_error.h"
 #include "cli/model_options.h"
 #include "cli/study_options.h"
@@ -68,33 +66,28 @@ void run(const SweepCommandOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const SweepStudy study = runSweepStudy(d, o.sweep);
-  std::string out;
-  switch (tableFormat(o.output)) {
-    case TableFormat::text: out = textForm(study, o.sweep.model); break;
-    case TableFormat::csv: out = csvForm(study, o.sweep.model); break;
-    case TableFormat::json: {
-      Json document = jsonDocument("sweep");
-      document["design"] = designJson(d);
-      document.update(sweepJson(study, o.sweep));
-      out = jsonText(document);
-      break;
-    }
-  }
-  writeOutput(o.output.target, out, streams.out);
+  writeTable(o.output,
+             {[&] { return textForm(study, o.sweep.model); }, [&] { return csvForm(study, o.sweep.model); },
+              [&] {
+                Json document = jsonDocument("sweep");
+                document["design"] = designJson(d);
+                document.update(sweepJson(study, o.sweep));
+                return jsonText(document);
+              }},
+             streams.out);
   raiseIfStopped(study, o.sweep);
 }
 
 }  // namespace
 
 void addSweepCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<SweepCommandOptions>();
-  CLI::App* command = program.add_subcommand(
-      "sweep", "Gain, F/B, feed impedance and VSWR over a range of frequencies, as the sweep screen builds them");
-  addDesignArgument(*command, options->design);
-  addSweepOptions(*command, options->sweep);
-  addFormatOption(*command, options->output.format);
-  addOutputOptions(*command, options->output.target, "the table");
-  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
+  const auto [command, options] = addSubcommand(
+      program, chosen, "sweep",
+      "Gain, F/B, feed impedance and VSWR over a range of frequencies, as the sweep screen builds them", run);
+  addDesignArgument(command, options.design);
+  addSweepOptions(command, options.sweep);
+  addFormatOption(command, options.output.format);
+  addOutputOptions(command, options.output.target, "the table");
 }
 
 }  // namespace lobecad::cli

@@ -42,39 +42,42 @@ void addSweepOptions(CLI::App& command, SweepOptions& o) {
   addModelOptions(command, o.model);
 }
 
-SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
-  checkModelOptions(o.model);
-  SweepStudy study;
-  study.z0 = o.z0;
-  study.model = o.model.model;
-  if (o.model.ground.overGround()) study.ground = groundTitle(o.model);
-  const std::vector<double> frequencies = engine::sweepFrequencies(o.start, o.step, o.points);
-  // The rows carry each frequency as its text reads back; the checks use those.
-  std::vector<double> rowFrequencies;
-  for (double f : frequencies) rowFrequencies.push_back(engine::frequencyAsText(f));
-  for (std::size_t k = 0; k < rowFrequencies.size(); ++k) {
+namespace {
+
+// Each frequency as its row's text reads back; the checks use those. A point
+// past every number or at 0 MHz or below is a usage error.
+std::vector<double> rowFrequencies(const std::vector<double>& frequencies, const SweepOptions& o) {
+  std::vector<double> rows;
+  rows.reserve(frequencies.size());
+  for (double f : frequencies) rows.push_back(engine::frequencyAsText(f));
+  for (std::size_t k = 0; k < rows.size(); ++k) {
     if (!std::isfinite(frequencies[k]))
       throw CommandError(ExitCode::usage, "--step",
                          "point " + std::to_string(k + 1) + " overflows: " + core::exactNumber(o.start) + " + " +
                              std::to_string(k) + " x " + core::exactNumber(o.step) + " MHz is past every number");
-    if (!(rowFrequencies[k] > 0))
+    if (!(rows[k] > 0))
       throw CommandError(ExitCode::usage, "--step",
-                         "point " + std::to_string(k + 1) + " falls to " + mhzText(rowFrequencies[k]) +
+                         "point " + std::to_string(k + 1) + " falls to " + mhzText(rows[k]) +
                              " MHz; frequencies must stay above 0");
   }
-  if (o.centre != 0) {
-    const engine::CentrePoint centre = engine::findCentrePoint(rowFrequencies, o.start, o.step, o.centre);
-    const std::string range = mhzText(rowFrequencies.front()) + " to " + mhzText(rowFrequencies.back());
-    if (centre.found == engine::CentrePoint::Found::outOfRange)
-      throw CommandError(ExitCode::usage, "--centre",
-                         mhzText(o.centre) + " MHz lies outside the sweep, " + range + " MHz");
-    if (centre.found == engine::CentrePoint::Found::betweenPoints)
-      throw CommandError(ExitCode::usage, "--centre",
-                         mhzText(o.centre) + " MHz is between the swept points of " + range + " MHz");
-    study.referenceIndex = centre.index;
-  }
+  return rows;
+}
 
-  checkDesignFrequencies(d, frequencies, o.model.model == engine::AnalysisModel::Emf);
+// The swept point --centre names; a usage error when it names none.
+int centreIndex(const std::vector<double>& rows, const SweepOptions& o) {
+  const engine::CentrePoint centre = engine::findCentrePoint(rows, o.start, o.step, o.centre);
+  const std::string range = mhzText(rows.front()) + " to " + mhzText(rows.back());
+  if (centre.found == engine::CentrePoint::Found::outOfRange)
+    throw CommandError(ExitCode::usage, "--centre", mhzText(o.centre) + " MHz lies outside the sweep, " + range + " MHz");
+  if (centre.found == engine::CentrePoint::Found::betweenPoints)
+    throw CommandError(ExitCode::usage, "--centre",
+                       mhzText(o.centre) + " MHz is between the swept points of " + range + " MHz");
+  return centre.index;
+}
+
+// The rows, a few points at a time, until the sweep is done or the user stops it.
+void analysePoints(const LoadedDesign& d, const SweepOptions& o, const std::vector<double>& frequencies,
+                   const std::vector<double>& rows, SweepStudy& study) {
   const InterruptScope interruptScope;
   ProgressLine progress(o.points >= 200);
   const int n = d.design.elementCount;
@@ -85,7 +88,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
     const std::vector<engine::SweepPoint> points = engine::analyseModelSweep(o.model, d.geometry, n, some);
     for (std::size_t k = first; k < last; ++k) {
       const engine::SweepPoint& point = points[k - first];
-      const std::string where = d.where + ": at " + mhzText(rowFrequencies[k]) + " MHz";
+      const std::string where = whereAt(d, rows[k]);
       study.rows.push_back(guardNumeric(where, [&] {
         if (point.failure) std::rethrow_exception(point.failure);
         return engine::resultRow(point.analysis, point.frequencyMhz);
@@ -94,25 +97,45 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
     progress.update("sweep point " + std::to_string(last) + " of " + std::to_string(o.points));
     study.stopped = InterruptScope::requested().load() && last < frequencies.size();
   }
-  const bool haveReference = study.referenceIndex >= 0 && study.referenceIndex < static_cast<int>(study.rows.size());
-  if (haveReference) {
-    const engine::AnalysisResult& referenceRow = study.rows[static_cast<std::size_t>(study.referenceIndex)];
-    study.reference = guardNumeric(d.where, [&] { return engine::vswrReference(referenceRow); });
-    for (std::size_t k = 0; k < study.rows.size(); ++k) {
-      engine::AnalysisResult& row = study.rows[k];
-      const std::string where = d.where + ": VSWR at " + mhzText(row.frequency) + " MHz";
-      const engine::MatchedImpedance m = guardNumeric(where, [&] {
-        return engine::matchedImpedance(*study.reference, row, static_cast<int>(k) == study.referenceIndex);
-      });
-      row.matchedResistance = m.resistance;
-      row.matchedReactance = m.reactance;
-      row.vswr = m.vswr;
-    }
-  } else {
+}
+
+// Every row's matched impedance and VSWR against the normalized resistance
+// at the centre, when the rows reach it; no centre otherwise.
+void matchToCentre(const LoadedDesign& d, SweepStudy& study) {
+  if (study.referenceIndex < 0 || study.referenceIndex >= static_cast<int>(study.rows.size())) {
     study.referenceIndex = -1;
+    return;
   }
+  const engine::AnalysisResult& referenceRow = study.rows[static_cast<std::size_t>(study.referenceIndex)];
+  study.reference = guardNumeric(d.where, [&] { return engine::vswrReference(referenceRow); });
+  for (std::size_t k = 0; k < study.rows.size(); ++k) {
+    engine::AnalysisResult& row = study.rows[k];
+    const std::string where = whereAt(d, row.frequency, "VSWR");
+    const engine::MatchedImpedance m = guardNumeric(where, [&] {
+      return engine::matchedImpedance(*study.reference, row, static_cast<int>(k) == study.referenceIndex);
+    });
+    row.matchedResistance = m.resistance;
+    row.matchedReactance = m.reactance;
+    row.vswr = m.vswr;
+  }
+}
+
+}  // namespace
+
+SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
+  checkModelOptions(o.model);
+  SweepStudy study;
+  study.z0 = o.z0;
+  study.model = o.model.model;
+  if (o.model.ground.overGround()) study.ground = groundTitle(o.model);
+  const std::vector<double> frequencies = engine::sweepFrequencies(o.start, o.step, o.points);
+  const std::vector<double> rows = rowFrequencies(frequencies, o);
+  if (o.centre != 0) study.referenceIndex = centreIndex(rows, o);
+  checkDesignFrequencies(d, frequencies, o.model.model == engine::AnalysisModel::Emf);
+  analysePoints(d, o, frequencies, rows, study);
+  matchToCentre(d, study);
   for (const engine::AnalysisResult& row : study.rows) {
-    const std::string where = d.where + ": VSWR at " + mhzText(row.frequency) + " MHz";
+    const std::string where = whereAt(d, row.frequency, "VSWR");
     study.line.push_back(
         guardNumeric(where, [&] { return lineMatch(row.feedResistance, row.feedReactance, o.z0); }));
   }

@@ -62,6 +62,14 @@ TableFormat tableFormat(const OutputOptions& output) {
   return output.format;
 }
 
+void writeTable(const OutputOptions& output, const TableForms& forms, std::ostream& standardOutput) {
+  const TableFormat format = tableFormat(output);
+  const std::function<std::string()>& form = format == TableFormat::text  ? forms.text
+                                             : format == TableFormat::csv ? forms.csv
+                                                                          : forms.json;
+  writeOutput(output.target, form(), standardOutput);
+}
+
 CLI::Validator fileNameValidator() {
   return CLI::Validator(
       [](std::string& name) { return name.empty() ? std::string("an empty file name (- is standard output)") : ""; },

@@ -4,7 +4,9 @@
 // header row, and JSON with full-precision numbers, snake_case names that carry
 // their unit, and the program's version.
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,6 +35,15 @@ void addOutputOptions(CLI::App& command, OutputTarget& target, const std::string
 // file's extension (.csv, .json, .txt), otherwise text. A --format that says
 // otherwise than the extension is a usage error.
 TableFormat tableFormat(const OutputOptions& output);
+
+// A table's three forms, each made only when it is the one asked for.
+struct TableForms {
+  std::function<std::string()> text;
+  std::function<std::string()> csv;
+  std::function<std::string()> json;
+};
+// The table in the form tableFormat chooses, written to the output's target.
+void writeTable(const OutputOptions& output, const TableForms& forms, std::ostream& standardOutput);
 
 using core::exactNumber;
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 
 #include "cli/command_error.h"
@@ -343,12 +342,12 @@ void run(const ToleranceOptions& o, Streams& streams) {
 }  // namespace
 
 void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
-  auto o = std::make_shared<ToleranceOptions>();
-  CLI::App* command = program.add_subcommand(
-      "tolerance",
+  const auto [command, o] = addSubcommand(
+      program, chosen, "tolerance",
       "What building errors do: many random builds of the design, the band's lowest gain, lowest F/B and highest "
-      "VSWR as percentiles, and the dimensions whose errors matter most");
-  command->footer(
+      "VSWR as percentiles, and the dimensions whose errors matter most",
+      run);
+  command.footer(
       "Every element's length, position along the boom (from the reflector) and diameter get an error of their "
       "own in every build: uniform within plus or minus the tolerance, or normal with the tolerance as one "
       "standard deviation (draws beyond four drawn again). A tolerance is a number with mm, cm, m, in or ft, or "
@@ -357,34 +356,33 @@ void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
       "dimension's share of a goal's spread is its (change x tolerance) squared over the sum of them all. The "
       "same --seed gives the same output, whatever the threads. Ctrl-C stops and prints the builds done (exit "
       "code 6).");
-  addDesignArgument(*command, o->design);
-  addBandOptions(*command, o->band, o->points);
-  addLineImpedanceOption(*command, o->z0);
-  addNumberOption(*command, "--fb-max", o->frontToBackMax, "F/B beyond this counts for nothing in the sensitivities, in dB")
+  addDesignArgument(command, o.design);
+  addBandOptions(command, o.band, o.points);
+  addLineImpedanceOption(command, o.z0);
+  addNumberOption(command, "--fb-max", o.frontToBackMax, "F/B beyond this counts for nothing in the sensitivities, in dB")
       ->type_name("DB")
       ->default_str("25");
-  addToleranceOptions(*command, o->errors);
-  command->add_option("--runs", o->runs, "Random builds analysed")
+  addToleranceOptions(command, o.errors);
+  command.add_option("--runs", o.runs, "Random builds analysed")
       ->check(CLI::Range(1, 1000000))
       ->type_name("N")
       ->default_str("1000");
-  command->add_option("--seed", o->seed, "Seed of the builds' errors")
+  command.add_option("--seed", o.seed, "Seed of the builds' errors")
       ->type_name("N")
       ->default_str("1")
       ->check(CLI::Validator(
           [](std::string& t) { return t.find('-') == std::string::npos ? "" : "a whole number 0 or more, not " + t; },
           ""));
-  command->add_option("--threads", o->threads, "Threads (default: every core)")->check(CLI::Range(1, 256))->type_name("N");
-  command->add_option("--top", o->top, "Sensitive dimensions listed in the text table (CSV and JSON list all)")
+  command.add_option("--threads", o.threads, "Threads (default: every core)")->check(CLI::Range(1, 256))->type_name("N");
+  command.add_option("--top", o.top, "Sensitive dimensions listed in the text table (CSV and JSON list all)")
       ->check(CLI::Range(1, 60))
       ->type_name("N")
       ->default_str("3");
-  addModelOptions(*command, o->model);
-  addFormatOption(*command, o->output.format);
-  addOutputOptions(*command, o->output.target, "the table");
-  command->add_option("--picture", o->picture, "Also draw the histograms to FILE.svg, FILE.png or FILE.pdf")
+  addModelOptions(command, o.model);
+  addFormatOption(command, o.output.format);
+  addOutputOptions(command, o.output.target, "the table");
+  command.add_option("--picture", o.picture, "Also draw the histograms to FILE.svg, FILE.png or FILE.pdf")
       ->type_name("FILE");
-  command->callback([o, &chosen] { chosen = [o](Streams& s) { run(*o, s); }; });
 }
 
 }  // namespace lobecad::cli

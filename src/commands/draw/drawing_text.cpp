@@ -1,5 +1,7 @@
 #include "draw/drawing_text.h"
 
+#include <numbers>
+
 #include "draw/picture_layers.h"
 
 namespace lobecad::draw {
@@ -30,6 +32,14 @@ void drawTextMiddle(cairo_t* cr, double x, double y, const std::string& text, An
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
   drawText(cr, x, y + (font.ascent - font.descent) / 2, text, anchor);
+}
+
+void drawTurnedText(cairo_t* cr, double x, double y, const std::string& text, Anchor anchor) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_rotate(cr, -std::numbers::pi / 2);
+  drawText(cr, 0, 0, text, anchor);
+  cairo_restore(cr);
 }
 
 }  // namespace lobecad::draw

@@ -14,6 +14,8 @@ void useFont(cairo_t* cr, double size, bool bold = false);
 void drawText(cairo_t* cr, double x, double y, const std::string& text, Anchor anchor = Anchor::left);
 // Like drawText, with the text's middle (not its baseline) at y.
 void drawTextMiddle(cairo_t* cr, double x, double y, const std::string& text, Anchor anchor = Anchor::centre);
+// Like drawText, turned a quarter to read upwards.
+void drawTurnedText(cairo_t* cr, double x, double y, const std::string& text, Anchor anchor = Anchor::left);
 double textWidth(cairo_t* cr, const std::string& text);
 
 }  // namespace lobecad::draw

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -55,101 +54,189 @@ Panel makePanel(double y0, double y1, double low, double high, bool fromOne, dou
   return p;
 }
 
-void drawPanel(cairo_t* cr, const Panel& panel, const std::vector<double>& xTicks, double xLow, double xHigh,
-               const std::string& label, Colour colour, const std::vector<PlotPoint>& points,
-               const std::function<double(const PlotPoint&)>& value, int marked) {
-  const auto x = [&](double f) { return left + (f - xLow) / (xHigh - xLow) * (right - left); };
-  // Grid and frame.
+// The frequency axis the panels share.
+struct FrequencyAxis {
+  double low, high;
+  std::vector<double> ticks;
+  double step = 1;
+  double x(double f) const { return left + (f - low) / (high - low) * (right - left); }
+};
+
+// From the lowest to the highest frequency on whole ticks; a single
+// frequency in the middle of a megahertz.
+FrequencyAxis frequencyAxis(const std::vector<PlotPoint>& points) {
+  FrequencyAxis a{points.front().frequencyMhz, points.front().frequencyMhz, {}, 1};
+  for (const PlotPoint& p : points) {
+    a.low = std::min(a.low, p.frequencyMhz);
+    a.high = std::max(a.high, p.frequencyMhz);
+  }
+  a.ticks = niceTicks(a.low, a.high, 8, a.step);
+  if (a.high - a.low <= 1e-9) {
+    a.low -= 0.5;
+    a.high += 0.5;
+  } else {
+    a.low = a.ticks.front();
+    a.high = a.ticks.back();
+  }
+  a.ticks.erase(std::remove_if(a.ticks.begin(), a.ticks.end(),
+                               [&](double t) { return t < a.low - 1e-9 || t > a.high + 1e-9; }),
+                a.ticks.end());
+  return a;
+}
+
+// One of the three curves: its panel's label, its colour and its value.
+struct Curve {
+  std::string label;
+  Colour colour;
+  double (*value)(const PlotPoint&);
+};
+
+// Grid, frame, the value ticks and the panel's label.
+void panelFrame(cairo_t* cr, const Panel& panel, const FrequencyAxis& axis, const std::string& label) {
   cairo_set_line_width(cr, 0.5);
   setColour(cr, gridMinor);
   for (double t : panel.ticks) {
     cairo_move_to(cr, left, panel.y(t));
     cairo_line_to(cr, right, panel.y(t));
   }
-  for (double t : xTicks) {
-    cairo_move_to(cr, x(t), panel.y0);
-    cairo_line_to(cr, x(t), panel.y1);
+  for (double t : axis.ticks) {
+    cairo_move_to(cr, axis.x(t), panel.y0);
+    cairo_line_to(cr, axis.x(t), panel.y1);
   }
   cairo_stroke(cr);
-  setColour(cr, ink);
-  cairo_set_line_width(cr, 1);
-  cairo_rectangle(cr, left, panel.y0, right - left, panel.y1 - panel.y0);
-  cairo_stroke(cr);
-  useFont(cr, 9.5);
-  for (double t : panel.ticks) {
-    cairo_move_to(cr, left - 4, panel.y(t));
-    cairo_line_to(cr, left, panel.y(t));
-    cairo_stroke(cr);
-    drawTextMiddle(cr, left - 7, panel.y(t), tickText(t, panel.step), Anchor::right);
-  }
+  framedValueAxis(cr, left, panel.y0, right, panel.y1, panel.ticks, panel.step,
+                  [&panel](double v) { return panel.y(v); });
   cairo_save(cr);
   useFont(cr, 10.5, true);
-  cairo_translate(cr, 18, (panel.y0 + panel.y1) / 2);
-  cairo_rotate(cr, -std::numbers::pi / 2);
-  drawText(cr, 0, 0, label, Anchor::centre);
+  drawTurnedText(cr, 18, (panel.y0 + panel.y1) / 2, label, Anchor::centre);
   cairo_restore(cr);
+}
 
-  // The curve, clipped to the panel.
-  cairo_save(cr);
-  cairo_rectangle(cr, left, panel.y0, right - left, panel.y1 - panel.y0);
-  cairo_clip(cr);
-  if (marked >= 0 && marked < static_cast<int>(points.size())) {
-    const double dashes[] = {4, 3};
-    cairo_set_dash(cr, dashes, 2, 0);
-    setColour(cr, accent, 0.8);
-    cairo_set_line_width(cr, 0.9);
-    const double mx = x(points[static_cast<std::size_t>(marked)].frequencyMhz);
-    cairo_move_to(cr, mx, panel.y0);
-    cairo_line_to(cr, mx, panel.y1);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
-  }
-  LayerScope layer(cr, Layer::data);
-  setColour(cr, colour);
+// A dashed upright line at the marked frequency.
+void markedFrequency(cairo_t* cr, const Panel& panel, const FrequencyAxis& axis, double frequencyMhz) {
+  const double dashes[] = {4, 3};
+  cairo_set_dash(cr, dashes, 2, 0);
+  setColour(cr, accent, 0.8);
+  cairo_set_line_width(cr, 0.9);
+  const double mx = axis.x(frequencyMhz);
+  cairo_move_to(cr, mx, panel.y0);
+  cairo_line_to(cr, mx, panel.y1);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// The curve through every point; a value that is not finite stands above the panel.
+void curveLine(cairo_t* cr, const Panel& panel, const FrequencyAxis& axis, const std::vector<PlotPoint>& points,
+               const Curve& curve) {
+  setColour(cr, curve.colour);
   cairo_set_line_width(cr, 1.8);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const double above = panel.y0 - 20;
   bool drawing = false;
   for (const PlotPoint& p : points) {
-    const double v = value(p);
+    const double v = curve.value(p);
     const double yy = std::isfinite(v) ? panel.y(v) : above;
     if (drawing) {
-      cairo_line_to(cr, x(p.frequencyMhz), yy);
+      cairo_line_to(cr, axis.x(p.frequencyMhz), yy);
     } else {
-      cairo_move_to(cr, x(p.frequencyMhz), yy);
+      cairo_move_to(cr, axis.x(p.frequencyMhz), yy);
       drawing = true;
     }
   }
   cairo_stroke(cr);
-  // Values past the top of the axis (a VSWR above the ceiling, an infinite
-  // one) are marked where they leave it, and said so.
+}
+
+// Values past the top of the axis (a VSWR above the ceiling, an infinite
+// one) are marked where they leave it; whether there were any.
+bool offScaleMarks(cairo_t* cr, const Panel& panel, const FrequencyAxis& axis, const std::vector<PlotPoint>& points,
+                   const Curve& curve) {
   bool offScale = false;
   for (const PlotPoint& p : points) {
-    const double v = value(p);
+    const double v = curve.value(p);
     if (std::isfinite(v) && v <= panel.high) continue;
     offScale = true;
-    const double px = x(p.frequencyMhz);
+    const double px = axis.x(p.frequencyMhz);
     cairo_move_to(cr, px, panel.y0 + 1);
     cairo_line_to(cr, px - 4, panel.y0 + 8);
     cairo_line_to(cr, px + 4, panel.y0 + 8);
     cairo_close_path(cr);
   }
   cairo_fill(cr);
-  if (points.size() <= 60) {
-    for (const PlotPoint& p : points) {
-      const double v = value(p);
-      if (!std::isfinite(v)) continue;
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, x(p.frequencyMhz), panel.y(v), 2.2, 0, 2 * std::numbers::pi);
-    }
-    cairo_fill(cr);
+  return offScale;
+}
+
+// The points themselves, where they are few enough to tell apart.
+void curvePoints(cairo_t* cr, const Panel& panel, const FrequencyAxis& axis, const std::vector<PlotPoint>& points,
+                 const Curve& curve) {
+  if (points.size() > 60) return;
+  for (const PlotPoint& p : points) {
+    const double v = curve.value(p);
+    if (!std::isfinite(v)) continue;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, axis.x(p.frequencyMhz), panel.y(v), 2.2, 0, 2 * std::numbers::pi);
   }
+  cairo_fill(cr);
+}
+
+void drawPanel(cairo_t* cr, const Panel& panel, const FrequencyAxis& axis, const Curve& curve,
+               const std::vector<PlotPoint>& points, int marked) {
+  panelFrame(cr, panel, axis, curve.label);
+  // The curve, clipped to the panel.
+  cairo_save(cr);
+  cairo_rectangle(cr, left, panel.y0, right - left, panel.y1 - panel.y0);
+  cairo_clip(cr);
+  if (marked >= 0 && marked < static_cast<int>(points.size()))
+    markedFrequency(cr, panel, axis, points[static_cast<std::size_t>(marked)].frequencyMhz);
+  LayerScope layer(cr, Layer::data);
+  curveLine(cr, panel, axis, points, curve);
+  const bool offScale = offScaleMarks(cr, panel, axis, points, curve);
+  curvePoints(cr, panel, axis, points, curve);
   cairo_restore(cr);
   if (offScale) {
     setColour(cr, ink, 0.8);
     useFont(cr, 9);
     drawText(cr, right, panel.y0 - 4, "\u25B2 off scale, above " + tickText(panel.high, panel.step), Anchor::right);
   }
+}
+
+// The three panels one above the other, each over its curve's range: the
+// VSWR's from 1, and up to its ceiling at most.
+void drawPanels(cairo_t* cr, const FrequencyPlotData& data, const FrequencyAxis& axis) {
+  double gLow = std::numeric_limits<double>::infinity(), gHigh = -gLow;
+  double fLow = gLow, fHigh = -gLow, vHigh = 1;
+  for (const PlotPoint& p : data.points) {
+    gLow = std::min(gLow, p.gainDbi);
+    gHigh = std::max(gHigh, p.gainDbi);
+    fLow = std::min(fLow, p.frontToBackDb);
+    fHigh = std::max(fHigh, p.frontToBackDb);
+    if (std::isfinite(p.vswr)) vHigh = std::max(vHigh, std::min(p.vswr, vswrCeiling));
+  }
+  const double h = (bottom - top - 2 * gap) / 3;
+  const Panel gain = makePanel(top, top + h, gLow, gHigh, false, minimumDbSpan);
+  const Panel fb = makePanel(top + h + gap, top + 2 * h + gap, fLow, fHigh, false, minimumDbSpan);
+  const Panel vswr = makePanel(top + 2 * (h + gap), bottom, 1, std::max(vHigh, 1.5), true);
+  drawPanel(cr, gain, axis, {data.gainLabel, trace, [](const PlotPoint& p) { return p.gainDbi; }}, data.points,
+            data.markedIndex);
+  drawPanel(cr, fb, axis, {"F/B (dB)", secondTrace, [](const PlotPoint& p) { return p.frontToBackDb; }}, data.points,
+            data.markedIndex);
+  drawPanel(cr, vswr, axis, {data.vswrLabel, accent, [](const PlotPoint& p) { return p.vswr; }}, data.points,
+            data.markedIndex);
+}
+
+// The frequency axis under the last panel.
+void frequencyTicks(cairo_t* cr, const FrequencyAxis& axis) {
+  setColour(cr, ink);
+  useFont(cr, 9.5);
+  cairo_set_line_width(cr, 1);
+  for (double t : axis.ticks) {
+    const double xx = axis.x(t);
+    cairo_move_to(cr, xx, bottom);
+    cairo_line_to(cr, xx, bottom + 4);
+    cairo_stroke(cr);
+    drawText(cr, xx, bottom + 16, tickText(t, axis.step), Anchor::centre);
+  }
+  useFont(cr, 10.5, true);
+  drawText(cr, (left + right) / 2, bottom + 36, "Frequency (MHz)", Anchor::centre);
 }
 
 }  // namespace
@@ -160,56 +247,9 @@ Page frequencyPlotPage(const FrequencyPlotData& data) {
                 useFont(cr, 17, true);
                 drawText(cr, pageWidth / 2, 38, data.title, Anchor::centre);
                 if (data.points.empty()) return;
-
-                double xLow = data.points.front().frequencyMhz, xHigh = xLow;
-                double gLow = std::numeric_limits<double>::infinity(), gHigh = -gLow;
-                double fLow = gLow, fHigh = -gLow, vHigh = 1;
-                for (const PlotPoint& p : data.points) {
-                  xLow = std::min(xLow, p.frequencyMhz);
-                  xHigh = std::max(xHigh, p.frequencyMhz);
-                  gLow = std::min(gLow, p.gainDbi);
-                  gHigh = std::max(gHigh, p.gainDbi);
-                  fLow = std::min(fLow, p.frontToBackDb);
-                  fHigh = std::max(fHigh, p.frontToBackDb);
-                  if (std::isfinite(p.vswr)) vHigh = std::max(vHigh, std::min(p.vswr, vswrCeiling));
-                }
-                double xStep = 1;
-                std::vector<double> xTicks = niceTicks(xLow, xHigh, 8, xStep);
-                if (xHigh - xLow <= 1e-9) {
-                  xLow -= 0.5;
-                  xHigh += 0.5;
-                } else {
-                  xLow = xTicks.front();
-                  xHigh = xTicks.back();
-                }
-                xTicks.erase(std::remove_if(xTicks.begin(), xTicks.end(),
-                                            [&](double t) { return t < xLow - 1e-9 || t > xHigh + 1e-9; }),
-                             xTicks.end());
-
-                const double h = (bottom - top - 2 * gap) / 3;
-                const Panel gain = makePanel(top, top + h, gLow, gHigh, false, minimumDbSpan);
-                const Panel fb = makePanel(top + h + gap, top + 2 * h + gap, fLow, fHigh, false, minimumDbSpan);
-                const Panel vswr = makePanel(top + 2 * (h + gap), bottom, 1, std::max(vHigh, 1.5), true);
-                drawPanel(cr, gain, xTicks, xLow, xHigh, data.gainLabel, trace, data.points,
-                          [](const PlotPoint& p) { return p.gainDbi; }, data.markedIndex);
-                drawPanel(cr, fb, xTicks, xLow, xHigh, "F/B (dB)", secondTrace, data.points,
-                          [](const PlotPoint& p) { return p.frontToBackDb; }, data.markedIndex);
-                drawPanel(cr, vswr, xTicks, xLow, xHigh, data.vswrLabel, accent, data.points,
-                          [](const PlotPoint& p) { return p.vswr; }, data.markedIndex);
-
-                // The frequency axis under the last panel.
-                setColour(cr, ink);
-                useFont(cr, 9.5);
-                cairo_set_line_width(cr, 1);
-                for (double t : xTicks) {
-                  const double xx = left + (t - xLow) / (xHigh - xLow) * (right - left);
-                  cairo_move_to(cr, xx, bottom);
-                  cairo_line_to(cr, xx, bottom + 4);
-                  cairo_stroke(cr);
-                  drawText(cr, xx, bottom + 16, tickText(t, xStep), Anchor::centre);
-                }
-                useFont(cr, 10.5, true);
-                drawText(cr, (left + right) / 2, bottom + 36, "Frequency (MHz)", Anchor::centre);
+                const FrequencyAxis axis = frequencyAxis(data.points);
+                drawPanels(cr, data, axis);
+                frequencyTicks(cr, axis);
                 useFont(cr, 9);
                 setColour(cr, ink, 0.6);
                 drawText(cr, pageWidth - 20, pageHeight - 12, "LOBECAD", Anchor::right);

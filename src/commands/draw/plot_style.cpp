@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/picture.h"
+#include "draw/drawing_text.h"
 
 namespace lobecad::draw {
 
@@ -40,6 +41,21 @@ std::vector<double> niceTicks(double low, double high, int count, double& step) 
   for (double t = std::floor(low / step) * step; t <= high + step * 1e-9; t += step) ticks.push_back(t);
   if (ticks.empty() || ticks.back() < high - step * 1e-9) ticks.push_back(ticks.empty() ? high : ticks.back() + step);
   return ticks;
+}
+
+void framedValueAxis(cairo_t* cr, double x0, double y0, double x1, double y1, const std::vector<double>& ticks,
+                     double step, const std::function<double(double)>& y) {
+  setColour(cr, ink);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  cairo_stroke(cr);
+  useFont(cr, 9.5);
+  for (double t : ticks) {
+    cairo_move_to(cr, x0 - 4, y(t));
+    cairo_line_to(cr, x0, y(t));
+    cairo_stroke(cr);
+    drawTextMiddle(cr, x0 - 7, y(t), tickText(t, step), Anchor::right);
+  }
 }
 
 std::string frequencyText(double mhz) { return trimmedPicture("######.###", mhz); }

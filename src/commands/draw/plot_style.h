@@ -3,6 +3,7 @@
 // look like one set.
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ std::string tickText(double value, double step);
 
 // Round tick values covering [low, high], about `count` of them.
 std::vector<double> niceTicks(double low, double high, int count, double& step);
+
+// A panel's frame from (x0, y0) to (x1, y1), and its value ticks on the left
+// edge with their numbers; y(value) places a tick.
+void framedValueAxis(cairo_t* cr, double x0, double y0, double x1, double y1, const std::vector<double>& ticks,
+                     double step, const std::function<double(double)>& y);
 
 // "144.300"
 std::string frequencyText(double mhz);

@@ -75,11 +75,7 @@ void gridLabels(cairo_t* cr) {
   for (double r : majorResistances) {
     const double gx = (r - 1) / (r + 1);
     const std::string text = tickText(r, r < 1 ? 0.1 : 1);
-    cairo_save(cr);
-    cairo_translate(cr, px(gx) - 2.5, py(0) - 3);
-    cairo_rotate(cr, -std::numbers::pi / 2);
-    drawText(cr, 0, 0, text, Anchor::left);
-    cairo_restore(cr);
+    drawTurnedText(cr, px(gx) - 2.5, py(0) - 3, text);
   }
   drawText(cr, px(-1) - 4, py(0) + 3.5, "0", Anchor::right);
   drawText(cr, px(1) + 4, py(0) + 3.5, "\u221E", Anchor::left);
@@ -170,37 +166,40 @@ bool throughBox(Placed a, Placed b, const Box& box) {
   return false;
 }
 
-void sweepTrace(cairo_t* cr, const SmithChartData& data) {
-  if (data.points.empty()) return;
+// Where the sweep's points stand on the page.
+std::vector<Placed> tracePoints(const SmithChartData& data) {
   std::vector<Placed> at;
   for (const ImpedancePoint& p : data.points) {
     double gx = 0, gy = 0;
     reflectionOf(p, data.z0, gx, gy);
     at.push_back({px(gx), py(gy)});
   }
-  cairo_save(cr);
-  cairo_rectangle(cr, 0, 0, pageWidth, pageHeight);
-  cairo_clip(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  {
-    LayerScope layer(cr, Layer::data);
-    setColour(cr, trace);
-    cairo_set_line_width(cr, 1.8);
-    cairo_move_to(cr, at[0].x, at[0].y);
-    for (std::size_t k = 1; k < at.size(); ++k) cairo_line_to(cr, at[k].x, at[k].y);
-    cairo_stroke(cr);
-    if (at.size() <= 200) {
-      for (const Placed& p : at) {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, p.x, p.y, 1.9, 0, 2 * std::numbers::pi);
-      }
-      cairo_fill(cr);
-    }
-  }
+  return at;
+}
 
-  // Start: a ring; end: a cross; the marked point: a filled diamond.
-  LayerScope marks(cr, Layer::lettered);
+// The trace, and its points where they are few enough to tell apart.
+void traceLine(cairo_t* cr, const std::vector<Placed>& at) {
+  LayerScope layer(cr, Layer::data);
+  setColour(cr, trace);
+  cairo_set_line_width(cr, 1.8);
+  cairo_move_to(cr, at[0].x, at[0].y);
+  for (std::size_t k = 1; k < at.size(); ++k) cairo_line_to(cr, at[k].x, at[k].y);
+  cairo_stroke(cr);
+  if (at.size() <= 200) {
+    for (const Placed& p : at) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, p.x, p.y, 1.9, 0, 2 * std::numbers::pi);
+    }
+    cairo_fill(cr);
+  }
+}
+
+bool isMarked(int markedIndex, std::size_t count) {
+  return markedIndex >= 0 && markedIndex < static_cast<int>(count);
+}
+
+// Start: a ring; end: a cross; the marked point: a filled diamond.
+void endMarks(cairo_t* cr, const std::vector<Placed>& at, int markedIndex) {
   cairo_set_line_width(cr, 1.8);
   setColour(cr, ink);
   noteMark(cr, Mark::start, at.front().x, at.front().y);
@@ -214,8 +213,8 @@ void sweepTrace(cairo_t* cr, const SmithChartData& data) {
   cairo_move_to(cr, e.x - 5, e.y + 5);
   cairo_line_to(cr, e.x + 5, e.y - 5);
   cairo_stroke(cr);
-  if (data.markedIndex >= 0 && data.markedIndex < static_cast<int>(at.size())) {
-    const Placed& m = at[static_cast<std::size_t>(data.markedIndex)];
+  if (isMarked(markedIndex, at.size())) {
+    const Placed& m = at[static_cast<std::size_t>(markedIndex)];
     noteMark(cr, Mark::centre, m.x, m.y);
     setColour(cr, accent);
     cairo_move_to(cr, m.x, m.y - 5);
@@ -225,98 +224,157 @@ void sweepTrace(cairo_t* cr, const SmithChartData& data) {
     cairo_close_path(cr);
     cairo_fill(cr);
   }
+}
 
-  // Frequency labels: the start, the end, the marked point, then as many of
-  // the others as fit without crowding, each pushed out from the trace.
-  std::vector<std::size_t> order{0, at.size() - 1};
-  if (data.markedIndex > 0 && data.markedIndex < static_cast<int>(at.size()) - 1)
-    order.push_back(static_cast<std::size_t>(data.markedIndex));
-  const std::size_t stride = std::max<std::size_t>(1, at.size() / 10);
-  for (std::size_t k = stride; k + 1 < at.size(); k += stride)
-    if (k != static_cast<std::size_t>(data.markedIndex)) order.push_back(k);
-  const std::vector<Box> gridBoxes = gridLabelBoxes(cr);
-  useFont(cr, 9.5);
-  // In a terminal a label takes whole character cells: the trace keeps a
-  // cell's width and half a cell's height from it, so that no cell of the
-  // trace goes under the label.
-  double cell = 0;
-  const bool inCells = characterTextWidth(cr, "0", cell);
-  const double clearX = inCells ? cell : 3, clearY = inCells ? cell : 3;
-  std::vector<Box> labels;
-  std::vector<std::pair<Placed, Placed>> leaders;
-  // A label may not cover a grid label or another label, the trace may not
-  // run through it, and its leader may not cross the trace.
-  const auto fits = [&](std::size_t index, const Box& box, Placed from, Placed to) {
-    for (const Box& b : gridBoxes)
-      if (box.meets(b, 1)) return false;
-    for (const Box& b : labels)
-      if (box.meets(b, 6) || throughBox(from, to, b)) return false;
-    for (const auto& [a, b] : leaders)
-      if (crosses(from, to, a, b) || throughBox(a, b, box)) return false;
-    if (box.x0 < 0 || box.x1 > pageWidth || box.y0 < 64 || box.y1 > pageHeight - 44) return false;
-    const Box clear{box.x0 - clearX, box.y0 - clearY, box.x1 + clearX, box.y1 + clearY};
-    for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-      if (throughBox(at[k], at[k + 1], clear)) return false;
-      if (k + 1 == index || k == index) continue;  // the leader starts where these end
-      if (crosses(from, to, at[k], at[k + 1])) return false;
-    }
-    for (const Placed& q : at)
-      if (q.x >= clear.x0 && q.x <= clear.x1 && q.y >= clear.y0 && q.y <= clear.y1) return false;
-    return true;
-  };
-  for (std::size_t index : order) {
-    const Placed& p = at[index];
-    const Placed& before = at[index > 0 ? index - 1 : index];
-    const Placed& after = at[index + 1 < at.size() ? index + 1 : index];
-    double nx = -(after.y - before.y), ny = after.x - before.x;
-    double length = std::hypot(nx, ny);
-    if (length < 1e-9) {
-      // No direction to go by: away from the chart's centre, or up.
-      nx = p.x - centreX;
-      ny = p.y - centreY;
-      length = std::hypot(nx, ny);
-      if (length < 1e-9) nx = 0, ny = -1, length = 1;
-    }
-    nx /= length;
-    ny /= length;
-    const std::string text = frequencyText(data.points[index].frequencyMhz);
-    const double w = textWidth(cr, text);
-    bool placed = false;
-    // Square off the trace first, then turned a little either way.
-    // In a terminal's few cells, square off only: a label turned away would
-    // take cells the grid needs more.
+// The points whose frequencies are labelled, in the order they find their
+// places: the start, the end, the marked point, then every tenth or so.
+std::vector<std::size_t> labelOrder(std::size_t count, int markedIndex) {
+  std::vector<std::size_t> order{0, count - 1};
+  if (markedIndex > 0 && markedIndex < static_cast<int>(count) - 1)
+    order.push_back(static_cast<std::size_t>(markedIndex));
+  const std::size_t stride = std::max<std::size_t>(1, count / 10);
+  for (std::size_t k = stride; k + 1 < count; k += stride)
+    if (k != static_cast<std::size_t>(markedIndex)) order.push_back(k);
+  return order;
+}
+
+// The unit vector square off the trace at a point, from its neighbours.
+Placed squareOff(const std::vector<Placed>& at, std::size_t index) {
+  const Placed& p = at[index];
+  const Placed& before = at[index > 0 ? index - 1 : index];
+  const Placed& after = at[index + 1 < at.size() ? index + 1 : index];
+  double nx = -(after.y - before.y), ny = after.x - before.x;
+  double length = std::hypot(nx, ny);
+  if (length < 1e-9) {
+    // No direction to go by: away from the chart's centre, or up.
+    nx = p.x - centreX;
+    ny = p.y - centreY;
+    length = std::hypot(nx, ny);
+    if (length < 1e-9) nx = 0, ny = -1, length = 1;
+  }
+  return {nx / length, ny / length};
+}
+
+// A frequency label where it would stand: its text's anchor point, its box
+// and its leader from the trace.
+struct LabelSpot {
+  double x, y;
+  Anchor anchor;
+  Box box;
+  Placed from, to;
+};
+
+LabelSpot labelSpot(Placed p, double dx, double dy, double distance, double textWidth) {
+  const double lx = p.x + dx * distance, ly = p.y + dy * distance;
+  const Anchor anchor = dx > 0.35 ? Anchor::left : dx < -0.35 ? Anchor::right : Anchor::centre;
+  const double left = anchor == Anchor::left ? lx : anchor == Anchor::centre ? lx - textWidth / 2 : lx - textWidth;
+  return {lx,
+          ly,
+          anchor,
+          {left - 1.5, ly - 6.5, left + textWidth + 1.5, ly + 5.5},
+          {p.x + dx * 3, p.y + dy * 3},
+          {lx - dx * 3, ly - dy * 3}};
+}
+
+// The frequency labels, each pushed out from the trace to the first place
+// that covers no grid label, no other label and no part of the trace, and
+// whose leader crosses neither the trace nor another leader.
+class FrequencyLabels {
+ public:
+  FrequencyLabels(cairo_t* cr, const std::vector<Placed>& at) : cr_(cr), at_(at), gridBoxes_(gridLabelBoxes(cr)) {
+    useFont(cr, 9.5);
+    // In a terminal a label takes whole character cells: the trace keeps a
+    // cell's width and half a cell's height from it, so that no cell of the
+    // trace goes under the label.
+    double cell = 0;
+    inCells_ = characterTextWidth(cr, "0", cell);
+    clearX_ = inCells_ ? cell : 3;
+    clearY_ = inCells_ ? cell : 3;
+  }
+
+  // Square off the trace first, then turned a little either way; left out
+  // where no place fits. In a terminal's few cells, square off only: a label
+  // turned away would take cells the grid needs more.
+  void place(std::size_t index, const std::string& text, bool marked) {
+    const Placed n = squareOff(at_, index);
+    const double w = textWidth(cr_, text);
     for (double turn : {0.0, 0.5, -0.5, 1.0, -1.0}) {
-      if (inCells && turn != 0) break;
+      if (inCells_ && turn != 0) return;
       for (double side : {1.0, -1.0}) {
-        const double dx = side * (nx * std::cos(turn) - ny * std::sin(turn));
-        const double dy = side * (nx * std::sin(turn) + ny * std::cos(turn));
+        const double dx = side * (n.x * std::cos(turn) - n.y * std::sin(turn));
+        const double dy = side * (n.x * std::sin(turn) + n.y * std::cos(turn));
         for (double distance : {14.0, 24.0, 36.0, 50.0}) {
-          if (inCells && distance > 36) break;
-          const double lx = p.x + dx * distance, ly = p.y + dy * distance;
-          const Anchor anchor = dx > 0.35 ? Anchor::left : dx < -0.35 ? Anchor::right : Anchor::centre;
-          const double left = anchor == Anchor::left ? lx : anchor == Anchor::centre ? lx - w / 2 : lx - w;
-          const Box box{left - 1.5, ly - 6.5, left + w + 1.5, ly + 5.5};
-          const Placed from{p.x + dx * 3, p.y + dy * 3}, to{lx - dx * 3, ly - dy * 3};
-          if (!fits(index, box, from, to)) continue;
-          setColour(cr, {1, 1, 1}, 0.8);
-          cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-          cairo_fill(cr);
-          setColour(cr, index == static_cast<std::size_t>(data.markedIndex) ? accent : ink);
-          cairo_set_line_width(cr, 0.6);
-          cairo_move_to(cr, from.x, from.y);
-          cairo_line_to(cr, to.x, to.y);
-          cairo_stroke(cr);
-          drawTextMiddle(cr, lx, ly, text, anchor);
-          labels.push_back(box);
-          leaders.emplace_back(from, to);
-          placed = true;
-          break;
+          if (inCells_ && distance > 36) break;
+          const LabelSpot spot = labelSpot(at_[index], dx, dy, distance, w);
+          if (!fits(index, spot)) continue;
+          draw(spot, text, marked);
+          return;
         }
-        if (placed) break;
       }
-      if (placed) break;
     }
   }
+
+ private:
+  bool fits(std::size_t index, const LabelSpot& spot) const {
+    const Box& box = spot.box;
+    for (const Box& b : gridBoxes_)
+      if (box.meets(b, 1)) return false;
+    for (const Box& b : labels_)
+      if (box.meets(b, 6) || throughBox(spot.from, spot.to, b)) return false;
+    for (const auto& [a, b] : leaders_)
+      if (crosses(spot.from, spot.to, a, b) || throughBox(a, b, box)) return false;
+    if (box.x0 < 0 || box.x1 > pageWidth || box.y0 < 64 || box.y1 > pageHeight - 44) return false;
+    const Box clear{box.x0 - clearX_, box.y0 - clearY_, box.x1 + clearX_, box.y1 + clearY_};
+    for (std::size_t k = 0; k + 1 < at_.size(); ++k) {
+      if (throughBox(at_[k], at_[k + 1], clear)) return false;
+      if (k + 1 == index || k == index) continue;  // the leader starts where these end
+      if (crosses(spot.from, spot.to, at_[k], at_[k + 1])) return false;
+    }
+    for (const Placed& q : at_)
+      if (q.x >= clear.x0 && q.x <= clear.x1 && q.y >= clear.y0 && q.y <= clear.y1) return false;
+    return true;
+  }
+
+  void draw(const LabelSpot& spot, const std::string& text, bool marked) {
+    const Box& box = spot.box;
+    setColour(cr_, {1, 1, 1}, 0.8);
+    cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_fill(cr_);
+    setColour(cr_, marked ? accent : ink);
+    cairo_set_line_width(cr_, 0.6);
+    cairo_move_to(cr_, spot.from.x, spot.from.y);
+    cairo_line_to(cr_, spot.to.x, spot.to.y);
+    cairo_stroke(cr_);
+    drawTextMiddle(cr_, spot.x, spot.y, text, spot.anchor);
+    labels_.push_back(box);
+    leaders_.emplace_back(spot.from, spot.to);
+  }
+
+  cairo_t* cr_;
+  const std::vector<Placed>& at_;
+  const std::vector<Box> gridBoxes_;
+  bool inCells_ = false;
+  double clearX_ = 3;
+  double clearY_ = 3;
+  std::vector<Box> labels_;
+  std::vector<std::pair<Placed, Placed>> leaders_;
+};
+
+void sweepTrace(cairo_t* cr, const SmithChartData& data) {
+  if (data.points.empty()) return;
+  const std::vector<Placed> at = tracePoints(data);
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, pageWidth, pageHeight);
+  cairo_clip(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  traceLine(cr, at);
+  LayerScope marks(cr, Layer::lettered);
+  endMarks(cr, at, data.markedIndex);
+  FrequencyLabels labels(cr, at);
+  for (std::size_t index : labelOrder(at.size(), data.markedIndex))
+    labels.place(index, frequencyText(data.points[index].frequencyMhz),
+                 index == static_cast<std::size_t>(data.markedIndex));
   cairo_restore(cr);
 }
 
@@ -349,7 +407,7 @@ void captions(cairo_t* cr, const SmithChartData& data) {
   const std::string end = "end " + frequencyText(data.points.back().frequencyMhz) + " MHz";
   drawText(cr, x + 9, y, end);
   x += 9 + textWidth(cr, end) + 24;
-  if (data.markedIndex >= 0 && data.markedIndex < static_cast<int>(data.points.size())) {
+  if (isMarked(data.markedIndex, data.points.size())) {
     noteMark(cr, Mark::centre, x, y - 3.5);
     setColour(cr, accent);
     cairo_move_to(cr, x, y - 8);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "draw/drawing_text.h"
 #include "draw/picture_layers.h"
@@ -32,94 +31,104 @@ void verticalLine(cairo_t* cr, double x, double y0, double y1, Colour colour, bo
   cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-void drawPanel(cairo_t* cr, const HistogramPanel& panel, double y0) {
-  const double y1 = y0 + panelHeight;
-  double low = panel.design, high = panel.design;
+// A panel's scales: the values across, from the lowest to the highest (the
+// design's among them), and the builds up, with headroom over the tallest
+// bar for the lines' names.
+struct HistogramScale {
+  double y0, y1;
+  double low, high;  // of the values
+  std::vector<double> xTicks;
+  double xStep = 1;
+  double xLow = 0, xHigh = 0;
+  std::vector<int> counts;
+  std::vector<double> yTicks;
+  double yStep = 1;
+  double yHigh = 0;
+  double x(double v) const { return left + (v - xLow) / (xHigh - xLow) * (right - left); }
+  double y(double count) const { return y1 - count / yHigh * (y1 - y0); }
+};
+
+HistogramScale histogramScale(const HistogramPanel& panel, double y0) {
+  HistogramScale s{y0, y0 + panelHeight, panel.design, panel.design, {}, 1, 0, 0, {}, {}, 1, 0};
   for (double v : panel.values) {
     if (!std::isfinite(v)) continue;
-    low = std::min(low, v);
-    high = std::max(high, v);
+    s.low = std::min(s.low, v);
+    s.high = std::max(s.high, v);
   }
-  if (!(high - low > 1e-9 * std::max(1.0, std::fabs(high)))) {
-    low -= 0.5;
-    high += 0.5;
+  if (!(s.high - s.low > 1e-9 * std::max(1.0, std::fabs(s.high)))) {
+    s.low -= 0.5;
+    s.high += 0.5;
   }
-  double xStep = 1;
-  std::vector<double> xTicks = niceTicks(low, high, 8, xStep);
-  const double xLow = std::min(low, xTicks.front());
-  const double xHigh = std::max(high, xTicks.back());
-  const auto x = [&](double v) { return left + (v - xLow) / (xHigh - xLow) * (right - left); };
+  s.xTicks = niceTicks(s.low, s.high, 8, s.xStep);
+  s.xLow = std::min(s.low, s.xTicks.front());
+  s.xHigh = std::max(s.high, s.xTicks.back());
+  s.counts = binCounts(panel.values, s.low, s.high, binCount);
+  const int most = std::max(1, *std::max_element(s.counts.begin(), s.counts.end()));
+  s.yTicks = niceTicks(0, most * 1.1, 4, s.yStep);
+  s.yTicks.erase(std::remove_if(s.yTicks.begin(), s.yTicks.end(), [](double t) { return t < 0; }), s.yTicks.end());
+  s.yHigh = std::max(most * 1.1, s.yTicks.back());
+  return s;
+}
 
-  const std::vector<int> counts = binCounts(panel.values, low, high, binCount);
-  const int most = std::max(1, *std::max_element(counts.begin(), counts.end()));
-  double yStep = 1;
-  // Headroom over the tallest bar, for the lines' names.
-  std::vector<double> yTicks = niceTicks(0, most * 1.1, 4, yStep);
-  yTicks.erase(std::remove_if(yTicks.begin(), yTicks.end(), [](double t) { return t < 0; }), yTicks.end());
-  const double yHigh = std::max(most * 1.1, yTicks.back());
-  const auto y = [&](double count) { return y1 - count / yHigh * (y1 - y0); };
-
-  // Grid and frame.
+// Grid, frame, both axes' ticks and their titles.
+void histogramFrame(cairo_t* cr, const HistogramScale& s, const std::string& label) {
   cairo_set_line_width(cr, 0.5);
   setColour(cr, gridMinor);
-  for (double t : yTicks) {
-    cairo_move_to(cr, left, y(t));
-    cairo_line_to(cr, right, y(t));
+  for (double t : s.yTicks) {
+    cairo_move_to(cr, left, s.y(t));
+    cairo_line_to(cr, right, s.y(t));
   }
   cairo_stroke(cr);
-  setColour(cr, ink);
-  cairo_set_line_width(cr, 1);
-  cairo_rectangle(cr, left, y0, right - left, y1 - y0);
-  cairo_stroke(cr);
-  useFont(cr, 9.5);
-  for (double t : yTicks) {
-    cairo_move_to(cr, left - 4, y(t));
-    cairo_line_to(cr, left, y(t));
+  framedValueAxis(cr, left, s.y0, right, s.y1, s.yTicks, s.yStep, [&s](double count) { return s.y(count); });
+  for (double t : s.xTicks) {
+    if (t < s.xLow - 1e-9 || t > s.xHigh + 1e-9) continue;
+    cairo_move_to(cr, s.x(t), s.y1);
+    cairo_line_to(cr, s.x(t), s.y1 + 4);
     cairo_stroke(cr);
-    drawTextMiddle(cr, left - 7, y(t), tickText(t, yStep), Anchor::right);
-  }
-  for (double t : xTicks) {
-    if (t < xLow - 1e-9 || t > xHigh + 1e-9) continue;
-    cairo_move_to(cr, x(t), y1);
-    cairo_line_to(cr, x(t), y1 + 4);
-    cairo_stroke(cr);
-    drawText(cr, x(t), y1 + 16, tickText(t, xStep), Anchor::centre);
+    drawText(cr, s.x(t), s.y1 + 16, tickText(t, s.xStep), Anchor::centre);
   }
   useFont(cr, 10.5, true);
-  drawText(cr, (left + right) / 2, y1 + 34, panel.label, Anchor::centre);
-  cairo_save(cr);
-  cairo_translate(cr, 18, (y0 + y1) / 2);
-  cairo_rotate(cr, -std::numbers::pi / 2);
-  drawText(cr, 0, 0, "Builds", Anchor::centre);
-  cairo_restore(cr);
+  drawText(cr, (left + right) / 2, s.y1 + 34, label, Anchor::centre);
+  drawTurnedText(cr, 18, (s.y0 + s.y1) / 2, "Builds", Anchor::centre);
+}
 
-  {
-    LayerScope layer(cr, Layer::data);
-    const double width = (high - low) / binCount;
-    for (int b = 0; b < binCount; ++b) {
-      const int count = counts[static_cast<std::size_t>(b)];
-      if (count == 0) continue;
-      const double xa = x(low + b * width), xb = x(low + (b + 1) * width);
-      cairo_rectangle(cr, xa, y(count), xb - xa, y1 - y(count));
-    }
-    setColour(cr, trace, 0.55);
-    cairo_fill_preserve(cr);
-    setColour(cr, trace);
-    cairo_set_line_width(cr, 0.6);
-    cairo_stroke(cr);
-    verticalLine(cr, x(panel.design), y0, y1, accent, false);
-    for (double p : {panel.p5, panel.p50, panel.p95})
-      if (std::isfinite(p)) verticalLine(cr, x(p), y0, y1, ink, true);
+// The bars, the design's line and the percentiles' dashed ones.
+void histogramData(cairo_t* cr, const HistogramScale& s, const HistogramPanel& panel) {
+  LayerScope layer(cr, Layer::data);
+  const double width = (s.high - s.low) / binCount;
+  for (int b = 0; b < binCount; ++b) {
+    const int count = s.counts[static_cast<std::size_t>(b)];
+    if (count == 0) continue;
+    const double xa = s.x(s.low + b * width), xb = s.x(s.low + (b + 1) * width);
+    cairo_rectangle(cr, xa, s.y(count), xb - xa, s.y1 - s.y(count));
   }
-  // The percentiles' names along the top of the panel, the design's at its line.
+  setColour(cr, trace, 0.55);
+  cairo_fill_preserve(cr);
+  setColour(cr, trace);
+  cairo_set_line_width(cr, 0.6);
+  cairo_stroke(cr);
+  verticalLine(cr, s.x(panel.design), s.y0, s.y1, accent, false);
+  for (double p : {panel.p5, panel.p50, panel.p95})
+    if (std::isfinite(p)) verticalLine(cr, s.x(p), s.y0, s.y1, ink, true);
+}
+
+// The percentiles' names along the top of the panel, the design's at its line.
+void lineNames(cairo_t* cr, const HistogramScale& s, const HistogramPanel& panel) {
   useFont(cr, 9);
   setColour(cr, ink);
   const char* names[] = {"5%", "50%", "95%"};
   const double at[] = {panel.p5, panel.p50, panel.p95};
   for (int k = 0; k < 3; ++k)
-    if (std::isfinite(at[k])) drawText(cr, x(at[k]), y0 - 4, names[k], Anchor::centre);
+    if (std::isfinite(at[k])) drawText(cr, s.x(at[k]), s.y0 - 4, names[k], Anchor::centre);
   setColour(cr, accent);
-  drawText(cr, x(panel.design), y0 - 14, "design", Anchor::centre);
+  drawText(cr, s.x(panel.design), s.y0 - 14, "design", Anchor::centre);
+}
+
+void drawPanel(cairo_t* cr, const HistogramPanel& panel, double y0) {
+  const HistogramScale scale = histogramScale(panel, y0);
+  histogramFrame(cr, scale, panel.label);
+  histogramData(cr, scale, panel);
+  lineNames(cr, scale, panel);
 }
 
 }  // namespace

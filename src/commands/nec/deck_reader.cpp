@@ -244,34 +244,38 @@ std::string wireName(const Wire& w) { return "wire tag " + std::to_string(w.tag)
 std::string lineOf(const Wire& w) { return "the wire of line " + std::to_string(w.line); }
 std::string metres(double value) { return core::exactNumber(std::round(value * 1e6) / 1e6) + " m"; }
 
-}  // namespace
-
-ImportedYagi readDeck(std::string_view text) {
-  const ReadDeck deck = readCards(text);
-  if (deck.wires.empty()) refuse("GW: the deck has no wires");
-  if (deck.wires.size() < 2) refuse("GW: one wire; a Yagi has at least a reflector and a driven element");
-  if (!deck.source) refuse("EX: no card names the driven element");
-  const std::size_t driven = drivenWire(deck);
-  const std::vector<Wire>& wires = deck.wires;
-
+// How far the structure reaches from the origin; a wire far beyond any
+// antenna, where the arithmetic would overflow, is refused.
+double structureSize(const std::vector<Wire>& wires) {
   double size = 0;
   for (const Wire& w : wires) {
-    // Far beyond any antenna, and where the arithmetic below would overflow.
     if (!(norm(w.from) < farAway && norm(w.to) < farAway && w.radius < farAway)) {
       refuseCard(w.line, "GW", wireName(w) + " reaches beyond 1000 km");
     }
     size = std::max({size, norm(w.from), norm(w.to)});
   }
-  const double near = tolerance * size;
+  return size;
+}
 
-  const Wire& first = wires[0];
-  const Vector along = (1 / first.length()) * (first.to - first.from);
+// Every wire runs along the first one.
+void checkParallel(const std::vector<Wire>& wires, Vector along) {
   for (const Wire& w : wires) {
     if (norm(cross(along, w.to - w.from)) > tolerance * w.length()) {
-      refuseCard(w.line, "GW", wireName(w) + " is not parallel to " + lineOf(first));
+      refuseCard(w.line, "GW", wireName(w) + " is not parallel to " + lineOf(wires[0]));
     }
   }
-  // The boom runs from the first wire's centre to the farthest centre.
+}
+
+// The boom runs from the first wire's centre to the farthest centre, across
+// the elements.
+struct Boom {
+  Vector origin;
+  Vector direction;
+  const Wire* farthest = nullptr;
+};
+
+Boom boomOf(const std::vector<Wire>& wires, Vector along, double near) {
+  const Wire& first = wires[0];
   const Vector origin = first.centre();
   const Wire* farthest = &first;
   for (const Wire& w : wires) {
@@ -290,17 +294,26 @@ ImportedYagi readDeck(std::string_view text) {
                    " along the elements from " + lineOf(first) +
                    "; every element is one wire, centred on a boom across the elements");
   }
+  return {origin, boom, farthest};
+}
+
+// Each wire's place along the boom; its centre must be on it.
+std::vector<double> boomPlaces(const std::vector<Wire>& wires, const Boom& boom, double near) {
   std::vector<double> place(wires.size());
   for (std::size_t i = 0; i < wires.size(); ++i) {
-    const Vector offset = wires[i].centre() - origin;
-    place[i] = dot(offset, boom);
-    const double off = norm(offset - place[i] * boom);
+    const Vector offset = wires[i].centre() - boom.origin;
+    place[i] = dot(offset, boom.direction);
+    const double off = norm(offset - place[i] * boom.direction);
     if (off > near) {
       refuseCard(wires[i].line, "GW", wireName(wires[i]) + " is centred " + metres(off) + " off the boom through the centres of " +
-                                          lineOf(first) + " and of line " + std::to_string(farthest->line));
+                                          lineOf(wires[0]) + " and of line " + std::to_string(boom.farthest->line));
     }
   }
+  return place;
+}
 
+// The wires in their order along the boom, no two at one place.
+std::vector<std::size_t> boomOrder(const std::vector<Wire>& wires, const std::vector<double>& place, double near) {
   std::vector<std::size_t> order(wires.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place[a] < place[b]; });
@@ -310,21 +323,30 @@ ImportedYagi readDeck(std::string_view text) {
                  wireName(wires[order[i]]) + " stands at the same place on the boom as " + lineOf(wires[order[i - 1]]));
     }
   }
-  // The reflector is the one wire behind the driven element; with one wire on
-  // either side (three elements) the longer of the two is the reflector.
+  return order;
+}
+
+// The order turned, where it must be, to begin at the reflector: the one wire
+// behind the driven element; with one wire on either side (three elements)
+// the longer of the two.
+void fromReflector(std::vector<std::size_t>& order, const std::vector<Wire>& wires, std::size_t driven, int sourceLine) {
   const std::size_t n = order.size();
   const std::size_t rank = static_cast<std::size_t>(std::find(order.begin(), order.end(), driven) - order.begin());
   bool ascending = rank == 1;
   const bool descending = rank + 2 == n;
   if (!ascending && !descending) {
-    refuseCard(deck.source->line, "EX",
+    refuseCard(sourceLine, "EX",
                "the driven element is wire " + std::to_string(rank + 1) + " of " + std::to_string(n) +
                    " along the boom; it must stand second, with only the reflector behind it");
   }
   if (ascending && descending) ascending = wires[order.front()].length() >= wires[order.back()].length();
   if (!ascending) std::reverse(order.begin(), order.end());
+}
 
+ImportedYagi yagiOf(const std::vector<Wire>& wires, const std::vector<std::size_t>& order,
+                    const std::vector<double>& place) {
   ImportedYagi yagi;
+  const std::size_t n = order.size();
   yagi.elementCount = static_cast<int>(n);
   for (std::size_t e = 1; e <= n; ++e) {
     const Wire& w = wires[order[e - 1]];
@@ -333,6 +355,25 @@ ImportedYagi readDeck(std::string_view text) {
     yagi.geometry.position[e] = e == 1 ? 0 : std::abs(place[order[e - 1]] - place[order[0]]);
   }
   return yagi;
+}
+
+}  // namespace
+
+ImportedYagi readDeck(std::string_view text) {
+  const ReadDeck deck = readCards(text);
+  if (deck.wires.empty()) refuse("GW: the deck has no wires");
+  if (deck.wires.size() < 2) refuse("GW: one wire; a Yagi has at least a reflector and a driven element");
+  if (!deck.source) refuse("EX: no card names the driven element");
+  const std::size_t driven = drivenWire(deck);
+  const std::vector<Wire>& wires = deck.wires;
+  const double near = tolerance * structureSize(wires);
+  const Vector along = (1 / wires[0].length()) * (wires[0].to - wires[0].from);
+  checkParallel(wires, along);
+  const Boom boom = boomOf(wires, along, near);
+  const std::vector<double> place = boomPlaces(wires, boom, near);
+  std::vector<std::size_t> order = boomOrder(wires, place, near);
+  fromReflector(order, wires, driven, deck.source->line);
+  return yagiOf(wires, order, place);
 }
 
 engine::AntennaDesign designInMetres(const ImportedYagi& yagi) {

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "engine/design.h"
+#include "engine/light_speed.h"
 
 namespace lobecad::nec {
 
-// The speed of light in m/us: NEC-2 works with the real wavelength.
-inline constexpr double lightSpeed = 299.792458;
+// NEC-2 works with the real wavelength.
+using engine::lightSpeed;
 
 // The bounds of a segment count: odd, so that the source sits on a centre
 // segment, and small enough for nec2c's matrix (twenty elements of 201

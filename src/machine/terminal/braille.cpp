@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <utility>
 
 #include "platform/code_page.h"
 
@@ -238,171 +239,220 @@ std::u32string shownText(const std::string& utf8) {
 
 bool on(const Bitmap& b, int x, int y) { return x < b.width && y < b.height && b.at(x, y); }
 
-}  // namespace
+constexpr char32_t noDots = U'\u2800';
 
-std::vector<std::vector<BrailleCell>> brailleCells(const BraillePicture& picture) {
-  const int rowCount = (picture.grid.height + 3) / 4;
-  const int colCount = std::max((picture.grid.width + 1) / 2, picture.columns);
-  // Rows past the picture's own are blank, for the texts it has no room for.
-  const int rowLimit = rowCount > 0 ? std::max(rowCount, picture.rows) : 0;
-  if (rowLimit == 0) return {};
-  std::vector<std::vector<BrailleCell>> cells(static_cast<std::size_t>(rowLimit),
-                                              std::vector<BrailleCell>(static_cast<std::size_t>(colCount)));
-  std::vector<std::vector<Use>> use(static_cast<std::size_t>(rowLimit),
-                                    std::vector<Use>(static_cast<std::size_t>(colCount), Use::free));
-  std::vector<std::vector<char32_t>> data(static_cast<std::size_t>(rowLimit),
-                                          std::vector<char32_t>(static_cast<std::size_t>(colCount), U'\u2800'));
-  // The dots first, for the cells no character takes.
-  for (int r = 0; r < rowCount; ++r)
-    for (int c = 0; c < colCount; ++c) {
-      const auto ri = static_cast<std::size_t>(r), ci = static_cast<std::size_t>(c);
-      BrailleCell& cell = cells[ri][ci];
-      data[ri][ci] = brailleDots(c * 2, r * 4, 1, 1, [&](int x, int y) { return on(picture.data, x, y); });
-      const char32_t grid = brailleDots(c * 2, r * 4, 1, 1, [&](int x, int y) { return on(picture.grid, x, y); });
-      if (data[ri][ci] != U'\u2800') {
-        cell = {data[ri][ci], true};
-      } else if (grid != U'\u2800') {
-        cell = {grid, false};
+// The cells of a braille picture while its marks and texts find their places.
+class CellLayout {
+ public:
+  // The picture's dots, the data's where it has any, for the cells no
+  // character takes.
+  explicit CellLayout(const BraillePicture& picture)
+      : picture_(picture),
+        rowCount_((picture.grid.height + 3) / 4),
+        colCount_(std::max((picture.grid.width + 1) / 2, picture.columns)),
+        // Rows past the picture's own are blank, for the texts it has no room for.
+        rowLimit_(rowCount_ > 0 ? std::max(rowCount_, picture.rows) : 0),
+        cells_(static_cast<std::size_t>(rowLimit_), std::vector<BrailleCell>(static_cast<std::size_t>(colCount_))),
+        use_(static_cast<std::size_t>(rowLimit_), std::vector<Use>(static_cast<std::size_t>(colCount_), Use::free)),
+        data_(static_cast<std::size_t>(rowLimit_), std::vector<char32_t>(static_cast<std::size_t>(colCount_), noDots)) {
+    for (int r = 0; r < rowCount_; ++r)
+      for (int c = 0; c < colCount_; ++c) {
+        const auto ri = static_cast<std::size_t>(r), ci = static_cast<std::size_t>(c);
+        data_[ri][ci] = brailleDots(c * 2, r * 4, 1, 1, [&](int x, int y) { return on(picture.data, x, y); });
+        const char32_t grid = gridDots(r, c);
+        if (data_[ri][ci] != noDots) {
+          cells_[ri][ci] = {data_[ri][ci], true};
+        } else if (grid != noDots) {
+          cells_[ri][ci] = {grid, false};
+        }
       }
-    }
+  }
+
+  bool empty() const { return rowLimit_ == 0; }
 
   // A mark whose cell another has taken (a sweep that stays within a cell)
   // goes beside it.
-  for (const PictureMark& m : picture.marks) {
-    const int r0 = static_cast<int>(std::floor(m.y / 4)), c0 = static_cast<int>(std::floor(m.x / 2));
-    for (auto [dr, dc] : {std::pair{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}}) {
-      const int r = r0 + dr, c = c0 + dc;
-      if (r < 0 || r >= rowCount || c < 0 || c >= colCount) continue;
-      const auto ri = static_cast<std::size_t>(r), ci = static_cast<std::size_t>(c);
-      if (use[ri][ci] != Use::free) continue;
-      cells[ri][ci] = {m.letter, true};
-      use[ri][ci] = Use::mark;
-      break;
+  void placeMarks() {
+    for (const PictureMark& m : picture_.marks) {
+      const int r0 = static_cast<int>(std::floor(m.y / 4)), c0 = static_cast<int>(std::floor(m.x / 2));
+      for (auto [dr, dc] : {std::pair{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}}) {
+        const int r = r0 + dr, c = c0 + dc;
+        if (r < 0 || r >= rowCount_ || c < 0 || c >= colCount_) continue;
+        const auto ri = static_cast<std::size_t>(r), ci = static_cast<std::size_t>(c);
+        if (use_[ri][ci] != Use::free) continue;
+        cells_[ri][ci] = {m.letter, true};
+        use_[ri][ci] = Use::mark;
+        break;
+      }
     }
   }
 
-  // The last row that holds dots: texts below it are the picture's captions.
-  int lastDrawn = -1;
-  for (int r = 0; r < rowCount; ++r)
-    for (int c = 0; c < colCount && lastDrawn < r; ++c)
-      if (cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].ch != U' ') lastDrawn = r;
-  const auto isCaption = [&](const PictureText& t) { return lastDrawn >= 0 && std::floor(t.y / 4) > lastDrawn; };
-  // Larger texts find their places first; the captions come last, from the
-  // top down, so that each keeps its place in their order.
-  std::vector<std::size_t> order(picture.texts.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const PictureText &ta = picture.texts[a], &tb = picture.texts[b];
-    if (isCaption(ta) != isCaption(tb)) return isCaption(tb);
-    return isCaption(ta) ? ta.y < tb.y : ta.size > tb.size;
-  });
+  // The order the texts find their places in, once the marks have theirs:
+  // larger texts first; the captions last, from the top down, so that each
+  // keeps its place in their order.
+  std::vector<std::size_t> textOrder() {
+    // The last row that holds dots: texts below it are the picture's captions.
+    lastDrawn_ = -1;
+    for (int r = 0; r < rowCount_; ++r)
+      for (int c = 0; c < colCount_ && lastDrawn_ < r; ++c)
+        if (cells_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].ch != U' ') lastDrawn_ = r;
+    std::vector<std::size_t> order(picture_.texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const PictureText &ta = picture_.texts[a], &tb = picture_.texts[b];
+      if (isCaption(ta) != isCaption(tb)) return isCaption(tb);
+      return isCaption(ta) ? ta.y < tb.y : ta.size > tb.size;
+    });
+    return order;
+  }
 
-  struct Spot {
-    int row = -1;
-    int first = 0;
-  };
-  // A line's spot among the rows, tried in their order: where it stands or
-  // moved aside by up to `reach` times half its length, its cells clear of
-  // the data.
-  const auto spotFor = [&](const TextLine& line, const std::vector<int>& rowsToTry, bool onBlank, int reach = 1) {
-    const int count = static_cast<int>(line.text.size());
-    const int first = firstColumn(line.x, line.align, count);
-    for (int r : rowsToTry) {
-      if (r < 0 || r >= rowLimit) continue;
-      const auto ri = static_cast<std::size_t>(r);
-      for (bool closeToMark : {false, true})
-        for (int step = 0; step <= 2 * reach * std::max(2, count / 2); ++step) {
-          const int shift = step % 2 ? (step + 1) / 2 : -(step / 2);
-          const int c0 = std::clamp(first + shift, 0, colCount - count);
-          if (!roomFor(use[ri], c0, count, closeToMark)) continue;
-          const auto from = static_cast<std::ptrdiff_t>(c0), to = from + count;
-          if (onBlank && std::any_of(cells[ri].begin() + from, cells[ri].begin() + to,
-                                     [](const BrailleCell& cell) { return cell.ch != U' '; }))
-            continue;
-          if (std::any_of(data[ri].begin() + from, data[ri].begin() + to,
-                          [](char32_t dots) { return dots != U'\u2800'; }))
-            continue;
-          return Spot{r, c0};
-        }
-    }
-    return Spot{};
-  };
-  const auto put = [&](const TextLine& line, Spot spot) {
-    const auto ri = static_cast<std::size_t>(spot.row);
-    for (std::size_t k = 0; k < line.text.size(); ++k) {
-      const std::size_t ci = static_cast<std::size_t>(spot.first) + k;
-      cells[ri][ci] = {line.text[k], false};
-      use[ri][ci] = Use::text;
-    }
-  };
-  std::vector<int> below;  // the rows past the picture, in order
-  for (int r = rowCount; r < rowLimit; ++r) below.push_back(r);
-  const auto rowsFrom = [&](int from) {
-    std::vector<int> rowsToTry;
-    for (int r : below)
-      if (r >= from) rowsToTry.push_back(r);
-    return rowsToTry;
-  };
-
-  // A line stands in its own row, or the nearer of the two beside it, or the
-  // other, or else two rows away or further aside, never on the data (left
-  // out when no place is clear of it); a caption only in its row or below it,
-  // past the picture when it must. A text too wide for the room goes on in the
-  // rows under it where the picture is blank, or, a caption, past the picture.
-  for (std::size_t index : order) {
-    const PictureText& t = picture.texts[index];
-    const std::vector<std::u32string> lines = brokenLines(shownText(t.text), static_cast<std::size_t>(colCount));
+  // A text too wide for the room goes on in the rows under it where the
+  // picture is blank, or, a caption, past the picture; what finds no room is
+  // left out from there on, since the rest of the text would read out of order.
+  void placeText(const PictureText& t) {
+    const std::vector<std::u32string> lines = brokenLines(shownText(t.text), static_cast<std::size_t>(colCount_));
     int previous = -1;
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const TextLine line{lines[k], t.x, t.y, t.align};
-      Spot spot;
-      if (k == 0) {
-        const double rowAt = t.y / 4;
-        const int row = static_cast<int>(std::floor(rowAt));
-        const int nearer = rowAt - row >= 0.5 ? row + 1 : row - 1;
-        const int other = 2 * row - nearer;
-        // A caption moves only down, and past the picture when it must.
-        const bool caption = isCaption(t);
-        const auto mayTake = [&](int r) { return r < rowCount && (!caption || r >= row); };
-        std::vector<int> own, further;
-        for (int r : {row, nearer, other})
-          if (mayTake(r)) own.push_back(r);
-        for (int r : {row, nearer, other, 2 * nearer - row, 2 * other - row})
-          if (mayTake(r)) further.push_back(r);
-        spot = spotFor(line, own, false);
-        if (spot.row < 0) spot = spotFor(line, further, false, 2);
-        if (spot.row < 0 && caption) spot = spotFor(line, rowsFrom(0), false);
-      } else {
-        std::vector<int> under;
-        for (int r : {previous + 1, previous + 2})
-          if (r < rowCount) under.push_back(r);
-        spot = spotFor(line, under, true);
-        if (spot.row < 0 && (isCaption(t) || previous >= rowCount)) spot = spotFor(line, rowsFrom(previous + 1), false);
-      }
-      if (spot.row < 0) break;  // no room left: the rest of the text would read out of order
+      const Spot spot = k == 0 ? firstLineSpot(t, line) : nextLineSpot(t, line, previous);
+      if (spot.row < 0) break;
       put(line, spot);
       previous = spot.row;
     }
   }
 
-  for (int r = 0; r < rowCount; ++r)
-    for (int c = 0; c < colCount; ++c) {
-      const auto ri = static_cast<std::size_t>(r), ci = static_cast<std::size_t>(c);
-      if (use[ri][ci] != Use::free) continue;
-      if (data[ri][ci] != U'\u2800') {
-        cells[ri][ci] = {data[ri][ci], true};
-        continue;
+  // The cells no character took show the data's dots, or else the grid's.
+  void showDots() {
+    for (int r = 0; r < rowCount_; ++r)
+      for (int c = 0; c < colCount_; ++c) {
+        const auto ri = static_cast<std::size_t>(r), ci = static_cast<std::size_t>(c);
+        if (use_[ri][ci] != Use::free) continue;
+        if (data_[ri][ci] != noDots) {
+          cells_[ri][ci] = {data_[ri][ci], true};
+          continue;
+        }
+        const char32_t grid = gridDots(r, c);
+        if (grid != noDots) cells_[ri][ci] = {grid, false};
       }
-      const char32_t grid = brailleDots(c * 2, r * 4, 1, 1, [&](int x, int y) { return on(picture.grid, x, y); });
-      if (grid != U'\u2800') cells[ri][ci] = {grid, false};
-    }
+  }
+
   // The rows below the picture that no text took are not shown.
-  std::size_t shown = cells.size();
-  while (shown > static_cast<std::size_t>(rowCount) &&
-         std::all_of(use[shown - 1].begin(), use[shown - 1].end(), [](Use u) { return u == Use::free; }))
-    --shown;
-  cells.resize(shown);
-  return cells;
+  std::vector<std::vector<BrailleCell>> shownCells() {
+    std::size_t shown = cells_.size();
+    while (shown > static_cast<std::size_t>(rowCount_) &&
+           std::all_of(use_[shown - 1].begin(), use_[shown - 1].end(), [](Use u) { return u == Use::free; }))
+      --shown;
+    cells_.resize(shown);
+    return std::move(cells_);
+  }
+
+ private:
+  struct Spot {
+    int row = -1;
+    int first = 0;
+  };
+
+  char32_t gridDots(int r, int c) const {
+    return brailleDots(c * 2, r * 4, 1, 1, [&](int x, int y) { return on(picture_.grid, x, y); });
+  }
+
+  bool isCaption(const PictureText& t) const { return lastDrawn_ >= 0 && std::floor(t.y / 4) > lastDrawn_; }
+
+  // A line's spot among the rows, tried in their order: where it stands or
+  // moved aside by up to `reach` times half its length, its cells clear of
+  // the data.
+  Spot spotFor(const TextLine& line, const std::vector<int>& rowsToTry, bool onBlank, int reach = 1) const {
+    const int count = static_cast<int>(line.text.size());
+    const int first = firstColumn(line.x, line.align, count);
+    for (int r : rowsToTry) {
+      if (r < 0 || r >= rowLimit_) continue;
+      const auto ri = static_cast<std::size_t>(r);
+      for (bool closeToMark : {false, true})
+        for (int step = 0; step <= 2 * reach * std::max(2, count / 2); ++step) {
+          const int shift = step % 2 ? (step + 1) / 2 : -(step / 2);
+          const int c0 = std::clamp(first + shift, 0, colCount_ - count);
+          if (!roomFor(use_[ri], c0, count, closeToMark)) continue;
+          const auto from = static_cast<std::ptrdiff_t>(c0), to = from + count;
+          if (onBlank && std::any_of(cells_[ri].begin() + from, cells_[ri].begin() + to,
+                                     [](const BrailleCell& cell) { return cell.ch != U' '; }))
+            continue;
+          if (std::any_of(data_[ri].begin() + from, data_[ri].begin() + to, [](char32_t dots) { return dots != noDots; }))
+            continue;
+          return Spot{r, c0};
+        }
+    }
+    return Spot{};
+  }
+
+  // A text's first line stands in its own row, or the nearer of the two
+  // beside it, or the other, or else two rows away or further aside, never on
+  // the data; a caption only in its row or below it, past the picture when it
+  // must.
+  Spot firstLineSpot(const PictureText& t, const TextLine& line) const {
+    const double rowAt = t.y / 4;
+    const int row = static_cast<int>(std::floor(rowAt));
+    const int nearer = rowAt - row >= 0.5 ? row + 1 : row - 1;
+    const int other = 2 * row - nearer;
+    const bool caption = isCaption(t);
+    const auto mayTake = [&](int r) { return r < rowCount_ && (!caption || r >= row); };
+    std::vector<int> own, further;
+    for (int r : {row, nearer, other})
+      if (mayTake(r)) own.push_back(r);
+    for (int r : {row, nearer, other, 2 * nearer - row, 2 * other - row})
+      if (mayTake(r)) further.push_back(r);
+    Spot spot = spotFor(line, own, false);
+    if (spot.row < 0) spot = spotFor(line, further, false, 2);
+    if (spot.row < 0 && caption) spot = spotFor(line, rowsFrom(0), false);
+    return spot;
+  }
+
+  // The lines after the first in the two rows under the one before, where
+  // the picture is blank; a caption's, or a text's already past the picture,
+  // further down past the picture.
+  Spot nextLineSpot(const PictureText& t, const TextLine& line, int previous) const {
+    std::vector<int> under;
+    for (int r : {previous + 1, previous + 2})
+      if (r < rowCount_) under.push_back(r);
+    Spot spot = spotFor(line, under, true);
+    if (spot.row < 0 && (isCaption(t) || previous >= rowCount_)) spot = spotFor(line, rowsFrom(previous + 1), false);
+    return spot;
+  }
+
+  // The rows past the picture from `from` on, in order.
+  std::vector<int> rowsFrom(int from) const {
+    std::vector<int> rowsToTry;
+    for (int r = std::max(rowCount_, from); r < rowLimit_; ++r) rowsToTry.push_back(r);
+    return rowsToTry;
+  }
+
+  void put(const TextLine& line, Spot spot) {
+    const auto ri = static_cast<std::size_t>(spot.row);
+    for (std::size_t k = 0; k < line.text.size(); ++k) {
+      const std::size_t ci = static_cast<std::size_t>(spot.first) + k;
+      cells_[ri][ci] = {line.text[k], false};
+      use_[ri][ci] = Use::text;
+    }
+  }
+
+  const BraillePicture& picture_;
+  const int rowCount_;
+  const int colCount_;
+  const int rowLimit_;
+  std::vector<std::vector<BrailleCell>> cells_;
+  std::vector<std::vector<Use>> use_;
+  std::vector<std::vector<char32_t>> data_;
+  int lastDrawn_ = -1;
+};
+
+}  // namespace
+
+std::vector<std::vector<BrailleCell>> brailleCells(const BraillePicture& picture) {
+  CellLayout layout(picture);
+  if (layout.empty()) return {};
+  layout.placeMarks();
+  for (std::size_t index : layout.textOrder()) layout.placeText(picture.texts[index]);
+  layout.showDots();
+  return layout.shownCells();
 }
 
 }  // namespace lobecad::terminal

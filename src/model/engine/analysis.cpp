@@ -4,13 +4,14 @@
 
 #include "engine/analysis_context.h"
 #include "engine/impedance_matrix.h"
+#include "engine/light_speed.h"
 #include "engine/network_solution.h"
 #include "engine/radiation_results.h"
 #include "engine/sweep_frequencies.h"
 
 namespace lobecad::engine {
 
-double waveNumber(double frequencyMhz) { return 6.283185308 * frequencyMhz / 298.73729; }
+double waveNumber(double frequencyMhz) { return emfTwoPi * frequencyMhz / emfLightSpeed; }
 
 Analysis analyseDesign(const ElementGeometry& geometry, int elementCount, double frequencyMhz) {
   if (elementCount < 2 || elementCount > maxElements) {

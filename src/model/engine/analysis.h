@@ -24,7 +24,7 @@ struct Analysis {
   std::array<double, maxElements + 1> currentImag{};
 };
 
-// k = 6.283185308 x f / 298.73729 radians per metre, f in MHz.
+// k = emfTwoPi x f / emfLightSpeed radians per metre, f in MHz.
 double waveNumber(double frequencyMhz);
 
 Analysis analyseDesign(const ElementGeometry& geometry, int elementCount, double frequencyMhz);

@@ -17,7 +17,7 @@ namespace lobecad::engine {
 namespace {
 
 // Free space's wave impedance, mu0 c, with the true c.
-constexpr double waveImpedance = 4e-7 * std::numbers::pi * 299792458.0;
+constexpr double waveImpedance = 4e-7 * std::numbers::pi * (lightSpeed * 1e6);  // c in m/s
 
 inline Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
 inline Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
@@ -100,7 +100,7 @@ TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
 
 }  // namespace
 
-double momWaveNumber(double frequencyMhz) { return 2 * std::numbers::pi * frequencyMhz / momLightSpeed; }
+double momWaveNumber(double frequencyMhz) { return 2 * std::numbers::pi * frequencyMhz / lightSpeed; }
 
 MomElement momElement(double halfLength, double radius, double position, int basis, double k, MomSpacing spacing) {
   if (!(halfLength > 0) || !(radius > 0) || !std::isfinite(halfLength) || !std::isfinite(radius) ||
@@ -267,7 +267,7 @@ MomGround momGround(bool perfect, double height, double conductivity, double per
     }
     // sigma / (omega eps0) = sigma eta0 / (2 pi) wavelength, the time
     // dependence exp(j omega t).
-    const double wavelength = momLightSpeed / frequencyMhz;
+    const double wavelength = lightSpeed / frequencyMhz;
     g.permittivity = {permittivity, -conductivity * waveImpedance / (2 * std::numbers::pi) * wavelength};
   }
   return g;
@@ -511,6 +511,7 @@ MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Co
     const int last = element.basis + 1;
     Radiator r;
     r.kx = k * element.position;
+    r.kz = k * element.height;
     for (int alpha = 1; alpha <= units; ++alpha) {
       // The basis at point alpha and its mirror image at last - alpha, each
       // by its two halves (the centre basis is its own mirror image).
@@ -628,7 +629,7 @@ double MomField::gainToward(double ux, double uy, double uz) const {
       for (const Half& h : r.halves[a]) factor = factor + halfFactor(h.ky0, h.ky1, h.cosKd, h.sinKd, uy);
       sum = sum + factor * r.current[a];
     }
-    const double phase = r.kx * ux;
+    const double phase = r.kx * ux + r.kz * uz;
     field = field + Complex{std::cos(phase), std::sin(phase)} * sum;
   }
   // |y - uy u|^2 split into the part along the horizontal perpendicular to

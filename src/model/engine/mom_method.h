@@ -17,14 +17,14 @@
 
 #include "engine/analysis.h"
 #include "engine/design.h"
+#include "engine/light_speed.h"
 #include "engine/numeric.h"
 
 namespace lobecad::engine {
 
 inline constexpr int maxBasisPerElement = 15;
-inline constexpr double momLightSpeed = 299.792458;  // m/us
 
-// 2 pi f / c, f in MHz.
+// 2 pi f / c, f in MHz, c the true lightSpeed.
 double momWaveNumber(double frequencyMhz);
 
 // How many unknowns an element of N basis functions has.
@@ -43,6 +43,10 @@ struct MomElement {
   double halfLength = 0;  // as analysed
   double radius = 0;
   double position = 0;
+  // Above the plane of the boom: an element of another beam stacked over this
+  // one. Only the far field (gainToward) reads it; the reactions take their
+  // distances from the caller (momAddCopyBlock).
+  double height = 0;
   // The segment ends y_m, m = 0 .. N + 1, mirror images about the centre, and
   // exp(j k y_m); segment m runs from y_m to y_m+1.
   std::array<double, maxBasisPerElement + 2> y{};
@@ -176,7 +180,8 @@ class MomField {
   double ePlaneGain(double c, double s) const;
   double hPlaneGain(double c) const;
   // Toward the unit vector (ux, uy, uz): x forward along the boom, y along
-  // the elements, z up (uz not below 0 over ground).
+  // the elements, z up (uz not below 0 over ground); each element phased by its
+  // position and height.
   double gainToward(double ux, double uy, double uz) const;
   // In the vertical plane through the boom at elevation angle e from the
   // forward horizon (past 90 towards the back), by its cosine and sine.
@@ -194,6 +199,7 @@ class MomField {
   };
   struct Radiator {
     double kx;
+    double kz;  // k times the height
     std::vector<std::vector<Half>> halves;  // per unknown
     std::vector<Complex> current;
   };

@@ -1,0 +1,443 @@
+#include "cli/stack_command.h"
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "cli/command_error.h"
+#include "cli/design_checks.h"
+#include "cli/design_input.h"
+#include "cli/model_options.h"
+#include "cli/number_options.h"
+#include "cli/pattern_text.h"
+#include "cli/picture_output.h"
+#include "cli/progress_line.h"
+#include "cli/study_options.h"
+#include "cli/table_output.h"
+#include "cli/text_columns.h"
+#include "core/picture.h"
+#include "draw/polar_pattern.h"
+#include "engine/analysis_model.h"
+#include "engine/mom_method.h"
+#include "engine/pattern.h"
+#include "engine/stacked_array.h"
+
+namespace lobecad::cli {
+
+namespace {
+
+// A distance in metres ("12", "12m") or in wavelengths ("0.6wl").
+struct Distance {
+  double value = 0;
+  bool wavelengths = false;
+  double metres(double wavelength) const { return wavelengths ? value * wavelength : value; }
+};
+
+struct StackOptions {
+  std::string design;
+  double frequency = 0;
+  int beams = 2;
+  std::string arrangement = "vertical";
+  std::optional<Distance> spacing;
+  bool best = false;
+  Distance from{0.5, true};
+  Distance to{2, true};
+  bool rangeGiven = false;
+  std::optional<double> sideLobeDb;
+  double step = 5;
+  engine::ModelOptions model;
+  OutputOptions output;
+  bool show = false;
+};
+
+// --best samples the range in this many steps, then refines round the best.
+constexpr int bestSteps = 150;
+constexpr double plotStepDeg = 0.5;
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The distance or an error text.
+std::string parseDistance(const std::string& text, Distance& d) {
+  const std::string name = lower(text);
+  std::string number = text;
+  bool wavelengths = false;
+  if (name.size() > 2 && name.ends_with("wl")) {
+    number = text.substr(0, text.size() - 2);
+    wavelengths = true;
+  } else if (name.size() > 1 && name.ends_with("m")) {
+    number = text.substr(0, text.size() - 1);
+  }
+  if (!isNumberText(number)) {
+    return "must be a distance in metres (12 or 12m) or in wavelengths (0.6wl), not \"" + text + "\"";
+  }
+  const double value = numberValue(number);
+  if (!(value > 0) || !(value <= (wavelengths ? 100 : 10000))) {
+    return "must be above 0 and at most 100 wavelengths or 10 km, not \"" + text + "\"";
+  }
+  d = {value, wavelengths};
+  return {};
+}
+
+CLI::Option* addDistanceOption(CLI::App& command, const std::string& names, std::function<void(Distance)> set,
+                               const std::string& help) {
+  return command
+      .add_option_function<std::string>(
+          names,
+          [set = std::move(set)](const std::string& text) {
+            Distance d;
+            (void)parseDistance(text, d);  // the check has refused anything else
+            set(d);
+          },
+          help)
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            Distance d;
+            return parseDistance(text, d);
+          },
+          ""))
+      ->type_name("D");
+}
+
+std::string numberTextOf(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string dbText(double value) { return core::formatPicture("####.##", value); }
+std::string ohmText(double value) { return core::formatPicture("#####.##", value); }
+
+struct StackReport {
+  double wavelength = 0;
+  engine::StackedResult array;
+  engine::StackedResult lone;
+  engine::RadiationPattern pattern;
+  // With --best: the range searched, in metres.
+  std::optional<std::pair<double, double>> searched;
+  double stackingGainDb() const { return array.figures.forwardGainDbi - lone.figures.forwardGainDbi; }
+};
+
+std::string lobeText(const engine::PatternLobe& lobe) {
+  return std::string("(") + planeName(lobe.plane) + "-plane at" + core::formatPicture("####.#", lobe.angleDeg) +
+         " deg)";
+}
+
+std::string textForm(const LoadedDesign& d, const StackOptions& o, const StackReport& r) {
+  const engine::PatternFigures& f = r.array.figures;
+  TextColumns page;
+  page.at(1, designTitle(d));
+  page.endLine();
+  page.at(1, std::to_string(o.beams) + " beams stacked vertically, fed in phase, at " + mhzText(o.frequency) +
+                 " MHz, free space");
+  page.endLine();
+  page.at(1, "Model: " + modelDescription(o.model) + ", every element of every beam together");
+  page.endLine();
+  page.endLine();
+  const auto figure = [&page](const std::string& name, const std::string& value, const std::string& unit,
+                              const std::string& note = {}) {
+    page.at(1, name);
+    page.at(24, value);
+    page.at(33, unit);
+    if (!note.empty()) page.at(38, note);
+    page.endLine();
+  };
+  if (r.searched) {
+    std::string range = "(largest gain from " + core::formatPicture("##.###", r.searched->first / r.wavelength) +
+                        " to" + core::formatPicture("##.###", r.searched->second / r.wavelength) + " wl";
+    if (o.sideLobeDb) range += ", side lobes " + core::formatPicture("###.#", *o.sideLobeDb) + " dB down";
+    figure("Best stacking distance", ohmText(r.array.spacingM), "m", range + ")");
+  } else {
+    figure("Stacking distance", ohmText(r.array.spacingM), "m");
+  }
+  figure("", core::formatPicture("####.###", r.array.spacingM / r.wavelength), "wl");
+  figure("Forward gain", dbText(f.forwardGainDbi), "dBi");
+  figure("Stacking gain", dbText(r.stackingGainDb()), "dB",
+         "(over the lone beam's" + dbText(r.lone.figures.forwardGainDbi) + " dBi)");
+  figure("Front-to-back", dbText(f.frontToBackDb), "dB");
+  figure("E-plane beamwidth", " " + beamwidthText(f.eBeamwidthDeg), "deg",
+         "(half power; the lone beam's " + beamwidthText(r.lone.figures.eBeamwidthDeg) + ")");
+  figure("H-plane beamwidth", " " + beamwidthText(f.hBeamwidthDeg), "deg",
+         "(half power; the lone beam's " + beamwidthText(r.lone.figures.hBeamwidthDeg) + ")");
+  if (f.sideLobe) {
+    figure("Largest side lobe", dbText(f.sideLobeDb), "dB", lobeText(*f.sideLobe));
+  } else {
+    figure("Largest side lobe", "   none", "", "(no lobe of the front half besides the main one)");
+  }
+  page.endLine();
+  page.at(1, "BEAM");
+  page.at(9, "FEED R (ohm)");
+  page.at(24, "X (ohm)");
+  page.at(36, "(the driven element; beam 1 the lowest)");
+  page.endLine();
+  for (std::size_t b = 0; b < r.array.feedImpedance.size(); ++b) {
+    page.at(1, std::to_string(b + 1));
+    page.at(9, ohmText(r.array.feedImpedance[b].re));
+    page.at(22, ohmText(r.array.feedImpedance[b].im));
+    page.endLine();
+  }
+  page.at(1, "lone");
+  page.at(9, ohmText(r.lone.feedImpedance.front().re));
+  page.at(22, ohmText(r.lone.feedImpedance.front().im));
+  page.endLine();
+  page.endLine();
+  page.at(1, "ANGLE (deg)");
+  page.at(14, "E-PLANE (dBi)");
+  page.at(29, "(dB)");
+  page.at(36, "H-PLANE (dBi)");
+  page.at(51, "(dB)");
+  page.endLine();
+  for (std::size_t i = 0; i < r.pattern.ePlane.size(); ++i) {
+    page.at(1, core::formatPicture("#####.##", r.pattern.ePlane[i].angleDeg));
+    page.at(14, core::formatPicture("########.##", r.pattern.ePlane[i].gainDbi));
+    page.at(26, core::formatPicture("####.##", r.pattern.ePlane[i].relativeDb));
+    page.at(36, core::formatPicture("########.##", r.pattern.hPlane[i].gainDbi));
+    page.at(48, core::formatPicture("####.##", r.pattern.hPlane[i].relativeDb));
+    page.endLine();
+  }
+  return page.text();
+}
+
+std::string csvForm(const StackOptions& o, const StackReport& r) {
+  CsvTable table({"beams", "spacing_m", "spacing_wl", "gain_dbi", "stacking_gain_db", "front_to_back_db",
+                  "e_beamwidth_deg", "h_beamwidth_deg", "side_lobe_db", "beam", "feed_r_ohm", "feed_x_ohm"});
+  const engine::PatternFigures& f = r.array.figures;
+  const auto width = [](const std::optional<double>& w) {
+    return w ? CsvTable::Cell(*w) : CsvTable::Cell(std::string());
+  };
+  for (std::size_t b = 0; b < r.array.feedImpedance.size(); ++b) {
+    table.addRow({static_cast<long>(o.beams), r.array.spacingM, r.array.spacingM / r.wavelength, f.forwardGainDbi,
+                  r.stackingGainDb(), f.frontToBackDb, width(f.eBeamwidthDeg), width(f.hBeamwidthDeg),
+                  f.sideLobe ? CsvTable::Cell(f.sideLobeDb) : CsvTable::Cell(std::string()), static_cast<long>(b + 1),
+                  r.array.feedImpedance[b].re, r.array.feedImpedance[b].im});
+  }
+  return table.text();
+}
+
+Json planeJson(const std::vector<engine::PatternSample>& samples) {
+  Json plane = Json::array();
+  for (const engine::PatternSample& s : samples) {
+    plane.push_back(Json{{"angle_deg", s.angleDeg}, {"gain_dbi", s.gainDbi}, {"relative_db", s.relativeDb}});
+  }
+  return plane;
+}
+
+std::string jsonForm(const LoadedDesign& d, const StackOptions& o, const StackReport& r) {
+  const engine::PatternFigures& f = r.array.figures;
+  Json document = jsonDocument("stack");
+  document["design"] = designJson(d);
+  addModelJson(document, o.model);
+  document["frequency_mhz"] = o.frequency;
+  document["beams"] = o.beams;
+  document["arrangement"] = "vertical";
+  document["spacing_m"] = r.array.spacingM;
+  document["spacing_wl"] = r.array.spacingM / r.wavelength;
+  if (r.searched) {
+    Json search{{"from_m", r.searched->first}, {"to_m", r.searched->second}};
+    search["side_lobe_limit_db"] = o.sideLobeDb ? Json(*o.sideLobeDb) : Json(nullptr);
+    document["best"] = search;
+  }
+  document["gain_dbi"] = f.forwardGainDbi;
+  document["lone_beam_gain_dbi"] = r.lone.figures.forwardGainDbi;
+  document["stacking_gain_db"] = r.stackingGainDb();
+  document["front_to_back_db"] = f.frontToBackDb;
+  document["e_plane_beamwidth_deg"] = beamwidthJson(f.eBeamwidthDeg);
+  document["h_plane_beamwidth_deg"] = beamwidthJson(f.hBeamwidthDeg);
+  if (f.sideLobe) {
+    Json side = lobeJson(*f.sideLobe);
+    side["relative_db"] = f.sideLobeDb;
+    document["side_lobe"] = side;
+  } else {
+    document["side_lobe"] = nullptr;
+  }
+  Json feeds = Json::array();
+  for (std::size_t b = 0; b < r.array.feedImpedance.size(); ++b) {
+    feeds.push_back(Json{{"beam", b + 1},
+                         {"resistance_ohm", r.array.feedImpedance[b].re},
+                         {"reactance_ohm", r.array.feedImpedance[b].im}});
+  }
+  document["feeds"] = feeds;
+  document["step_deg"] = r.pattern.stepDeg;
+  document["floor_dbi"] = engine::patternFloorDbi;
+  document["e_plane"] = planeJson(r.pattern.ePlane);
+  document["h_plane"] = planeJson(r.pattern.hPlane);
+  return jsonText(document);
+}
+
+void checkOptions(const StackOptions& o) {
+  checkModelOptions(o.model);
+  if (o.model.model != engine::AnalysisModel::Mom) {
+    throw CommandError(ExitCode::usage, "--model",
+                       "stacked beams are analysed by the method of moments only (--model mom): the induced-EMF "
+                       "method has no reaction between elements of different beams");
+  }
+  if (o.model.ground.overGround()) {
+    throw CommandError(ExitCode::usage, "--height", "stacked beams are analysed in free space only");
+  }
+  if (o.best && o.spacing) {
+    throw CommandError(ExitCode::usage, "--spacing", "give either --spacing or --best, not both");
+  }
+  if (!o.best && !o.spacing) {
+    throw CommandError(ExitCode::usage, "--spacing", "needs the stacking distance (or --best to find it)");
+  }
+  if (o.sideLobeDb && !o.best) throw CommandError(ExitCode::usage, "--sidelobe", "needs --best");
+  if (o.rangeGiven && !o.best) throw CommandError(ExitCode::usage, "--from", "--from and --to need --best");
+}
+
+void run(const StackOptions& o, Streams& streams) {
+  const bool picture = !o.output.target.toStandardOutput() && draw::pictureFormatOf(o.output.target.path);
+  checkOptions(o);
+  checkOutputTarget(o.output.target);
+  const LoadedDesign d = loadDesign(o.design, streams.in);
+  const int n = d.design.elementCount;
+  checkDesignFrequencies(d, {o.frequency}, false);
+  StackReport r;
+  r.wavelength = engine::lightSpeed / o.frequency;
+  // Beams closer than a tube's thickness would run their elements into each other.
+  const double touching = engine::stackedTouchingDistance(d.geometry, n);
+  const auto checkApart = [&](const char* option, double metres) {
+    if (!(metres > touching)) {
+      throw CommandError(ExitCode::usage, option,
+                         "the beams' tubes would touch: must be above " + numberTextOf(touching) + " m, not " +
+                             numberTextOf(metres) + " m");
+    }
+  };
+  if (o.best) {
+    const double from = o.from.metres(r.wavelength);
+    const double to = o.to.metres(r.wavelength);
+    if (!(to > from)) throw CommandError(ExitCode::usage, "--to", "must lie beyond --from");
+    checkApart("--from", from);
+    r.searched = {from, to};
+    ProgressLine progressLine;
+    const std::optional<engine::StackedResult> best = guardNumeric(d.where, [&] {
+      return engine::bestStacking(o.model, d.geometry, n, o.frequency, o.beams, from, to, bestSteps, o.sideLobeDb,
+                                  [&progressLine](int done, int total) {
+                                    progressLine.update("stacking distance " + std::to_string(done) + " of " +
+                                                        std::to_string(total));
+                                  });
+    });
+    if (!best) {
+      throw CommandError(ExitCode::numeric, "--sidelobe",
+                         "no stacking distance from " + numberTextOf(from) + " to " + numberTextOf(to) +
+                             " m keeps every side lobe that far below the main lobe");
+    }
+    r.array = *best;
+  } else {
+    const double spacing = o.spacing->metres(r.wavelength);
+    checkApart("--spacing", spacing);
+    r.array = guardNumeric(
+        d.where, [&] { return engine::analyseStacked(o.model, d.geometry, n, o.frequency, o.beams, spacing); });
+  }
+  r.lone = guardNumeric(d.where, [&] { return engine::analyseStacked(o.model, d.geometry, n, o.frequency, 1, 1); });
+  const auto patternAt = [&](double step) {
+    return guardNumeric(d.where, [&] {
+      return engine::radiationPattern(
+          *engine::stackedFarField(o.model, d.geometry, n, o.frequency, o.beams, r.array.spacingM), step);
+    });
+  };
+  if (picture || o.show) {
+    const std::string spacingWl = core::formatPicture("##.###", r.array.spacingM / r.wavelength);
+    const std::vector<draw::Page> pages{draw::polarPatternPage(
+        {designTitle(d) + ", " + std::to_string(o.beams) + " stacked " + trimmed(spacingWl) + " wl apart",
+         o.frequency, patternAt(plotStepDeg), "the method of moments' currents"})};
+    deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
+    if (picture || o.output.target.toStandardOutput()) return;
+  }
+  r.pattern = patternAt(o.step);
+  std::string out;
+  switch (tableFormat(o.output)) {
+    case TableFormat::text: out = textForm(d, o, r); break;
+    case TableFormat::csv: out = csvForm(o, r); break;
+    case TableFormat::json: out = jsonForm(d, o, r); break;
+  }
+  writeOutput(o.output.target, out, streams.out);
+}
+
+}  // namespace
+
+void addStackCommand(CLI::App& program, CommandAction& chosen) {
+  auto options = std::make_shared<StackOptions>();
+  CLI::App* command = program.add_subcommand(
+      "stack",
+      "Two to four copies of the beam stacked one above the other, fed in phase, by the method of moments on "
+      "every element together: gain, stacking gain, F/B, beamwidths, side lobe, each feed's impedance; --best "
+      "finds the stacking distance of the largest gain");
+  addDesignArgument(*command, options->design);
+  addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
+  command->add_option("--beams", options->beams, "How many beams are stacked (2 to 4)")
+      ->check(CLI::Range(engine::minStackedBeams, engine::maxStackedBeams))
+      ->type_name("N")
+      ->default_str("2");
+  command->add_option("--arrangement", options->arrangement,
+                      "vertical: the beams one above the other, their elements parallel (the only arrangement "
+                      "analysed; beams side by side are not)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            if (lower(text) == "vertical") return std::string();
+            if (lower(text) == "side") {
+              return std::string("beams side by side (offset along the elements) are not analysed; only vertical");
+            }
+            return "must be vertical, not \"" + text + "\"";
+          },
+          ""))
+      ->type_name("vertical")
+      ->default_str("vertical");
+  addDistanceOption(
+      *command, "--spacing", [options](Distance d) { options->spacing = d; },
+                    "The distance between neighbouring beams: metres (12 or 12m) or wavelengths (0.6wl)");
+  command->add_flag("--best", options->best,
+                    "Find the stacking distance of the largest forward gain between --from and --to");
+  addDistanceOption(
+      *command, "--from", [options](Distance d) {
+        options->from = d;
+        options->rangeGiven = true;
+      },
+      "Where --best starts, in metres or wavelengths (0.5wl by default)");
+  addDistanceOption(
+      *command, "--to", [options](Distance d) {
+        options->to = d;
+        options->rangeGiven = true;
+      },
+      "Where --best ends, in metres or wavelengths (2wl by default)");
+  command
+      ->add_option_function<double>(
+          "--sidelobe", [options](double db) { options->sideLobeDb = db; },
+          "With --best: only distances whose largest side lobe lies at least DB below the main lobe")
+      ->check(CLI::Range(0.0, 100.0))
+      ->type_name("DB");
+  addNumberOption(*command, "--step", options->step, "The angle between the table's rows, in degrees (0.01 to 90)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            const double v = numberValue(text);
+            return v >= engine::minPatternStepDeg && v <= engine::maxPatternStepDeg
+                       ? std::string()
+                       : "must be 0.01 to 90 degrees, not " + text;
+          },
+          ""))
+      ->type_name("DEG")
+      ->default_str("5");
+  addModelOptions(*command, options->model);
+  addFormatOption(*command, options->output.format);
+  command->add_option("-o,--output", options->output.target.path,
+                      "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
+      ->type_name("FILE")
+      ->check(fileNameValidator());
+  command->add_flag("--force", options->output.target.force, "Write over an existing output file");
+  command->add_flag("--show", options->show, "Draw the polar plots in this terminal");
+  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
+}
+
+}  // namespace lobecad::cli
