@@ -70,11 +70,11 @@ void nec2cSweep(benchmark::State& state) {
   std::ifstream in(design, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  lobecad::engine::AntennaDesign d;
+  lobecad::engine::DesignTable d;
   lobecad::formats::readDesignFile(bytes.str(), d);
-  lobecad::formats::applyUnitCode(d);
+  d.applyUnitCode();
   lobecad::engine::ElementGeometry g;
-  lobecad::engine::convertDesign(d, g);
+  d.toGeometry(g);
   lobecad::nec::DeckRequest request;
   request.segments = 21;
   request.frequencies = {144, 0.1, 20};

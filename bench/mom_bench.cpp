@@ -90,11 +90,11 @@ BENCHMARK(nec2cSweep)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->
 ElementGeometry sixteenElements() {
   std::ifstream in(std::string(LOBECAD_SOURCE_DIR) + "/examples/16EL2M.INP", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  AntennaDesign d;
+  DesignTable d;
   formats::readDesignFile(bytes, d);
-  formats::applyUnitCode(d);
+  d.applyUnitCode();
   ElementGeometry g;
-  convertDesign(d, g);
+  d.toGeometry(g);
   return g;
 }
 

@@ -19,17 +19,17 @@ namespace {
 
 using namespace lobecad;
 
-engine::AntennaDesign sixteenElements() {
+engine::DesignTable sixteenElements() {
   std::ifstream in(std::string(LOBECAD_SOURCE_DIR) + "/examples/16EL2M.INP", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  engine::AntennaDesign d;
+  engine::DesignTable d;
   formats::readDesignFile(bytes, d);
-  formats::applyUnitCode(d);
+  d.applyUnitCode();
   return d;
 }
 
 void run(benchmark::State& state, bool global) {
-  const engine::AntennaDesign d = sixteenElements();
+  const engine::DesignTable d = sixteenElements();
   const auto variables = optimize::selectVariables("all", d, 0.15);
   optimize::Settings s;
   s.frequencies = optimize::bandFrequencies(144, 146, 5);
@@ -57,7 +57,7 @@ BENCHMARK(optimizerGlobal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // As `lobecad optimize examples/16EL2M.INP --band 144:146` runs it, without its time limit.
 void optimizerMomToConvergence(benchmark::State& state) {
-  const engine::AntennaDesign d = sixteenElements();
+  const engine::DesignTable d = sixteenElements();
   const auto variables = optimize::selectVariables("all", d, 0.15);
   optimize::Settings s;
   s.model = {engine::AnalysisModel::Mom, 0};
@@ -78,7 +78,7 @@ BENCHMARK(optimizerMomToConvergence)->Unit(benchmark::kMillisecond)->UseRealTime
 // design alone (builds 0) or with 20 builds of 2 mm, 3 mm and 0.1 mm errors
 // (--robust p5), the builds on one thread or on every one.
 void optimizerMomRobust(benchmark::State& state) {
-  const engine::AntennaDesign d = sixteenElements();
+  const engine::DesignTable d = sixteenElements();
   const auto variables = optimize::selectVariables("all", d, 0.15);
   optimize::Settings s;
   s.model = {engine::AnalysisModel::Mom, 0};

@@ -19,11 +19,11 @@ using namespace lobecad;
 void run(benchmark::State& state, engine::AnalysisModel model) {
   std::ifstream in(std::string(LOBECAD_SOURCE_DIR) + "/examples/16EL2M.INP", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  engine::AntennaDesign d;
+  engine::DesignTable d;
   formats::readDesignFile(bytes, d);
-  formats::applyUnitCode(d);
+  d.applyUnitCode();
   engine::ElementGeometry g;
-  engine::convertDesign(d, g);
+  d.toGeometry(g);
   optimize::ToleranceSettings s;
   s.frequencies = optimize::bandFrequencies(144, 146, 5);
   s.tolerances = {0.002, 0.003, 0.0001};

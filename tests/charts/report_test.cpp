@@ -37,7 +37,7 @@ class HardCopy : public ::testing::Test, protected testsupport::HeadlessSession 
     d.lengthUnitLabel = "ft.";
     d.diameterUnitLabel = "in.";
     for (std::size_t e = 0; e < elements.size(); ++e)
-      for (int column = 1; column <= 3; ++column) d.cell(column, static_cast<int>(e) + 2) = elements[e][column - 1];
+      for (std::size_t c = 0; c < 3; ++c) d.text(static_cast<int>(e) + 1, engine::designColumns.at(c)) = elements[e][c];
   }
   void sweepRow(int k, double f, double gain, double fb, const std::string& impedance, double vswr) {
     auto& r = state.results.table.row(k);

@@ -286,7 +286,7 @@ TEST_F(OptimizeStops, TermAndHupKeepTheBestDesignAsCtrlCDoes) {
                          "; the best design so far is in OUT.INP"),
               std::string::npos)
         << err();
-    engine::AntennaDesign loaded;
+    engine::DesignTable loaded;
     formats::readDesignFile(testsupport::fileBytes(at("OUT.INP")), loaded);
     EXPECT_EQ(loaded.elementCount, 16);
   }
@@ -321,7 +321,7 @@ TEST_F(OptimizeStops, ADesignThatCannotBeWrittenGoesToStandardError) {
     const auto start = e.find('\n', intro) + 1;
     const auto end = e.rfind("lobecad: ");
     ASSERT_GT(end, start);
-    engine::AntennaDesign rescued;
+    engine::DesignTable rescued;
     formats::readDesignFile(e.substr(start, end - start), rescued);
     EXPECT_EQ(rescued.elementCount, 16) << c.what;
   }

@@ -118,15 +118,15 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
 
   const ProgramRun imported = runLobecad({"import", "5EL6M.nec", "-o", "BACK.INP"}, dir.path());
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
-  engine::AntennaDesign back;
+  engine::DesignTable back;
   formats::readDesignFile(testsupport::fileBytes(dir.path() / "BACK.INP"), back);
   const testsupport::ExampleDesign original = testsupport::loadExample("5EL6M.INP");
   EXPECT_EQ(back.elementCount, 5);
   EXPECT_EQ(back.unitCode, "M");
-  for (int row = 2; row <= 6; ++row) {
-    for (int column = 1; column <= 3; ++column) {
-      if (row == 2 && column == 2) continue;
-      EXPECT_EQ(back.cell(column, row), original.design.cell(column, row)) << column << "," << row;
+  for (int e = 1; e <= 5; ++e) {
+    for (const engine::DesignColumn column : engine::designColumns) {
+      if (e == 1 && column == engine::DesignColumn::spacing) continue;
+      EXPECT_EQ(back.text(e, column), original.design.text(e, column)) << static_cast<int>(column) << "," << e;
     }
   }
   // A feet and inches design comes back in metres, on the same wires.
@@ -135,21 +135,21 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
   EXPECT_NE(feet.out.find("\nFR 0 20 0 0 14 0.05\n"), std::string::npos);
   const ProgramRun metres = runLobecad({"import", "-"}, dir.path(), feet.out);
   ASSERT_EQ(metres.exitCode, 0) << metres.err;
-  engine::AntennaDesign inMetres;
+  engine::DesignTable inMetres;
   formats::readDesignFile(metres.out, inMetres);
-  ASSERT_TRUE(formats::applyUnitCode(inMetres));
+  ASSERT_TRUE(inMetres.applyUnitCode());
   engine::ElementGeometry g;
-  engine::convertDesign(inMetres, g);
+  inMetres.toGeometry(g);
   const testsupport::ExampleDesign e = testsupport::loadExample("3EL20M.INP");
   // The deck holds the typed values times the exact factors, without the
   // digits that the engine's single-precision factors add.
-  const auto typed = [&e](int column, int el) { return std::stod(e.design.cell(column, el + 1)); };
+  const auto typed = [&e](engine::DesignColumn column, int el) { return std::stod(e.design.text(el, column)); };
   for (int el = 1; el <= 3; ++el) {
-    EXPECT_DOUBLE_EQ(g.halfLength[el], typed(1, el) * 0.3048 / 2);
+    EXPECT_DOUBLE_EQ(g.halfLength[el], typed(engine::DesignColumn::length, el) * 0.3048 / 2);
     if (el > 1) {
-      EXPECT_DOUBLE_EQ(g.position[el], typed(2, el) * 0.3048);
+      EXPECT_DOUBLE_EQ(g.position[el], typed(engine::DesignColumn::spacing, el) * 0.3048);
     }
-    EXPECT_DOUBLE_EQ(g.radius[el], typed(3, el) * 0.0254 / 2);
+    EXPECT_DOUBLE_EQ(g.radius[el], typed(engine::DesignColumn::diameter, el) * 0.0254 / 2);
     EXPECT_NEAR(g.halfLength[el], e.geometry.halfLength[el], 1e-7);
   }
   EXPECT_EQ(feet.out.find("0000000"), std::string::npos) << feet.out;

@@ -32,7 +32,7 @@ TEST_F(NewCommand, DesignsAnalyseAndGainGrowsWithTheElements) {
     const std::string file = std::to_string(n) + "EL.INP";
     const ProgramRun made = runLobecad({"new", "-f", "144.3", "-n", std::to_string(n), "-q", "-o", file}, dir.path());
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    engine::AntennaDesign design;
+    engine::DesignTable design;
     formats::readDesignFile(testsupport::fileBytes(dir.path() / file), design);
     EXPECT_EQ(design.elementCount, n);
     EXPECT_EQ(design.unitCode, "M");
@@ -48,13 +48,14 @@ TEST_F(NewCommand, TheBoomChoosesAsManyElementsAsItHolds) {
   const std::string boom = std::to_string(longYagiBoom(12) * wavelength * 100 + 0.5);  // in cm
   const ProgramRun run = runLobecad({"new", "-f", "432", "--boom", boom, "--units", "cm"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  engine::AntennaDesign design;
+  engine::DesignTable design;
   formats::readDesignFile(run.out, design);
   EXPECT_EQ(design.elementCount, 12);
   EXPECT_EQ(design.unitCode, "C");
   EXPECT_EQ(run.err, "");  // 12 elements take more than 2 wavelengths
   // The spacings are the rule's table: 0.2 wavelengths to the driven element.
-  EXPECT_NEAR(std::strtod(design.cell(2, 3).c_str(), nullptr), 0.2 * wavelength * 100, 0.01);
+  EXPECT_NEAR(std::strtod(design.text(2, engine::DesignColumn::spacing).c_str(), nullptr), 0.2 * wavelength * 100,
+              0.01);
 }
 
 TEST_F(NewCommand, FeetAndInchesAndTheDefaultTube) {
@@ -62,10 +63,11 @@ TEST_F(NewCommand, FeetAndInchesAndTheDefaultTube) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // A short boom is allowed, with a word that the rule is made for long ones.
   EXPECT_NE(run.err.find("warning: DL6WU's rule is made for booms of 2 wavelengths"), std::string::npos) << run.err;
-  engine::AntennaDesign design;
+  engine::DesignTable design;
   formats::readDesignFile(testsupport::fileBytes(dir.path() / "6EL.INP"), design);
   EXPECT_EQ(design.unitCode, "E");
-  EXPECT_EQ(design.cell(3, 2), "1.2");  // half a hundredth of 5.98 m, in inches, two digits
+  // Half a hundredth of 5.98 m, in inches, two digits.
+  EXPECT_EQ(design.text(1, engine::DesignColumn::diameter), "1.2");
   EXPECT_GT(gainOf("6EL.INP", "50.1"), 9.0);
 }
 

@@ -96,14 +96,15 @@ TEST_F(OptimizeCommand, WritesADesignThatReadsBackAsTheTableSaysAndNeverOverwrit
   EXPECT_EQ(doc["after"]["edges_and_centre"].size(), 3u);
   EXPECT_EQ(doc["design_kept"], false);
 
-  engine::AntennaDesign loaded;
+  engine::DesignTable loaded;
   formats::readDesignFile(testsupport::fileBytes(output()), loaded);
-  ASSERT_TRUE(formats::applyUnitCode(loaded));
+  ASSERT_TRUE(loaded.applyUnitCode());
   EXPECT_EQ(loaded.elementCount, 5);
   ASSERT_FALSE(doc["changes"].empty());
   for (const auto& change : doc["changes"]) {
-    const int column = change["dimension"] == "length" ? 1 : 2;
-    const std::string& text = loaded.cell(column, change["element"].get<int>() + 1);
+    const engine::DesignColumn column =
+        change["dimension"] == "length" ? engine::DesignColumn::length : engine::DesignColumn::spacing;
+    const std::string& text = loaded.text(change["element"].get<int>(), column);
     EXPECT_EQ(text, change["after_text"]);
     EXPECT_EQ(core::textToNumber(text), change["after"].get<double>());
   }
@@ -149,7 +150,7 @@ TEST_F(OptimizeCommand, CtrlCStopsWithTheBestDesignWrittenAndExitCodeSix) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 6) << testsupport::fileBytes(dir.path() / "err");
   EXPECT_NE(testsupport::fileBytes(dir.path() / "err").find("stopped by the user"), std::string::npos);
-  engine::AntennaDesign loaded;
+  engine::DesignTable loaded;
   formats::readDesignFile(testsupport::fileBytes(output()), loaded);
   EXPECT_EQ(loaded.elementCount, 16);
   EXPECT_EQ(testsupport::fileBytes(dir.path() / "table.csv").rfind("quantity,frequency_mhz,element,before,after\n", 0), 0u);
@@ -187,11 +188,12 @@ TEST_F(OptimizeCommand, ASearchThatFindsNothingBetterKeepsTheStartAndSaysSo) {
   EXPECT_EQ(doc["after"]["objective"], doc["before"]["objective"]);
   EXPECT_EQ(r.err, "lobecad: optimize: nothing better than the start was found in the model on the goals asked; " +
                        output() + " holds the start's design\n");
-  engine::AntennaDesign start, written;
+  engine::DesignTable start, written;
   formats::readDesignFile(testsupport::fileBytes(example("5EL6M.INP")), start);
   formats::readDesignFile(testsupport::fileBytes(output()), written);
-  for (int row = 2; row <= 6; ++row) {
-    for (int column = 1; column <= 3; ++column) EXPECT_EQ(written.cell(column, row), start.cell(column, row));
+  for (int e = 1; e <= 5; ++e) {
+    for (const engine::DesignColumn column : engine::designColumns)
+      EXPECT_EQ(written.text(e, column), start.text(e, column));
   }
 }
 

@@ -187,11 +187,11 @@ TEST_F(PictureCommands, ThePatternShownInBrailleReadsAsText) {
 class ReportText : public studies::testing::StudyTest {};
 
 TEST_F(ReportText, IsThePrintedReportOfTheSameSweep) {
-  engine::AntennaDesign design;
+  engine::DesignTable design;
   formats::readDesignFile(testsupport::fileBytes(example("16EL2M.INP")), design);
-  formats::applyUnitCode(design);
+  design.applyUnitCode();
   st.design = design;
-  engine::convertDesign(st.design, st.geometry);
+  st.design.toGeometry(st.geometry);
   st.files.fileName = "16EL2M.INP";
   type("144\r.05\r");
   hp.keyboard.idle(20);

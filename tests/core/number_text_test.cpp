@@ -67,6 +67,27 @@ TEST(NumberToText, ExponentFormBoundaries) {
   for (const auto& c : cases) EXPECT_EQ(numberToText(c.value), c.text) << c.value;
 }
 
+TEST(FixedText, AtMostTheDecimalsWithoutTrailingZeros) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.5, 4, "0.5"},
+      {12, 4, "12"},
+      {2.94115, 4, "2.9411"},  // below the tie in binary
+      {2.94125, 4, "2.9413"},
+      {-2.25, 1, "-2.2"},  // an exact tie goes to even
+      {17.5, 0, "18"},
+      {0.00004, 4, "0"},
+      {1e20, 2, "100000000000000000000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+  // Every digit of the largest double, no exponent.
+  EXPECT_EQ(fixedText(1.7976931348623157e308, 0).size(), 309u);
+}
+
 struct SingleCase {
   float value;
   const char* text;

@@ -26,7 +26,7 @@ TEST_F(RoadTest, AltKeysBeepOnEveryScreenOfANewDesignAndLoseNothing) {
   EXPECT_EQ(golden("new_design_main_menu"), "");
   EXPECT_EQ(hp.sound.beepCount(), alts);
   EXPECT_EQ(state.design.elementCount, 3);
-  EXPECT_EQ(state.design.cell(3, 3), "0.875");
+  EXPECT_EQ(state.design.text(2, engine::DesignColumn::diameter), "0.875");
 }
 
 TEST_F(RoadTest, AltKeysAtTheSaveAndQuitPromptsCancelNothing) {

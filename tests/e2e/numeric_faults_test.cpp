@@ -67,7 +67,7 @@ struct CaseRoad : testsupport::HeadlessSession {
   }
   std::string text(int row, int col, int count) const { return textAt(hp.screen, row, col, count); }
 
-  std::optional<engine::AntennaDesign> accepted;
+  std::optional<engine::DesignTable> accepted;
   state::FlowPoint last = state::FlowPoint::Startup;
   std::optional<platform::TextScreen> atChartPrompt;  // the sweep table with its VSWR column
   std::optional<platform::GraphicsScreen> chart;       // the canvas as the chart waits for a key
@@ -129,7 +129,7 @@ TEST(FaultRoad, EngineFailuresAreReportedAndTheDesignIsKept) {
     }
     ASSERT_TRUE(road.accepted.has_value());
     EXPECT_EQ(road.state.design.elementCount, road.accepted->elementCount);
-    EXPECT_TRUE(road.state.design.elementTable == road.accepted->elementTable);
+    EXPECT_TRUE(road.state.design.sameCells(*road.accepted));
     EXPECT_EQ(road.state.optimizer.goal, state::OptimizerGoal::None);
   }
 }
@@ -141,7 +141,7 @@ TEST(FaultRoad, AfterAFailedTrialTheDesignSweepsAgain) {
   road.feed("G14\r.01\r");
   road.hp.keyboard.idle(20);
   road.run();
-  EXPECT_EQ(road.state.design.cell(2, 4), "20.8");
+  EXPECT_EQ(road.state.design.text(3, engine::DesignColumn::spacing), "20.8");
   const int failures = road.clock.timesShown(22, "Something is screwed up!");
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(road.text(22, 3, 27), "Center VSWR Frequency (mHz)");

@@ -78,7 +78,8 @@ TEST_F(RoadTest, ASaveBeyondTheFileSizeLimitIsReportedAndChangesNoFile) {
       if (c.atMainMenu && text(14, 52, 17) != "  Select Option  ") r += "not at the main menu; ";
       if (!c.atMainMenu && hp.screen.rowText(1).find("Select from") == std::string::npos) r += "not at the picker; ";
       if (state.files.fileName != c.fileName) r += "file name \"" + state.files.fileName + "\"; ";
-      if (state.design.elementCount != 3 || state.design.cell(1, 2) != "17.5") r += "design changed; ";
+      if (state.design.elementCount != 3 || state.design.text(1, engine::DesignColumn::length) != "17.5")
+        r += "design changed; ";
       return r;
     });
     EXPECT_EQ(report, "");

@@ -29,10 +29,10 @@ TEST_F(RoadTest, NewDesignThroughTheTableToTheMainMenu) {
   const auto& d = state.design;
   EXPECT_EQ(d.elementCount, 3);
   EXPECT_EQ(d.unitCode, "E");
-  EXPECT_EQ(d.cell(1, 2), "17.5");
-  EXPECT_EQ(d.cell(2, 2), "0");
-  EXPECT_EQ(d.cell(2, 4), "10.5");
-  EXPECT_EQ(d.cell(3, 3), "0.875");
+  EXPECT_EQ(d.text(1, engine::DesignColumn::length), "17.5");
+  EXPECT_EQ(d.text(1, engine::DesignColumn::spacing), "0");
+  EXPECT_EQ(d.text(3, engine::DesignColumn::spacing), "10.5");
+  EXPECT_EQ(d.text(2, engine::DesignColumn::diameter), "0.875");
   EXPECT_GT(state.geometry.position[3], 0);
 }
 

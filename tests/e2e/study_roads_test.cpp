@@ -29,7 +29,7 @@ TEST_F(RoadTest, MaximizeWritesTheBestLengthIntoTheTable) {
   EXPECT_FALSE(runRoad());
   EXPECT_EQ(state.optimizer.goal, state::OptimizerGoal::None);
   EXPECT_TRUE(state.optimizer.hasRun);
-  EXPECT_NE(state.design.cell(1, 4), "16");
+  EXPECT_NE(state.design.text(3, engine::DesignColumn::length), "16");
   EXPECT_EQ(golden("maximize_road_table"), "");
 }
 

@@ -21,13 +21,13 @@ using filetest::namesIn;
 constexpr const char* esc = "\x1b";
 constexpr const char* ctrlZ = "\x1a";
 
-engine::AntennaDesign threeElements() {
-  engine::AntennaDesign d;
+engine::DesignTable threeElements() {
+  engine::DesignTable d;
   d.elementCount = 3;
   d.unitCode = "E";
   const char* cells[3][3] = {{"17.5", "17", "16"}, {"0", "5", "10.5"}, {".875", ".875", ".875"}};
-  for (int c = 1; c <= 3; ++c)
-    for (int r = 2; r <= 4; ++r) d.cell(c, r) = cells[c - 1][r - 2];
+  for (std::size_t c = 0; c < 3; ++c)
+    for (int e = 1; e <= 3; ++e) d.text(e, engine::designColumns.at(c)) = cells[c][e - 1];
   return d;
 }
 
@@ -235,7 +235,7 @@ TEST(TypedFileName, IsReducedToAPlainDesignFileName) {
 }
 
 struct LoadSession : FileSession {
-  std::string put(const std::string& name, const engine::AntennaDesign& d) {
+  std::string put(const std::string& name, const engine::DesignTable& d) {
     const std::string bytes = formats::writeDesignFile(d, clock.now());
     testsupport::writeFileBytes(folder("WORK") / name, bytes);
     return bytes;
@@ -254,7 +254,7 @@ TEST(LoadDialog, PicksAndReadsTheFile) {
   f.load();
   EXPECT_EQ(f.state.design.elementCount, 3);
   EXPECT_EQ(f.state.design.unitCode, "E");
-  EXPECT_TRUE(f.state.design.elementTable == threeElements().elementTable);
+  EXPECT_TRUE(f.state.design.sameCells(threeElements()));
   EXPECT_EQ(f.state.files.fileName, "TEST.INP");
   EXPECT_EQ(f.state.files.fullPath, "C:\\WORK\\TEST.INP");
   EXPECT_EQ(f.row(1).substr(2, 13), " Loading File");
@@ -276,7 +276,7 @@ TEST(LoadDialog, ARefusedOrShortFileChangesNeitherDesignNorFileName) {
     testsupport::writeFileBytes(f.folder("WORK") / "BAD.INP", bytes);
     f.keys().type("\r");
     EXPECT_THROW(f.load(), core::RuntimeError);
-    EXPECT_TRUE(f.state.design.elementTable == threeElements().elementTable);
+    EXPECT_TRUE(f.state.design.sameCells(threeElements()));
     EXPECT_EQ(f.state.design.elementCount, 3);
     EXPECT_EQ(f.state.files.fileName, "");
     EXPECT_EQ(f.state.files.fullPath, "");

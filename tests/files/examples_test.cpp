@@ -34,7 +34,7 @@ TEST_P(ExampleDesign, IsAWellFormedFileThatWorksAcrossItsBand) {
       ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare line feed in " << x.file;
     }
 
-  engine::AntennaDesign d;
+  engine::DesignTable d;
   formats::readDesignFile(bytes, d);
   EXPECT_EQ(d.elementCount, x.elements);
   const std::string date = bytes.substr(bytes.rfind("BEAMDAT FILE\r\n") + 14, 10);
@@ -43,7 +43,7 @@ TEST_P(ExampleDesign, IsAWellFormedFileThatWorksAcrossItsBand) {
 
   d.unitSystem = x.units;
   engine::ElementGeometry g;
-  engine::convertDesign(d, g);
+  d.toGeometry(g);
   for (double f : {x.lowMhz, (x.lowMhz + x.highMhz) / 2, x.highMhz}) {
     const engine::Analysis a = engine::analyseDesign(g, d.elementCount, f);
     EXPECT_GE(a.gainDbi, x.minGainDbi) << x.file << " at " << f;

@@ -18,26 +18,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-engine::AntennaDesign twoElements() {
-  engine::AntennaDesign d;
+engine::DesignTable twoElements() {
+  engine::DesignTable d;
   d.elementCount = 2;
   d.unitCode = "M";
-  d.cell(1, 2) = "10.6";
-  d.cell(1, 3) = "10.1";
-  d.cell(2, 2) = "0";
-  d.cell(2, 3) = "2.5";
-  d.cell(3, 2) = "2.2225";
-  d.cell(3, 3) = "2.2225";
+  d.text(1, engine::DesignColumn::length) = "10.6";
+  d.text(2, engine::DesignColumn::length) = "10.1";
+  d.text(1, engine::DesignColumn::spacing) = "0";
+  d.text(2, engine::DesignColumn::spacing) = "2.5";
+  d.text(1, engine::DesignColumn::diameter) = "2.2225";
+  d.text(2, engine::DesignColumn::diameter) = "2.2225";
   return d;
 }
 
 TEST(Rescue, OnlyADesignThatDiffersFromTheOneKept) {
-  const engine::AntennaDesign design = twoElements();
-  engine::AntennaDesign changed = design;
-  changed.cell(1, 3) = "10.2";
-  engine::AntennaDesign relabelled = design;
+  const engine::DesignTable design = twoElements();
+  engine::DesignTable changed = design;
+  changed.text(2, engine::DesignColumn::length) = "10.2";
+  engine::DesignTable relabelled = design;
   relabelled.lengthUnitLabel = "M";  // not part of the file
-  EXPECT_FALSE(needsRescue(engine::AntennaDesign{}, std::nullopt)) << "nothing typed yet";
+  EXPECT_FALSE(needsRescue(engine::DesignTable{}, std::nullopt)) << "nothing typed yet";
   EXPECT_TRUE(needsRescue(design, std::nullopt)) << "never saved";
   EXPECT_FALSE(needsRescue(design, design));
   EXPECT_FALSE(needsRescue(relabelled, design));

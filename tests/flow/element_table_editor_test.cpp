@@ -29,9 +29,9 @@ class TableEditorTest : public FlowTest {
   void fill(const std::vector<std::string>& lengths, const std::vector<std::string>& spacings,
             const std::vector<std::string>& diameters) {
     for (std::size_t i = 0; i < lengths.size(); ++i) {
-      state.design.cell(1, static_cast<int>(i) + 2) = lengths[i];
-      state.design.cell(2, static_cast<int>(i) + 2) = spacings[i];
-      state.design.cell(3, static_cast<int>(i) + 2) = diameters[i];
+      state.design.text(static_cast<int>(i) + 1, engine::DesignColumn::length) = lengths[i];
+      state.design.text(static_cast<int>(i) + 1, engine::DesignColumn::spacing) = spacings[i];
+      state.design.text(static_cast<int>(i) + 1, engine::DesignColumn::diameter) = diameters[i];
     }
     state.entry.defaultsApplied = true;
   }
@@ -62,7 +62,7 @@ TEST_F(TableEditorTest, NewThreeElementTableShowsRowsAndDefaultDiameters) {
   EXPECT_EQ(text(5, 3, 10), std::string(10, ' '));
   for (int row = 2; row <= 4; ++row) {
     EXPECT_EQ(text(row, 67, 8), " 0.87500");
-    EXPECT_EQ(state.design.cell(3, row), "0.875");
+    EXPECT_EQ(state.design.text(row - 1, engine::DesignColumn::diameter), "0.875");
   }
   EXPECT_TRUE(state.entry.defaultsApplied);
   expectCursorAt(2, 1);
@@ -96,7 +96,7 @@ TEST_F(TableEditorTest, LoadedOrEditedDiametersAreShownAsTheyAre) {
     EXPECT_EQ(text(2, 67, 8), " 1.50000");
     EXPECT_EQ(text(3, 67, 8), " 2.00000");
     EXPECT_EQ(text(4, 67, 8), "-0.25000");
-    EXPECT_EQ(state.design.cell(3, 2), "1.5");
+    EXPECT_EQ(state.design.text(1, engine::DesignColumn::diameter), "1.5");
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(TableEditorTest, EnterOnEveryCellThenEscapeBeepsOnTheReflectorLength) {
   EXPECT_EQ(edit(), FlowPoint::End);
   EXPECT_EQ(beeps(), 1);
   expectCursorAt(2, 1);
-  EXPECT_EQ(state.design.cell(2, 2), "0");
+  EXPECT_EQ(state.design.text(1, engine::DesignColumn::spacing), "0");
 }
 
 TEST_F(TableEditorTest, LeftCellsShowTheirValueFromThenOn) {
@@ -139,8 +139,8 @@ TEST_F(TableEditorTest, EnteredValuesAdvanceAndSkipTheReflectorSpacing) {
     EXPECT_EQ(edit(), FlowPoint::End);
     expectCursorAt(c.row, c.column);
   }
-  EXPECT_EQ(state.design.cell(1, 2), "17.5");
-  EXPECT_EQ(state.design.cell(1, 3), "17");
+  EXPECT_EQ(state.design.text(1, engine::DesignColumn::length), "17.5");
+  EXPECT_EQ(state.design.text(2, engine::DesignColumn::length), "17");
 }
 
 TEST_F(TableEditorTest, CursorKeysMoveAndWrap) {
@@ -163,12 +163,12 @@ TEST_F(TableEditorTest, CursorKeysMoveAndWrap) {
 
 TEST_F(TableEditorTest, EndThenEnterAcceptsACompleteTable) {
   fillComplete();
-  state.design.cell(2, 2) = "7";  // whatever the reflector's spacing held
+  state.design.text(1, engine::DesignColumn::spacing) = "7";  // whatever the reflector's spacing held
   press(keys::end);
   type("\r");
   EXPECT_EQ(edit(), FlowPoint::MainMenu);
   EXPECT_EQ(beeps(), 0);
-  EXPECT_EQ(state.design.cell(2, 2), "0");
+  EXPECT_EQ(state.design.text(1, engine::DesignColumn::spacing), "0");
   EXPECT_GT(state.geometry.halfLength[1], 0);
   EXPECT_GT(state.geometry.position[3], state.geometry.position[2]);
 }
@@ -184,10 +184,10 @@ TEST_F(TableEditorTest, FailedCheckIsRepeatedAfterEachEntry) {
   EXPECT_EQ(edit(), FlowPoint::End);
   EXPECT_EQ(beeps(), 3);
   expectCursorAt(4, 2);
-  EXPECT_EQ(state.design.cell(2, 3), "5");
+  EXPECT_EQ(state.design.text(2, engine::DesignColumn::spacing), "5");
   type("\x1b" "10.5\r");
   EXPECT_EQ(edit(), FlowPoint::MainMenu);
-  EXPECT_EQ(state.design.cell(2, 4), "10.5");
+  EXPECT_EQ(state.design.text(3, engine::DesignColumn::spacing), "10.5");
 }
 
 TEST_F(TableEditorTest, DelEmptiesACellForTheCheck) {
@@ -197,7 +197,7 @@ TEST_F(TableEditorTest, DelEmptiesACellForTheCheck) {
   EXPECT_EQ(edit(), FlowPoint::End);
   EXPECT_EQ(beeps(), 1);
   expectCursorAt(2, 1);
-  EXPECT_EQ(state.design.cell(1, 2), "S");
+  EXPECT_EQ(state.design.text(1, engine::DesignColumn::length), "S");
 }
 
 TEST_F(TableEditorTest, NegativeValuesPassTheCheck) {
@@ -211,8 +211,8 @@ TEST_F(TableEditorTest, NegativeValuesPassTheCheck) {
 // with it a saved file, keeps the whole text, and Enter on it changes nothing.
 TEST_F(TableEditorTest, OptimizedCellsShowTheirPictureAndKeepTheirFullText) {
   fillComplete();
-  state.design.cell(1, 4) = " 15.99840002059937";
-  state.design.cell(2, 3) = " 4.950000001117587D-02";
+  state.design.text(3, engine::DesignColumn::length) = " 15.99840002059937";
+  state.design.text(2, engine::DesignColumn::spacing) = " 4.950000001117587D-02";
   press(keys::down);
   press(keys::down);
   EXPECT_EQ(edit(), FlowPoint::End);
@@ -225,8 +225,8 @@ TEST_F(TableEditorTest, OptimizedCellsShowTheirPictureAndKeepTheirFullText) {
   EXPECT_EQ(edit(), FlowPoint::MainMenu);
   EXPECT_EQ(text(4, 23, 10), " 15.9984  ");
   EXPECT_TRUE(attrs(4, 23, 10, normal));
-  EXPECT_EQ(state.design.cell(1, 4), " 15.99840002059937");
-  EXPECT_EQ(state.design.cell(2, 3), " 4.950000001117587D-02");
+  EXPECT_EQ(state.design.text(3, engine::DesignColumn::length), " 15.99840002059937");
+  EXPECT_EQ(state.design.text(2, engine::DesignColumn::spacing), " 4.950000001117587D-02");
   const std::string saved = formats::writeDesignFile(state.design, {});
   EXPECT_NE(saved.find("\r\n 15.99840002059937\r\n"), std::string::npos);
 }

@@ -19,7 +19,7 @@ TEST_F(RefusedLoad, ShowsWhyKeepsTheDesignAndOffersThePickerAgain) {
                         Case{" 3\r\nM\r\n1\r\n2\r\n", " Something is screwed up!  62  401 "}}) {
     testsupport::writeFileBytes(dir.path() / "BAD.INP", c.bytes);
     state.design.elementCount = 2;
-    state.design.cell(1, 2) = "17.5";
+    state.design.text(1, engine::DesignColumn::length) = "17.5";
     state.files.fileName.clear();
     clock.shots.clear();
     play({
@@ -31,7 +31,7 @@ TEST_F(RefusedLoad, ShowsWhyKeepsTheDesignAndOffersThePickerAgain) {
     ASSERT_FALSE(clock.shots.empty());
     EXPECT_NE(clock.shots.front().rowText(22).find(c.line), std::string::npos) << clock.shots.front().rowText(22);
     EXPECT_EQ(state.design.elementCount, 2);
-    EXPECT_EQ(state.design.cell(1, 2), "17.5");
+    EXPECT_EQ(state.design.text(1, engine::DesignColumn::length), "17.5");
     EXPECT_EQ(state.files.fileName, "");
   }
 }

@@ -17,10 +17,10 @@ class SaveSequenceTest : public FlowTest {
     d.elementCount = 2;
     d.unitSystem = engine::UnitSystem::FeetInches;
     d.unitCode = "E";
-    for (int row = 2; row <= 3; ++row) {
-      d.cell(1, row) = "17";
-      d.cell(2, row) = row == 2 ? "0" : "5";
-      d.cell(3, row) = ".875";
+    for (int e = 1; e <= 2; ++e) {
+      d.text(e, engine::DesignColumn::length) = "17";
+      d.text(e, engine::DesignColumn::spacing) = e == 1 ? "0" : "5";
+      d.text(e, engine::DesignColumn::diameter) = ".875";
     }
   }
   // Makes a directory below drive C: current.

@@ -48,7 +48,7 @@ TEST_F(StartTest, RestartResetsTheDesignStateButKeepsTableCountAndDirectory) {
   state.frequencySet.upperVswrFrequency = 14.35;
   state.design.unitSystem = engine::UnitSystem::FeetInches;
   state.design.elementCount = 3;
-  state.design.cell(1, 2) = "17.5";
+  state.design.text(1, engine::DesignColumn::length) = "17.5";
   state.entry.loadedFromFile = true;
   state.files.fileName = "TEST.INP";
   state.files.fullPath = "C:\\TEST.INP";
@@ -67,7 +67,7 @@ TEST_F(StartTest, RestartResetsTheDesignStateButKeepsTableCountAndDirectory) {
   EXPECT_EQ(state.optimizer.cycle, 0);
   EXPECT_FALSE(state.optimizer.hasRun);
   EXPECT_EQ(state.design.elementCount, 3);
-  EXPECT_EQ(state.design.cell(1, 2), "17.5");
+  EXPECT_EQ(state.design.text(1, engine::DesignColumn::length), "17.5");
   EXPECT_EQ(state.files.currentDirectory, "C:\\WORK");
   EXPECT_NE(screen.rowText(1).find("Current Directory : C:\\WORK"), std::string::npos);
 }

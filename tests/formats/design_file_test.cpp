@@ -13,29 +13,30 @@ namespace {
 
 const core::CalendarTime savedAt{1990, 3, 15, 10, 30, 0};
 
-engine::AntennaDesign designOf(const std::string& unitCode, const std::vector<std::vector<std::string>>& columns) {
-  engine::AntennaDesign d;
+engine::DesignTable designOf(const std::string& unitCode, const std::vector<std::vector<std::string>>& columns) {
+  engine::DesignTable d;
   d.elementCount = static_cast<std::int16_t>(columns[0].size());
   d.unitCode = unitCode;
-  for (int c = 1; c <= 3; ++c)
-    for (std::size_t e = 0; e < columns[c - 1].size(); ++e) d.cell(c, static_cast<int>(e) + 2) = columns[c - 1][e];
+  for (std::size_t c = 0; c < 3; ++c)
+    for (std::size_t e = 0; e < columns[c].size(); ++e)
+      d.text(static_cast<int>(e) + 1, engine::designColumns.at(c)) = columns[c][e];
   return d;
 }
 
 // A design whose every cell says where it is, so that a misplaced cell shows.
-engine::AntennaDesign numberedDesign(int n) {
+engine::DesignTable numberedDesign(int n) {
   std::vector<std::vector<std::string>> cols(3);
   for (int c = 0; c < 3; ++c)
     for (int e = 1; e <= n; ++e) cols[c].push_back(c == 1 && e == 1 ? "0" : std::to_string(c + 1) + "." + std::to_string(e));
   return designOf("M", cols);
 }
 
-void expectSameDesign(const engine::AntennaDesign& a, const engine::AntennaDesign& b) {
+void expectSameDesign(const engine::DesignTable& a, const engine::DesignTable& b) {
   EXPECT_EQ(a.elementCount, b.elementCount);
   EXPECT_EQ(a.unitCode, b.unitCode);
   EXPECT_EQ(a.unitSystem, b.unitSystem);
   EXPECT_EQ(a.lengthUnitLabel, b.lengthUnitLabel);
-  EXPECT_TRUE(a.elementTable == b.elementTable);
+  EXPECT_TRUE(a.sameCells(b));
 }
 
 std::string lines(const std::vector<std::string>& ls, const char* end = "\r\n") {
@@ -63,7 +64,7 @@ TEST(DesignFile, RoundTripIsExactForTheSmallestAndLargestDesign) {
     const std::string bytes = writeDesignFile(d, savedAt);
     EXPECT_EQ(countLines(bytes), 3 * n + 4);
     EXPECT_EQ(bytes.find('\n'), bytes.find('\r') + 1);
-    engine::AntennaDesign back;
+    engine::DesignTable back;
     back.unitCode = "?";
     readDesignFile(bytes, back);
     expectSameDesign(back, d);
@@ -76,7 +77,7 @@ TEST(DesignFile, ReaderAcceptsLineFeedsBlanksAndTrailingLineEnds) {
                                    "03-15-1990"},
                                   "\n") +
                             "\n\n";
-  engine::AntennaDesign d;
+  engine::DesignTable d;
   readDesignFile(bytes, d);
   expectSameDesign(d, designOf("C", {{"100", "98", "90"}, {"0", "40", "80"}, {"1", "1", "1"}}));
 }
@@ -87,26 +88,26 @@ TEST(DesignFile, CountIsRoundedHalfToEven) {
     for (int i = 0; i < 3 * n; ++i) ls.push_back(std::to_string(i + 1));
     ls.push_back("BEAMDAT FILE");
     ls.push_back("01-01-1990");
-    engine::AntennaDesign d;
+    engine::DesignTable d;
     readDesignFile(lines(ls), d);
     EXPECT_EQ(d.elementCount, n) << text;
-    EXPECT_EQ(d.cell(3, n + 1), std::to_string(3 * n)) << text;
+    EXPECT_EQ(d.text(n, engine::DesignColumn::diameter), std::to_string(3 * n)) << text;
   }
 }
 
 TEST(DesignFile, ASecondRecordInTheFileWins) {
   const std::string first = writeDesignFile(numberedDesign(5), savedAt);
   const auto second = designOf("E", {{"17.5", "17"}, {"0", "5"}, {".875", ".5"}});
-  engine::AntennaDesign d;
+  engine::DesignTable d;
   readDesignFile(first + writeDesignFile(second, savedAt), d);
   EXPECT_EQ(d.elementCount, 2);
   EXPECT_EQ(d.unitCode, "E");
-  EXPECT_EQ(d.cell(3, 3), ".5");
-  EXPECT_EQ(d.cell(1, 4), "1.3");  // rows past the second record's count keep their text
+  EXPECT_EQ(d.text(2, engine::DesignColumn::diameter), ".5");
+  EXPECT_EQ(d.text(3, engine::DesignColumn::length), "1.3");  // rows past the second record's count keep their text
 }
 
-engine::AntennaDesign loadedDesign() {
-  engine::AntennaDesign d = designOf("E", {{"17.5", "17", "16"}, {"0", "5", "10.5"}, {".875", ".875", ".875"}});
+engine::DesignTable loadedDesign() {
+  engine::DesignTable d = designOf("E", {{"17.5", "17", "16"}, {"0", "5", "10.5"}, {".875", ".875", ".875"}});
   d.unitSystem = engine::UnitSystem::FeetInches;
   d.lengthUnitLabel = "ft.";
   d.diameterUnitLabel = "in.";
@@ -123,7 +124,7 @@ class BadDesignFile : public testing::TestWithParam<BadFile> {};
 
 TEST_P(BadDesignFile, IsRefusedWithItsCodeAndChangesNothing) {
   const BadFile& c = GetParam();
-  engine::AntennaDesign d = loadedDesign();
+  engine::DesignTable d = loadedDesign();
   EXPECT_RAISES(readDesignFile(c.bytes, d), c.code, 400, 499);
   expectSameDesign(d, loadedDesign());
 }
@@ -176,10 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DesignFile, AMegabyteCellIsReadWithoutHarm) {
   std::string bytes = fourElements;
   bytes.replace(bytes.find("\r\n", 4) + 2, 1, std::string(1 << 20, '7'));
-  engine::AntennaDesign d;
+  engine::DesignTable d;
   readDesignFile(bytes, d);
   EXPECT_EQ(d.elementCount, 4);
-  EXPECT_EQ(d.cell(1, 2).size(), std::size_t{1} << 20);
+  EXPECT_EQ(d.text(1, engine::DesignColumn::length).size(), std::size_t{1} << 20);
 }
 
 }  // namespace

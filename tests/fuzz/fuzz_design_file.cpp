@@ -13,7 +13,7 @@ using namespace lobecad;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-  engine::AntennaDesign design;
+  engine::DesignTable design;
   design.elementCount = 3;
   try {
     formats::readDesignFile(bytes, design);

@@ -123,10 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // What import writes must read back as a design file.
-  engine::AntennaDesign design = nec::designInMetres(yagi);
-  formats::applyUnitCode(design);
+  engine::DesignTable design = nec::designInMetres(yagi);
+  design.applyUnitCode();
   const std::string file = formats::writeDesignFile(design, core::CalendarTime{});
-  engine::AntennaDesign back;
+  engine::DesignTable back;
   formats::readDesignFile(file, back);
   if (back.elementCount != n) __builtin_trap();
   return 0;

@@ -205,10 +205,10 @@ TEST(NecImport, ExportedDeckReadsBackAsTheSameDesign) {
       EXPECT_EQ(yagi.geometry.position[e], example.geometry.position[e]) << e;
     }
     // As a design in metres it converts to the same geometry again.
-    const engine::AntennaDesign design = designInMetres(yagi);
+    const engine::DesignTable design = designInMetres(yagi);
     EXPECT_EQ(design.unitCode, "M");
     engine::ElementGeometry again;
-    engine::convertDesign(design, again);
+    design.toGeometry(again);
     for (int e = 1; e <= example.count(); ++e) {
       EXPECT_NEAR(again.halfLength[e], example.geometry.halfLength[e], 1e-14 * example.geometry.halfLength[e]);
       EXPECT_NEAR(again.radius[e], example.geometry.radius[e], 1e-14 * example.geometry.radius[e]);
@@ -217,12 +217,12 @@ TEST(NecImport, ExportedDeckReadsBackAsTheSameDesign) {
   }
   // A design in metres comes back cell for cell.
   const Example metres = loadExample("5EL6M.INP");
-  const engine::AntennaDesign back =
+  const engine::DesignTable back =
       designInMetres(readDeck(writeDeck(metres.geometry, metres.count(), at(50.15)).text));
-  for (int row = 2; row <= 6; ++row) {
-    for (int column = 1; column <= 3; ++column) {
-      if (row == 2 && column == 2) continue;  // the reflector's spacing is not a value
-      EXPECT_EQ(back.cell(column, row), metres.design.cell(column, row)) << column << "," << row;
+  for (int e = 1; e <= 5; ++e) {
+    for (const engine::DesignColumn column : engine::designColumns) {
+      if (e == 1 && column == engine::DesignColumn::spacing) continue;  // the reflector's spacing is not a value
+      EXPECT_EQ(back.text(e, column), metres.design.text(e, column)) << static_cast<int>(column) << "," << e;
     }
   }
 }

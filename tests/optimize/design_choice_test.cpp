@@ -10,12 +10,12 @@ namespace lobecad::optimize {
 namespace {
 
 TEST(ChooseDesign, WritesTheResultOnlyWhenItsObjectiveIsHigher) {
-  const engine::AntennaDesign start = testsupport::loadExample("5EL6M.INP").design;
+  const engine::DesignTable start = testsupport::loadExample("5EL6M.INP").design;
   const std::vector<Variable> variables = selectVariables("lengths:1-2,spacings:2", start, 0.15);
   // Length 1 changed, length 2 the same number in another text, spacing 2 untouched.
-  engine::AntennaDesign result = start;
-  result.cell(1, 2) = "2.95";
-  result.cell(1, 3) = start.cell(1, 3) + "0";
+  engine::DesignTable result = start;
+  result.text(1, engine::DesignColumn::length) = "2.95";
+  result.text(2, engine::DesignColumn::length) = start.text(2, engine::DesignColumn::length) + "0";
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     double before, after;
@@ -28,15 +28,15 @@ TEST(ChooseDesign, WritesTheResultOnlyWhenItsObjectiveIsHigher) {
     SCOPED_TRACE(testing::Message() << c.before << " -> " << c.after);
     const DesignChoice choice = chooseDesign(start, result, variables, c.before, c.after);
     EXPECT_EQ(choice.kept, c.kept);
-    const engine::AntennaDesign& expected = c.kept ? start : result;
-    for (int column = 1; column <= 3; ++column)
-      for (int row = 2; row <= 6; ++row) EXPECT_EQ(choice.design.cell(column, row), expected.cell(column, row));
+    const engine::DesignTable& expected = c.kept ? start : result;
+    for (const engine::DesignColumn column : engine::designColumns)
+      for (int e = 1; e <= 5; ++e) EXPECT_EQ(choice.design.text(e, column), expected.text(e, column));
     if (c.kept) {
       EXPECT_TRUE(choice.changes.empty());
     } else {
       ASSERT_EQ(choice.changes.size(), 1u);
       EXPECT_EQ(variableName(choice.changes[0].variable), "length 1");
-      EXPECT_EQ(choice.changes[0].before, start.cell(1, 2));
+      EXPECT_EQ(choice.changes[0].before, start.text(1, engine::DesignColumn::length));
       EXPECT_EQ(choice.changes[0].after, "2.95");
     }
   }

@@ -24,7 +24,7 @@ std::string names(const std::vector<Variable>& variables) {
 }
 
 TEST(SelectVariables, ChoosesByDimensionAndElements) {
-  const engine::AntennaDesign d = testsupport::loadExample("5EL6M.INP").design;
+  const engine::DesignTable d = testsupport::loadExample("5EL6M.INP").design;
   struct Case {
     const char* spec;
     const char* chosen;
@@ -57,28 +57,26 @@ TEST(SelectVariables, ChoosesByDimensionAndElements) {
 }
 
 TEST(DesignWith, WritesTheTablesFourDecimalsThatReadBackAsShown) {
-  const engine::AntennaDesign d = testsupport::loadExample("5EL6M.INP").design;
+  const engine::DesignTable d = testsupport::loadExample("5EL6M.INP").design;
   const std::vector<Variable> v = selectVariables("lengths:1-3,spacings:2", d, 0.15);
-  const engine::AntennaDesign out = designWith(d, v, {2.94123456, 2.9, 2.60005, 1.19999999});
-  EXPECT_EQ(out.cell(1, 2), "2.9412");
-  EXPECT_EQ(out.cell(1, 3), "2.9");
-  EXPECT_EQ(out.cell(1, 4), "2.6");  // 2.60005 is below the tie in binary
-  EXPECT_EQ(out.cell(2, 3), "1.2");
-  EXPECT_EQ(out.cell(1, 5), d.cell(1, 5));  // not a variable
+  const engine::DesignTable out = designWith(d, v, {2.94123456, 2.9, 2.60005, 1.19999999});
+  EXPECT_EQ(out.text(1, engine::DesignColumn::length), "2.9412");
+  EXPECT_EQ(out.text(2, engine::DesignColumn::length), "2.9");
+  EXPECT_EQ(out.text(3, engine::DesignColumn::length), "2.6");  // 2.60005 is below the tie in binary
+  EXPECT_EQ(out.text(2, engine::DesignColumn::spacing), "1.2");
+  EXPECT_EQ(out.text(4, engine::DesignColumn::length), d.text(4, engine::DesignColumn::length));  // not a variable
   // Saved and read back through the design file, each cell is the same number.
-  engine::AntennaDesign back;
+  engine::DesignTable back;
   formats::readDesignFile(formats::writeDesignFile(out, core::CalendarTime{}), back);
-  for (int column = 1; column <= 3; ++column) {
-    for (int row = 2; row <= 6; ++row) {
-      EXPECT_EQ(core::textToNumber(back.cell(column, row)), core::textToNumber(out.cell(column, row)));
-    }
+  for (const engine::DesignColumn column : engine::designColumns) {
+    for (int e = 1; e <= 5; ++e) EXPECT_EQ(back.value(e, column), out.value(e, column));
   }
 }
 
 TEST(LimitViolation, ElementsKeepTheirOrderTheirSpacingAndTheBoom) {
-  const engine::AntennaDesign d = testsupport::loadExample("5EL6M.INP").design;  // metres
+  const engine::DesignTable d = testsupport::loadExample("5EL6M.INP").design;  // metres
   engine::ElementGeometry start;
-  engine::convertDesign(d, start);
+  d.toGeometry(start);
   const Limits none;
   EXPECT_EQ(limitViolation(start, start, 5, d.unitSystem, none), 0);
 
@@ -106,7 +104,7 @@ Settings quickSettings() {
 }
 
 TEST(OptimizeDesign, ImprovesTheObjectiveWithinBoundsAndLimits) {
-  const engine::AntennaDesign d = testsupport::loadExample("5EL6M.INP").design;
+  const engine::DesignTable d = testsupport::loadExample("5EL6M.INP").design;
   const std::vector<Variable> v = selectVariables("all", d, 0.15);
   const std::atomic<bool> stop{false};
   for (Method method : {Method::subplex, Method::bobyqa}) {
@@ -122,7 +120,7 @@ TEST(OptimizeDesign, ImprovesTheObjectiveWithinBoundsAndLimits) {
       EXPECT_LE(o.values[i], v[i].upper);
     }
     engine::ElementGeometry start;
-    engine::convertDesign(d, start);
+    d.toGeometry(start);
     const engine::ElementGeometry best = geometryWith(d, start, v, o.values);
     EXPECT_EQ(limitViolation(start, best, 5, d.unitSystem, s.limits), 0);
     // The figures reported are those of the values reported.
@@ -134,7 +132,7 @@ TEST(OptimizeDesign, ImprovesTheObjectiveWithinBoundsAndLimits) {
 }
 
 TEST(OptimizeDesign, GlobalRunsOnThreadsRepeatWithTheirSeed) {
-  const engine::AntennaDesign d = testsupport::loadExample("3EL20M.INP").design;
+  const engine::DesignTable d = testsupport::loadExample("3EL20M.INP").design;
   const std::vector<Variable> v = selectVariables("all", d, 0.15);
   const std::atomic<bool> stop{false};
   Settings s;
@@ -153,7 +151,7 @@ TEST(OptimizeDesign, GlobalRunsOnThreadsRepeatWithTheirSeed) {
 }
 
 TEST(OptimizeDesign, AStopKeepsTheBestSoFarAndSaysWhy) {
-  const engine::AntennaDesign d = testsupport::loadExample("5EL6M.INP").design;
+  const engine::DesignTable d = testsupport::loadExample("5EL6M.INP").design;
   const std::vector<Variable> v = selectVariables("all", d, 0.15);
   const std::atomic<bool> stop{true};
   const Outcome o = optimizeDesign(d, v, quickSettings(), stop, nullptr);

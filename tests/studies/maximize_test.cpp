@@ -74,11 +74,11 @@ class Maximize : public testing::StudyTest {
     st.frequencySet.upperVswrFrequency = core::single(14.35f);
   }
 
-  double objectiveOf(int column, int row, const std::string& text, int goal) {
-    engine::AntennaDesign d = st.design;
-    d.cell(column, row) = text;
+  double objectiveOf(engine::DesignColumn column, int element, const std::string& text, int goal) {
+    engine::DesignTable d = st.design;
+    d.text(element, column) = text;
     engine::ElementGeometry g;
-    engine::convertDesign(d, g);
+    d.toGeometry(g);
     const engine::Analysis a = engine::analyseDesign(g, d.elementCount, st.frequencySet.maximizingFrequency);
     return goal == 1 ? a.gainDbi : a.frontToBackDb;
   }
@@ -86,18 +86,19 @@ class Maximize : public testing::StudyTest {
   // The hill climb worked out from the engine alone: shrink first, turn once if
   // that is worse, walk while the objective improves, back a quarter step, walk
   // with a fifth of the step, keep the best (or the start when the end is worse).
-  SearchPath referenceSearch(int column, int row, int goal) {
+  SearchPath referenceSearch(engine::DesignColumn column, int element, int goal) {
     const auto v = [](const std::string& t) { return core::textToNumber(t); };
     const auto text = [](double x) { return core::numberToText(x); };
     const auto same = [](double a, double b) { return std::nearbyint(a * 100) == std::nearbyint(b * 100); };
-    double step = core::single(column == 1 ? 0.01f : 0.04f);
-    const double fineStep = core::single(column == 1 ? 0.002f : 0.008f);
+    const bool length = column == engine::DesignColumn::length;
+    double step = core::single(length ? 0.01f : 0.04f);
+    const double fineStep = core::single(length ? 0.002f : 0.008f);
     SearchPath path;
-    const std::string start = st.design.cell(column, row);
-    const double startObjective = objectiveOf(column, row, start, goal);
+    const std::string start = st.design.text(element, column);
+    const double startObjective = objectiveOf(column, element, start, goal);
     path.shown.push_back(start);
     std::string trial = text(v(start) * (1 - step));
-    double last = objectiveOf(column, row, trial, goal);
+    double last = objectiveOf(column, element, trial, goal);
     if (last == startObjective) {
       path.final = text(v(trial) / (1 - step));
       return path;
@@ -112,7 +113,7 @@ class Maximize : public testing::StudyTest {
     }
     bool fine = false;
     for (;;) {
-      const double o = objectiveOf(column, row, trial, goal);
+      const double o = objectiveOf(column, element, trial, goal);
       const double factor = 1 - direction * step;
       if (!same(o, last) && o > last) {
         path.shown.push_back(trial);
@@ -146,14 +147,14 @@ class Maximize : public testing::StudyTest {
 };
 
 TEST_F(Maximize, RunFollowsTheSearchWorkedOutFromTheEngine) {
-  const SearchPath path = referenceSearch(1, 4, 1);
+  const SearchPath path = referenceSearch(engine::DesignColumn::length, 3, 1);
   ASSERT_LT(path.shown.size(), 22u);
   chooseGainOfElement(3);
   keyAfterTheRun();
   EXPECT_EQ(runMaximizeScreen(s), FlowPoint::TableEditor);
 
-  EXPECT_EQ(st.design.cell(1, 4), path.final);
-  EXPECT_EQ(st.design.cell(1, 3), "9.993");
+  EXPECT_EQ(st.design.text(3, engine::DesignColumn::length), path.final);
+  EXPECT_EQ(st.design.text(2, engine::DesignColumn::length), "9.993");
   for (std::size_t i = 0; i < path.shown.size(); ++i) {
     const int row = 3 + static_cast<int>(i);
     EXPECT_EQ(cols(row, 4, 11), core::formatPicture("###.####", core::textToNumber(path.shown[i]))) << row;
@@ -175,7 +176,7 @@ TEST_F(Maximize, RunFollowsTheSearchWorkedOutFromTheEngine) {
 }
 
 TEST_F(Maximize, EscapeDuringACycleDoesNotStopIt) {
-  const SearchPath path = referenceSearch(1, 4, 1);
+  const SearchPath path = referenceSearch(engine::DesignColumn::length, 3, 1);
   chooseGainOfElement(3);
   hp.keyboard.idle(2);
   escape();
@@ -184,7 +185,7 @@ TEST_F(Maximize, EscapeDuringACycleDoesNotStopIt) {
   type("q");
   keyAfterTheRun();
   EXPECT_EQ(runMaximizeScreen(s), FlowPoint::TableEditor);
-  EXPECT_EQ(st.design.cell(1, 4), path.final);
+  EXPECT_EQ(st.design.text(3, engine::DesignColumn::length), path.final);
   EXPECT_EQ(hp.keyboard.pending(), 0u);
 }
 
@@ -194,26 +195,27 @@ TEST_F(Maximize, StartAtTheOptimumKeepsTheStartingText) {
   type("F\r");  // F/B by length, the reflector
   keyAfterTheRun();
   runMaximizeMethodMenu(s);
-  const double best = core::textToNumber(st.design.cell(1, 2));
+  const double best = core::textToNumber(st.design.text(1, engine::DesignColumn::length));
   std::string start;
   for (int i = 0; i <= 8 && start.empty(); ++i) {
-    st.design.cell(1, 2) = core::numberToText(best * (1 + (i - 4) * 0.0005));
-    if (!referenceSearch(1, 2, 2).improved) start = st.design.cell(1, 2);
+    st.design.text(1, engine::DesignColumn::length) = core::numberToText(best * (1 + (i - 4) * 0.0005));
+    if (!referenceSearch(engine::DesignColumn::length, 1, 2).improved)
+      start = st.design.text(1, engine::DesignColumn::length);
   }
   ASSERT_FALSE(start.empty());
   type("F\r");
   keyAfterTheRun();
   EXPECT_EQ(runMaximizeMethodMenu(s), FlowPoint::TableEditor);
-  EXPECT_EQ(st.design.cell(1, 2), start);
+  EXPECT_EQ(st.design.text(1, engine::DesignColumn::length), start);
   EXPECT_EQ(cols(24, 20, 59), " No improvement from starting dimension ");
 }
 
 TEST_F(Maximize, SpacingOfAFiveElementDesignOffersTheDriverAndDirectors) {
   st.design.elementCount = 5;
-  for (int row = 5; row <= 6; ++row) {
-    st.design.cell(1, row) = "9.4";
-    st.design.cell(2, row) = row == 5 ? "11" : "15";
-    st.design.cell(3, row) = "2.54";
+  for (int e = 4; e <= 5; ++e) {
+    st.design.text(e, engine::DesignColumn::length) = "9.4";
+    st.design.text(e, engine::DesignColumn::spacing) = e == 4 ? "11" : "15";
+    st.design.text(e, engine::DesignColumn::diameter) = "2.54";
   }
   for (int i = 0; i < 3; ++i) hp.keyboard.pressExtended(platform::keys::down);
   type("\r");  // F/B as function of element spacing
@@ -241,15 +243,15 @@ TEST_F(Maximize, EscapeInTheMethodMenuGoesToThePrompts) {
   EXPECT_EQ(hp.screen.attrAt(25, 25), ui::attributeByte(st.colors.bg, st.colors.fg));
 }
 
-TEST_F(Maximize, ChosenElementGivesItsTableRow) {
+TEST_F(Maximize, ChosenOptionGivesItsElement) {
   struct Case {
     const char* method;
-    int option, row;
+    int option, element;
   };
-  // Length: option + 1; spacing: option + 2. A zero lower VSWR frequency stops
+  // Length: the option; spacing: option + 1. A zero lower VSWR frequency stops
   // the first analysis, which is all this needs.
   st.frequencySet.lowerVswrFrequency = 0;
-  for (const Case c : {Case{"G", 2, 3}, Case{"G", 3, 4}, Case{"F", 1, 2}}) {
+  for (const Case c : {Case{"G", 2, 2}, Case{"G", 3, 3}, Case{"F", 1, 1}}) {
     type(c.method);
     for (int i = 1; i < c.option; ++i) hp.keyboard.pressExtended(platform::keys::down);
     type("\r");
@@ -258,7 +260,7 @@ TEST_F(Maximize, ChosenElementGivesItsTableRow) {
       ADD_FAILURE() << "no error";
     } catch (const core::RuntimeError&) {
     }
-    EXPECT_EQ(st.optimizer.row, c.row) << c.method << c.option;
+    EXPECT_EQ(st.optimizer.element, c.element) << c.method << c.option;
     // The error handler must find the optimizer stopped.
     EXPECT_EQ(st.optimizer.goal, state::OptimizerGoal::None);
     EXPECT_EQ(st.optimizer.dimension, state::OptimizerDimension::None);

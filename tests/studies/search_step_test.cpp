@@ -50,10 +50,10 @@ class Search : public testing::StudyTest {
     setThreeElementDesign();
     st.optimizer.goal = state::OptimizerGoal::ForwardGain;
     st.optimizer.dimension = state::OptimizerDimension::Length;
-    st.optimizer.row = 4;
+    st.optimizer.element = 3;
     st.optimizer.cycle = 1;
     st.optimizer.steps = state::SearchSteps::Coarse;
-    st.design.cell(1, 4) = "16.5";
+    st.design.text(3, engine::DesignColumn::length) = "16.5";
     st.frequencySet.lowerVswrFrequency = 14;
     st.frequencySet.maximizingFrequency = 14.2;
     st.frequencySet.upperVswrFrequency = 14.35;
@@ -62,7 +62,7 @@ class Search : public testing::StudyTest {
       st.results.table.row(k).vswr = k;
     }
   }
-  std::string& entry() { return st.design.cell(state::tableColumn(st.optimizer.dimension), st.optimizer.row); }
+  std::string& entry() { return st.design.text(st.optimizer.element, state::tableColumn(st.optimizer.dimension)); }
   double value() { return core::textToNumber(entry()); }
   // One cycle's outcome; true when another cycle follows.
   bool step(double objective) {
@@ -88,7 +88,7 @@ TEST_F(Search, FirstTrialIsOneCoarseStepSmaller) {
 
 TEST_F(Search, SpacingMovesFourTimesFurther) {
   st.optimizer.dimension = state::OptimizerDimension::Spacing;
-  st.design.cell(2, 4) = "10";
+  st.design.text(3, engine::DesignColumn::spacing) = "10";
   EXPECT_TRUE(step(7.5));
   EXPECT_EQ(entry(), " 9.600000008940697");
 }

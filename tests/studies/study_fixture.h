@@ -29,7 +29,7 @@ class StudyTest : public ::testing::Test, protected testsupport::HeadlessSession
     d.diameterUnitLabel = "Cm";
     const char* cells[3][3] = {{"10.729", "0", "2.54"}, {"9.993", "4.208", "2.54"}, {"9.572", "7.363", "2.54"}};
     for (int e = 0; e < 3; ++e) {
-      for (int c = 0; c < 3; ++c) d.cell(c + 1, e + 2) = cells[e][c];
+      for (std::size_t c = 0; c < 3; ++c) d.text(e + 1, engine::designColumns.at(c)) = cells[e][c];
     }
   }
 

@@ -23,13 +23,13 @@ class Sweep : public testing::StudyTest {
  protected:
   Sweep() {
     setThreeElementDesign();
-    engine::convertDesign(st.design, st.geometry);
+    st.design.toGeometry(st.geometry);
   }
 
   // The rows the command line computes for the same sweep.
   std::vector<engine::AnalysisResult> expectedPoints(double start, double increment) {
     engine::ElementGeometry g;
-    engine::convertDesign(st.design, g);
+    st.design.toGeometry(g);
     std::vector<engine::AnalysisResult> points;
     for (const double f : engine::sweepFrequencies(start, increment, 20)) points.push_back(engine::analysePoint(g, 3, f));
     return points;

@@ -12,7 +12,7 @@
 namespace lobecad::testsupport {
 
 struct ExampleDesign {
-  engine::AntennaDesign design;
+  engine::DesignTable design;
   engine::ElementGeometry geometry;
   int count() const { return design.elementCount; }
 };
@@ -20,8 +20,8 @@ struct ExampleDesign {
 inline ExampleDesign loadExample(const std::string& name) {
   ExampleDesign e;
   formats::readDesignFile(exampleBytes(name), e.design);
-  EXPECT_TRUE(formats::applyUnitCode(e.design)) << name;
-  engine::convertDesign(e.design, e.geometry);
+  EXPECT_TRUE(e.design.applyUnitCode()) << name;
+  e.design.toGeometry(e.geometry);
   return e;
 }
 

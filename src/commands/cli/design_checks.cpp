@@ -20,12 +20,15 @@ namespace lobecad::cli {
 
 namespace {
 
-const char* columnName(int column) {
+using engine::DesignColumn;
+
+const char* columnName(DesignColumn column) {
   switch (column) {
-    case 1: return "length";
-    case 2: return "spacing";
-    default: return "diameter";
+    case DesignColumn::length: return "length";
+    case DesignColumn::spacing: return "spacing";
+    case DesignColumn::diameter: break;
   }
+  return "diameter";
 }
 
 // A cell as the screens read it: the leading number and whatever follows it.
@@ -71,7 +74,9 @@ CellNumber readCell(std::string_view text) {
 struct CellLines {
   int count = 0;
   std::string countText;
-  std::array<std::array<int, engine::maxElements + 2>, 4> cell{};
+  std::array<std::array<int, engine::maxElements + 1>, engine::designColumns.size()> cell{};  // [column][element]
+  int& line(int element, DesignColumn column) { return cell.at(static_cast<std::size_t>(column)).at(element); }
+  int line(int element, DesignColumn column) const { return cell.at(static_cast<std::size_t>(column)).at(element); }
 };
 
 CellLines cellLines(std::string_view bytes) {
@@ -97,9 +102,9 @@ CellLines cellLines(std::string_view bytes) {
     record.countText = *countText;
     if (!reader.next()) break;  // the unit code
     bool whole = true;
-    for (int column = 1; column <= 3 && whole; ++column) {
-      for (int row = 2; row <= static_cast<int>(count) + 1 && whole; ++row) {
-        record.cell[column][row] = lineOfNext();
+    for (std::size_t c = 0; c < engine::designColumns.size() && whole; ++c) {
+      for (int element = 1; element <= static_cast<int>(count) && whole; ++element) {
+        record.line(element, engine::designColumns.at(c)) = lineOfNext();
         whole = reader.next().has_value();
       }
     }
@@ -128,11 +133,6 @@ std::string roundedText(double value) {
 
 [[noreturn]] void refuse(const std::string& where, const std::string& message) {
   throw CommandError(ExitCode::badInput, where, message, core::errc::badDesignFile);
-}
-
-// The value of a cell in the design's units.
-double cellValue(const engine::AntennaDesign& design, int column, int element) {
-  return core::textToNumber(design.cell(column, element + 1));
 }
 
 // The shortest decimal of twelve significant digits: enough for any value
@@ -170,7 +170,7 @@ std::string unitText(const std::string& label) {
 }
 
 void checkDesignCells(const LoadedDesign& d, std::string_view fileBytes) {
-  const engine::AntennaDesign& design = d.design;
+  const engine::DesignTable& design = d.design;
   const CellLines lines = cellLines(fileBytes);
   const auto at = [&](int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); };
   // The count reads as the screens read it, rounded; text after it is said.
@@ -181,23 +181,23 @@ void checkDesignCells(const LoadedDesign& d, std::string_view fileBytes) {
                           std::to_string(design.elementCount) + ")");
     warn(d.where, message + " is read as " + std::to_string(design.elementCount));
   }
-  for (int column = 1; column <= 3; ++column) {
-    for (int row = 2; row <= design.elementCount + 1; ++row) {
+  for (const DesignColumn column : engine::designColumns) {
+    for (int element = 1; element <= design.elementCount; ++element) {
       // The reflector's spacing is the origin, not a value.
-      if (column == 2 && row == 2) continue;
-      const std::string& text = design.cell(column, row);
+      if (column == DesignColumn::spacing && element == 1) continue;
+      const std::string& text = design.text(element, column);
       const CellNumber cell = readCell(text);
-      const std::string place = at(lines.cell[column][row]);
-      const std::string cellName = std::string("the ") + columnName(column) + " of " + elementText(row - 1);
+      const std::string place = at(lines.line(element, column));
+      const std::string cellName = std::string("the ") + columnName(column) + " of " + elementText(element);
       const std::string quoted = "\"" + text.substr(0, 24) + (text.size() > 24 ? "..." : "") + "\"";
       if (text.empty()) refuse(d.where, place + cellName + " is empty");
       if (!cell.any || (cell.value == 0 && !cell.rest.empty()))
         refuse(d.where, place + cellName + ", " + quoted + ", is not a number (it reads as 0)");
       if (!std::isfinite(cell.value)) refuse(d.where, place + cellName + ", " + quoted + ", is too large a number");
       if (cell.value == 0)
-        refuse(d.where, place + elementText(row - 1) + " has a " + columnName(column) + " of zero");
-      if (cell.value < 0 && column != 2)
-        refuse(d.where, place + elementText(row - 1) + " has a negative " + columnName(column) + ", " + quoted);
+        refuse(d.where, place + elementText(element) + " has a " + columnName(column) + " of zero");
+      if (cell.value < 0 && column != DesignColumn::spacing)
+        refuse(d.where, place + elementText(element) + " has a negative " + columnName(column) + ", " + quoted);
       if (!cell.rest.empty()) {
         if (runSettings().strict)
           refuse(d.where, place + cellName + ", " + quoted + ", has text after its number (--strict; it would read as " +
@@ -209,7 +209,7 @@ void checkDesignCells(const LoadedDesign& d, std::string_view fileBytes) {
 }
 
 void checkDesignGeometry(const LoadedDesign& d) {
-  const engine::AntennaDesign& design = d.design;
+  const engine::DesignTable& design = d.design;
   const engine::ElementGeometry& g = d.geometry;
   const int n = design.elementCount;
   const std::string lengthUnit = unitText(design.lengthUnitLabel);
@@ -218,20 +218,21 @@ void checkDesignGeometry(const LoadedDesign& d) {
   for (int e = 1; e <= n; ++e) {
     if (!(2 * g.radius[e] * 10 < 2 * g.halfLength[e]))
       refuse(d.where, elementText(e) + " is too thick for the method: its diameter, " +
-                          valueText(cellValue(design, 3, e)) + " " + diameterUnit +
-                          ", must stay below a tenth of its length, " + valueText(cellValue(design, 1, e)) + " " +
+                          valueText(design.value(e, DesignColumn::diameter)) + " " + diameterUnit +
+                          ", must stay below a tenth of its length, " +
+                          valueText(design.value(e, DesignColumn::length)) + " " +
                           lengthUnit);
   }
   for (int i = 1; i <= n; ++i) {
     for (int j = i + 1; j <= n; ++j) {
       const double gap = std::fabs(g.position[j] - g.position[i]);
       if (!(gap < g.radius[i] + g.radius[j])) continue;
-      const double spacingI = i == 1 ? 0 : cellValue(design, 2, i);
-      const double spacingJ = cellValue(design, 2, j);
+      const double spacingI = i == 1 ? 0 : design.value(i, DesignColumn::spacing);
+      const double spacingJ = design.value(j, DesignColumn::spacing);
       if (gap == 0)
         refuse(d.where, elementText(i) + " and " + elementText(j) + " stand at the same place, " +
                             valueText(spacingJ) + " " + lengthUnit + " from the reflector");
-      const double radii = (cellValue(design, 3, i) + cellValue(design, 3, j)) / 2;
+      const double radii = (design.value(i, DesignColumn::diameter) + design.value(j, DesignColumn::diameter)) / 2;
       refuse(d.where, elementText(i) + " and " + elementText(j) + " are " + roundedText(std::fabs(spacingJ - spacingI)) +
                           " " + lengthUnit + " apart, less than their tubes' radii together (" + roundedText(radii) +
                           " " + diameterUnit + "): the tubes overlap");
@@ -250,7 +251,8 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
       throw CommandError(ExitCode::numeric, where, message + " (a wavelength is " + fewDigits(wavelength) + " m)");
     };
     for (int e = 1; e <= d.design.elementCount; ++e) {
-      const std::string element = elementText(e) + ", " + valueText(cellValue(d.design, 1, e)) + " " + lengthUnit + " long,";
+      const std::string element =
+          elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::length)) + " " + lengthUnit + " long,";
       const double waves = 2 * g.halfLength[e] / wavelength;
       if (!(waves <= 100)) refuseAt(element + " is " + fewDigits(waves) + " wavelengths, more than the method's 100");
       if (!(waves >= 1e-4)) refuseAt(element + " is " + fewDigits(waves) + " of a wavelength, too short for the method");
@@ -265,7 +267,7 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
       if (std::fabs(std::sin(kh)) < 1e-9) {
         const long waves = std::lround(kh / 3.141592653589793);
         throw CommandError(ExitCode::numeric, where,
-                           elementText(e) + ", " + valueText(cellValue(d.design, 1, e)) + " " +
+                           elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::length)) + " " +
                                unitText(d.design.lengthUnitLabel) + " long, is " +
                                (waves == 1 ? std::string("a whole wavelength") : std::to_string(waves) + " whole wavelengths") +
                                ", where the induced-EMF method divides by zero (--model mom analyses it)",
@@ -295,7 +297,7 @@ engine::LineMatch lineMatch(double resistance, double reactance, double z0) {
   return m;
 }
 
-engine::ElementGeometry exactGeometry(const engine::AntennaDesign& design) {
+engine::ElementGeometry exactGeometry(const engine::DesignTable& design) {
   double lengthFactor = 1;  // metres per length unit
   double diameterFactor = 0.01;
   switch (design.unitSystem) {
@@ -307,9 +309,9 @@ engine::ElementGeometry exactGeometry(const engine::AntennaDesign& design) {
   }
   engine::ElementGeometry g;
   for (int e = 1; e <= design.elementCount; ++e) {
-    g.halfLength[e] = tidy(cellValue(design, 1, e) * lengthFactor / 2);
-    g.radius[e] = tidy(cellValue(design, 3, e) * diameterFactor / 2);
-    g.position[e] = e == 1 ? 0 : tidy(cellValue(design, 2, e) * lengthFactor);
+    g.halfLength[e] = tidy(design.value(e, DesignColumn::length) * lengthFactor / 2);
+    g.radius[e] = tidy(design.value(e, DesignColumn::diameter) * diameterFactor / 2);
+    g.position[e] = e == 1 ? 0 : tidy(design.value(e, DesignColumn::spacing) * lengthFactor);
   }
   return g;
 }

@@ -43,7 +43,7 @@ engine::LineMatch lineMatch(double resistance, double reactance, double z0);
 
 // A geometry without the noise of the unit factors' single precision: the
 // table's values times the exact factors, for files other programs read.
-engine::ElementGeometry exactGeometry(const engine::AntennaDesign& design);
+engine::ElementGeometry exactGeometry(const engine::DesignTable& design);
 
 // The value rounded to twelve significant digits: a sum of typed values
 // without the digits of its rounding (27.56, not 27.560000000000002).

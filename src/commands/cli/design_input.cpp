@@ -102,11 +102,11 @@ LoadedDesign loadDesign(const std::string& path, std::istream& standardInput) {
     if (e.code() == core::errc::inputPastEnd) refuse(loaded.where, "the design file ends early", e.code());
     refuse(loaded.where, e.detail().empty() ? "not a design file" : e.detail(), e.code());
   }
-  if (!formats::applyUnitCode(loaded.design))
+  if (!loaded.design.applyUnitCode())
     refuse(loaded.where, "unknown unit code \"" + loaded.design.unitCode.substr(0, 8) + "\" (E, M, I or C)",
            core::errc::badDesignFile);
   checkDesignCells(loaded, bytes);
-  engine::convertDesign(loaded.design, loaded.geometry);
+  loaded.design.toGeometry(loaded.geometry);
   checkDesignGeometry(loaded);
   return loaded;
 }

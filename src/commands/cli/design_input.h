@@ -13,7 +13,7 @@ namespace lobecad::cli {
 struct LoadedDesign {
   std::string where;     // the path as given, "-" shown as "standard input"
   std::string fileName;  // the name without folders, upper-cased as the screens show it; empty for standard input
-  engine::AntennaDesign design;
+  engine::DesignTable design;
   engine::ElementGeometry geometry;
 };
 

@@ -24,13 +24,12 @@ void run(const ImportOptions& o, Streams& streams) {
   checkOutputTarget(o.target);
   const std::string where = o.deck == "-" ? "standard input" : o.deck;
   const std::string bytes = readInput(o.deck, streams.in, "a NEC-2 deck");
-  engine::AntennaDesign design;
+  engine::DesignTable design;
   try {
     design = nec::designInMetres(nec::readDeck(bytes));
   } catch (const nec::NecError& e) {
     raiseNecFailure(where, e);
   }
-  formats::applyUnitCode(design);
   writeOutput(o.target, formats::writeDesignFile(design, core::localCalendarTime(std::time(nullptr))), streams.out);
 }
 

@@ -1,7 +1,6 @@
 #include "cli/new_command.h"
 
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 
 #include "cli/command_error.h"
@@ -12,6 +11,7 @@
 #include "cli/study_options.h"
 #include "cli/table_output.h"
 #include "core/calendar.h"
+#include "core/number_text.h"
 #include "engine/light_speed.h"
 #include "formats/design_file.h"
 
@@ -53,16 +53,7 @@ const Units& unitsNamed(const std::string& name) {
 }
 
 // "1.0123", "0.875", "2": at most `decimals` places, no trailing zeros.
-std::string cellText(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-  }
-  return text;
-}
+std::string cellText(double value, int decimals) { return core::fixedText(value, decimals); }
 
 // Two significant digits: a tube size a person would buy.
 double roundedTube(double value) {
@@ -109,16 +100,18 @@ void run(const NewOptions& o, Streams& streams) {
     warn("new", "DL6WU's rule is made for booms of 2 wavelengths and more; " + std::to_string(count) +
                     " elements take " + cellText(boomWaves, 2) + " wavelengths");
 
-  engine::AntennaDesign design;
+  engine::DesignTable design;
   design.elementCount = static_cast<std::int16_t>(count);
   design.unitCode = u.code;
-  formats::applyUnitCode(design);
+  design.applyUnitCode();
   const std::vector<LongYagiElement> elements = longYagi(count, diameterWaves);
   for (int e = 1; e <= count; ++e) {
     const LongYagiElement& element = elements[static_cast<std::size_t>(e - 1)];
-    design.cell(1, e + 1) = cellText(element.length * wavelength / u.lengthMetres, u.lengthDecimals);
-    design.cell(2, e + 1) = e == 1 ? "0" : cellText(element.position * wavelength / u.lengthMetres, u.lengthDecimals);
-    design.cell(3, e + 1) = cellText(diameter, u.diameterDecimals + 1);
+    using engine::DesignColumn;
+    design.text(e, DesignColumn::length) = cellText(element.length * wavelength / u.lengthMetres, u.lengthDecimals);
+    design.text(e, DesignColumn::spacing) =
+        e == 1 ? "0" : cellText(element.position * wavelength / u.lengthMetres, u.lengthDecimals);
+    design.text(e, DesignColumn::diameter) = cellText(diameter, u.diameterDecimals + 1);
   }
   writeOutput(o.target, formats::writeDesignFile(design, core::localCalendarTime(std::time(nullptr))), streams.out);
 }

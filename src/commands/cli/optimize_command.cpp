@@ -80,7 +80,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
   const BandRange band = parseBandRange(o.band, where);
   const LoadedDesign loaded = loadDesign(o.design, streams.in);
-  const engine::AntennaDesign& design = loaded.design;
+  const engine::DesignTable& design = loaded.design;
 
   std::vector<optimize::Variable> variables;
   try {
@@ -116,12 +116,12 @@ void run(const OptimizeOptions& o, Streams& streams) {
   // the same conversion as the screens'.
   OptimizeReport r{loaded, o, band, settings.frequencies, {}, {}, {}, {}, 0, 0, {}, outcome, false, false, {}, {}, 0,
                    0, 0, false, settings.goals, false, {}, 0, 0};
-  const engine::AntennaDesign result = optimize::designWith(design, variables, outcome.values);
+  const engine::DesignTable result = optimize::designWith(design, variables, outcome.values);
   const std::vector<double> edges = {band.low, (band.low + band.high) / 2, band.high};
-  const auto evaluate = [&](const engine::AntennaDesign& d, optimize::BandFigures& atEdges,
+  const auto evaluate = [&](const engine::DesignTable& d, optimize::BandFigures& atEdges,
                             optimize::BandFigures& overBand) {
     engine::ElementGeometry g;
-    engine::convertDesign(d, g);
+    d.toGeometry(g);
     engine::ModelContext context(o.model);
     atEdges = optimize::bandFigures(context, g, d.elementCount, edges, o.z0);
     overBand = optimize::bandFigures(context, g, d.elementCount, settings.frequencies, o.z0);
@@ -137,9 +137,9 @@ void run(const OptimizeOptions& o, Streams& streams) {
   r.robustness = settings.robustness;
   if (r.robust) {
     optimize::RobustObjective judge(o.model, settings.robustness, settings.threads);
-    const auto robustObjective = [&](const engine::AntennaDesign& d) {
+    const auto robustObjective = [&](const engine::DesignTable& d) {
       engine::ElementGeometry g;
-      engine::convertDesign(d, g);
+      d.toGeometry(g);
       return judge.evaluate(g, d.elementCount, settings.frequencies, settings.goals).objective;
     };
     guardNumeric(loaded.where, [&] {
@@ -152,7 +152,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
                              r.robust ? r.robustAfter : r.objectiveAfter);
   r.kept = choice.kept;
   r.changes = std::move(choice.changes);
-  const engine::AntennaDesign& best = choice.design;
+  const engine::DesignTable& best = choice.design;
   if (r.kept) {
     r.edgesAfter = r.edgesBefore;
     r.bandAfter = r.bandBefore;
@@ -173,7 +173,7 @@ void run(const OptimizeOptions& o, Streams& streams) {
     goals.swrMax = o.swrMax;
     LoadedDesign written = loaded;
     written.design = best;
-    engine::convertDesign(best, written.geometry);
+    best.toGeometry(written.geometry);
     try {
       r.necBefore = necBand(loaded, o, settings.frequencies, r);
       r.necAfter = r.kept ? r.necBefore : necBand(written, o, settings.frequencies, r);

@@ -69,7 +69,7 @@ CLI::Validator notNegative() {
 }  // namespace
 
 optimize::Settings optimizeSettings(const OptimizeOptions& o, const LoadedDesign& loaded, BandRange band) {
-  const engine::AntennaDesign& design = loaded.design;
+  const engine::DesignTable& design = loaded.design;
   optimize::Settings settings;
   settings.model = o.model;
   settings.frequencies = optimize::bandFrequencies(band.low, band.high, o.points);

@@ -242,7 +242,7 @@ std::string csvForm(const Report& r) {
   if (r.robust)
     table.addRow({std::string("robust_objective"), std::string(), std::string(), r.robustBefore, r.robustAfter});
   for (const DimensionChange& c : r.changes) {
-    const bool length = c.variable.dimension == optimize::Dimension::length;
+    const bool length = c.variable.dimension == engine::DesignColumn::length;
     table.addRow({std::string(length ? "length" : "spacing"), std::string(), static_cast<long>(c.variable.element),
                   core::textToNumber(c.before), core::textToNumber(c.after)});
   }
@@ -298,7 +298,7 @@ std::string jsonForm(const Report& r) {
                            {"objective", r.objectiveAfter}};
   Json changes = Json::array();
   for (const DimensionChange& c : r.changes) {
-    const bool length = c.variable.dimension == optimize::Dimension::length;
+    const bool length = c.variable.dimension == engine::DesignColumn::length;
     changes.push_back(Json{{"element", c.variable.element},
                            {"dimension", length ? "length" : "spacing"},
                            {"before", core::textToNumber(c.before)},

@@ -376,22 +376,8 @@ ImportedYagi readDeck(std::string_view text) {
   return yagiOf(wires, order, place);
 }
 
-engine::AntennaDesign designInMetres(const ImportedYagi& yagi) {
-  const auto cell = [](double value) {
-    std::string text = core::numberToText(value);
-    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-    return text;
-  };
-  engine::AntennaDesign design;
-  design.elementCount = static_cast<std::int16_t>(yagi.elementCount);
-  design.unitSystem = engine::UnitSystem::MetersCentimeters;
-  design.unitCode = "M";
-  for (int e = 1; e <= yagi.elementCount; ++e) {
-    design.cell(1, e + 1) = cell(2 * yagi.geometry.halfLength[e]);
-    design.cell(2, e + 1) = cell(yagi.geometry.position[e]);
-    design.cell(3, e + 1) = cell(200 * yagi.geometry.radius[e]);
-  }
-  return design;
+engine::DesignTable designInMetres(const ImportedYagi& yagi) {
+  return engine::DesignTable::fromGeometry(yagi.geometry, yagi.elementCount, engine::UnitSystem::MetersCentimeters);
 }
 
 }  // namespace lobecad::nec

@@ -26,8 +26,7 @@ struct ImportedYagi {
 ImportedYagi readDeck(std::string_view text);
 
 // The design in metres and centimetres (unit code "M"), every cell the
-// shortest text that reads back as its value. The unit labels are left to the
-// design-file rules that go with the code.
-engine::AntennaDesign designInMetres(const ImportedYagi& yagi);
+// shortest text that reads back as its value.
+engine::DesignTable designInMetres(const ImportedYagi& yagi);
 
 }  // namespace lobecad::nec

@@ -17,7 +17,7 @@ struct DimensionChange {
 };
 
 struct DesignChoice {
-  engine::AntennaDesign design;  // the one to write
+  engine::DesignTable design;  // the one to write
   bool kept = false;             // the start, since the result is no better
   std::vector<DimensionChange> changes;  // in the order of the variables
 };
@@ -25,7 +25,7 @@ struct DesignChoice {
 // The result when its objective is above the start's (higher is better); the
 // start otherwise, a NaN on either side included. A change is a variable
 // whose cell reads back to another number.
-DesignChoice chooseDesign(const engine::AntennaDesign& start, const engine::AntennaDesign& result,
+DesignChoice chooseDesign(const engine::DesignTable& start, const engine::DesignTable& result,
                           const std::vector<Variable>& variables, double startObjective, double resultObjective);
 
 }  // namespace lobecad::optimize

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <nlopt.hpp>
@@ -12,9 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/rounding.h"
 #include "core/runtime_error.h"
-#include "core/text_number.h"
 
 namespace lobecad::optimize {
 
@@ -42,10 +39,10 @@ double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 
 // The search shared by every start.
 struct Search {
-  Search(const engine::AntennaDesign& d, const std::vector<Variable>& v, const Settings& s,
+  Search(const engine::DesignTable& d, const std::vector<Variable>& v, const Settings& s,
          const std::atomic<bool>& stopFlag, const std::function<void(const Progress&)>& p)
       : design(d), variables(v), settings(s), stop(stopFlag), progress(p) {}
-  const engine::AntennaDesign& design;
+  const engine::DesignTable& design;
   const std::vector<Variable>& variables;
   const Settings& settings;
   const std::atomic<bool>& stop;
@@ -178,12 +175,12 @@ void runStart(Run& run, std::vector<double> unit) {
 
 }  // namespace
 
-engine::ElementGeometry geometryWith(const engine::AntennaDesign& design, const engine::ElementGeometry& base,
+engine::ElementGeometry geometryWith(const engine::DesignTable& design, const engine::ElementGeometry& base,
                                      const std::vector<Variable>& variables, const std::vector<double>& values) {
   engine::ElementGeometry g = base;
   for (std::size_t i = 0; i < variables.size(); ++i) {
     const Variable& v = variables[i];
-    if (v.dimension == Dimension::length) {
+    if (v.dimension == engine::DesignColumn::length) {
       g.halfLength[v.element] = engine::halfLengthInMetres(design.unitSystem, values[i]);
     } else {
       g.position[v.element] = engine::positionInMetres(design.unitSystem, values[i]);
@@ -211,27 +208,20 @@ double limitViolation(const engine::ElementGeometry& start, const engine::Elemen
   return violation;
 }
 
-engine::AntennaDesign designWith(const engine::AntennaDesign& design, const std::vector<Variable>& variables,
+engine::DesignTable designWith(const engine::DesignTable& design, const std::vector<Variable>& variables,
                                  const std::vector<double>& values) {
-  engine::AntennaDesign result = design;
+  engine::DesignTable result = design;
   for (std::size_t i = 0; i < variables.size(); ++i) {
-    // Four decimals, the table's own, without trailing zeros.
-    const double rounded = core::roundHalfEven(values[i] * 10000) / 10000;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", rounded);
-    std::string t = text;
-    while (t.back() == '0') t.pop_back();
-    if (t.back() == '.') t.pop_back();
-    result.cell(static_cast<int>(variables[i].dimension), variables[i].element + 1) = t;
+    result.setValue(variables[i].element, variables[i].dimension, values[i]);
   }
   return result;
 }
 
-Outcome optimizeDesign(const engine::AntennaDesign& design, const std::vector<Variable>& variables,
+Outcome optimizeDesign(const engine::DesignTable& design, const std::vector<Variable>& variables,
                        const Settings& settings, const std::atomic<bool>& stop,
                        const std::function<void(const Progress&)>& progress) {
   Search s(design, variables, settings, stop, progress);
-  engine::convertDesign(design, s.start);
+  design.toGeometry(s.start);
   s.elementCount = design.elementCount;
   if (limitViolation(s.start, s.start, s.elementCount, design.unitSystem, settings.limits) > 0) {
     throw std::invalid_argument("the design itself breaks the spacing or boom limits");

@@ -61,7 +61,7 @@ struct Outcome {
 };
 
 // The design's geometry with the variables set to values.
-engine::ElementGeometry geometryWith(const engine::AntennaDesign& design, const engine::ElementGeometry& base,
+engine::ElementGeometry geometryWith(const engine::DesignTable& design, const engine::ElementGeometry& base,
                                      const std::vector<Variable>& variables, const std::vector<double>& values);
 
 // How far a trial breaks the limits, in metres summed; 0 when it keeps them.
@@ -74,14 +74,14 @@ double limitViolation(const engine::ElementGeometry& start, const engine::Elemen
 // The design with the variables set to values, each written as the element
 // table shows it (at most four decimals, no exponent), so that its text reads
 // back to the number the screens show.
-engine::AntennaDesign designWith(const engine::AntennaDesign& design, const std::vector<Variable>& variables,
+engine::DesignTable designWith(const engine::DesignTable& design, const std::vector<Variable>& variables,
                                  const std::vector<double>& values);
 
 // The start design must analyse (a numeric failure there raises
 // core::RuntimeError) and keep the limits (std::invalid_argument otherwise).
 // `stop` ends the search at the next evaluation with the best design so far;
 // `progress` is called now and then (from any of the threads, one at a time).
-Outcome optimizeDesign(const engine::AntennaDesign& design, const std::vector<Variable>& variables,
+Outcome optimizeDesign(const engine::DesignTable& design, const std::vector<Variable>& variables,
                        const Settings& settings, const std::atomic<bool>& stop,
                        const std::function<void(const Progress&)>& progress);
 

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/text_number.h"
 
 namespace lobecad::optimize {
 
@@ -47,10 +46,11 @@ std::pair<int, int> elementRange(const std::string& text, int count) {
 
 }  // namespace
 
-std::vector<Variable> selectVariables(const std::string& spec, const engine::AntennaDesign& design,
+std::vector<Variable> selectVariables(const std::string& spec, const engine::DesignTable& design,
                                       double boundFraction) {
   const int count = design.elementCount;
-  std::set<std::pair<int, int>> chosen;  // (column, element): lengths first, each from the reflector on
+  // Lengths first, each from the reflector on.
+  std::set<std::pair<engine::DesignColumn, int>> chosen;
   std::string rest = spec;
   for (;;) {
     const auto comma = rest.find(',');
@@ -65,8 +65,8 @@ std::vector<Variable> selectVariables(const std::string& spec, const engine::Ant
     }
     const auto [first, last] = elementRange(elements, count);
     for (int e = first; e <= last; ++e) {
-      if (lengths) chosen.insert({1, e});
-      if (spacings && e > 1) chosen.insert({2, e});
+      if (lengths) chosen.insert({engine::DesignColumn::length, e});
+      if (spacings && e > 1) chosen.insert({engine::DesignColumn::spacing, e});
     }
     if (comma == std::string::npos) break;
     rest = rest.substr(comma + 1);
@@ -77,8 +77,8 @@ std::vector<Variable> selectVariables(const std::string& spec, const engine::Ant
   for (const auto& [column, element] : chosen) {
     Variable v;
     v.element = element;
-    v.dimension = static_cast<Dimension>(column);
-    v.start = core::textToNumber(design.cell(column, element + 1));
+    v.dimension = column;
+    v.start = design.value(element, column);
     if (!(v.start > 0)) {
       throw std::invalid_argument(variableName(v) + " is not above 0, so it has no bounds around it");
     }
@@ -90,7 +90,7 @@ std::vector<Variable> selectVariables(const std::string& spec, const engine::Ant
 }
 
 std::string variableName(const Variable& variable) {
-  return std::string(variable.dimension == Dimension::length ? "length " : "spacing ") +
+  return std::string(variable.dimension == engine::DesignColumn::length ? "length " : "spacing ") +
          std::to_string(variable.element);
 }
 

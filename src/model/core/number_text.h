@@ -15,4 +15,9 @@ std::string singleToText(float value);
 // programs' readers ("0.1", "-2.5", "1e+20"): for files meant for them.
 std::string exactNumber(double value);
 
+// Fixed notation with at most `decimals` decimals, rounded on the exact binary
+// value, without trailing zeros or a point left bare: "0.5", "12", "-2.9412".
+// For the files and tables that are read as typed ones.
+std::string fixedText(double value, int decimals);
+
 }  // namespace lobecad::core

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "engine/design.h"
+#include "engine/geometry.h"
 #include "engine/result_table.h"
 
 namespace lobecad::engine {

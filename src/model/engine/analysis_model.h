@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/analysis.h"
-#include "engine/design.h"
+#include "engine/geometry.h"
 #include "engine/pattern.h"
 #include "engine/sweep_analysis.h"
 

@@ -3,7 +3,7 @@
 // triangle is kept, packed row by row (packedIndex) for the current N.
 #include <array>
 
-#include "engine/design.h"
+#include "engine/geometry.h"
 #include "engine/element_phase.h"
 #include "engine/mutual_impedance.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/analysis.h"
-#include "engine/design.h"
+#include "engine/geometry.h"
 #include "engine/light_speed.h"
 #include "engine/numeric.h"
 

@@ -4,7 +4,7 @@
 // pivoting.
 #include <array>
 
-#include "engine/design.h"
+#include "engine/geometry.h"
 #include "engine/impedance_matrix.h"
 #include "engine/numeric.h"
 

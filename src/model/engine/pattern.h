@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/analysis.h"
-#include "engine/design.h"
+#include "engine/geometry.h"
 
 namespace lobecad::engine {
 

@@ -4,7 +4,7 @@
 // along the boom, summed forward and backward.
 #include <array>
 
-#include "engine/design.h"
+#include "engine/geometry.h"
 #include "engine/impedance_matrix.h"
 #include "engine/network_solution.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "engine/design.h"
+#include "engine/geometry.h"
 
 namespace lobecad::engine {
 

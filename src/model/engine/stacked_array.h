@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/analysis_model.h"
-#include "engine/design.h"
+#include "engine/geometry.h"
 #include "engine/numeric.h"
 #include "engine/pattern.h"
 

@@ -20,7 +20,7 @@ constexpr int siteWriteCount = 403;
 struct Record {
   int count = 0;
   std::string unitCode;
-  decltype(engine::AntennaDesign::elementTable) cells{};  // only rows 2 to count + 1 are filled
+  engine::DesignTable cells;  // only elements 1 to count are filled
 };
 
 std::string nextItem(ItemReader& reader) {
@@ -41,13 +41,13 @@ Record readRecord(ItemReader& reader) {
   record.unitCode = nextItem(reader);
   // A code of no unit system would leave the table in the units of the design
   // before, and its figures meaningless.
-  engine::AntennaDesign probe;
+  engine::DesignTable probe;
   probe.unitCode = record.unitCode;
-  if (!applyUnitCode(probe))
+  if (!probe.applyUnitCode())
     throw core::RuntimeError(core::errc::badDesignFile, siteUnitCode,
                              "unknown unit code \"" + record.unitCode.substr(0, 8) + "\" (E, M, I or C)");
-  for (int column = 1; column <= 3; ++column)
-    for (int row = 2; row <= record.count + 1; ++row) record.cells[column][row] = nextItem(reader);
+  for (const engine::DesignColumn column : engine::designColumns)
+    for (int element = 1; element <= record.count; ++element) record.cells.text(element, column) = nextItem(reader);
   nextItem(reader);  // "BEAMDAT FILE", not compared
   nextItem(reader);  // the date of saving, not kept
   return record;
@@ -55,67 +55,33 @@ Record readRecord(ItemReader& reader) {
 
 }  // namespace
 
-std::string writeDesignFile(const engine::AntennaDesign& design, const core::CalendarTime& savedAt) {
+std::string writeDesignFile(const engine::DesignTable& design, const core::CalendarTime& savedAt) {
   const int n = design.elementCount;
   if (n < 2 || n > engine::maxElements)
     throw core::RuntimeError(core::errc::illegalFunctionCall, siteWriteCount, "no design to save");
   std::string out = " " + std::to_string(n) + lineEnd;
   out += design.unitCode + lineEnd;
-  for (int column = 1; column <= 3; ++column)
-    for (int row = 2; row <= n + 1; ++row) out += design.cell(column, row) + lineEnd;
+  for (const engine::DesignColumn column : engine::designColumns)
+    for (int element = 1; element <= n; ++element) out += design.text(element, column) + lineEnd;
   out += std::string("BEAMDAT FILE") + lineEnd;
   out += core::dateText(savedAt) + lineEnd;
   return out;
 }
 
-void readDesignFile(std::string_view bytes, engine::AntennaDesign& design) {
+void readDesignFile(std::string_view bytes, engine::DesignTable& design) {
   // The records go into a copy, so a short or refused file leaves the design
   // as it was. Each record overwrites the one before, a later one wins.
-  engine::AntennaDesign loaded = design;
+  engine::DesignTable loaded = design;
   ItemReader reader(bytes);
   do {
     Record record = readRecord(reader);
     loaded.elementCount = static_cast<std::int16_t>(record.count);
     loaded.unitCode = std::move(record.unitCode);
-    for (int column = 1; column <= 3; ++column)
-      for (int row = 2; row <= record.count + 1; ++row)
-        loaded.cell(column, row) = std::move(record.cells[column][row]);
+    for (const engine::DesignColumn column : engine::designColumns)
+      for (int element = 1; element <= record.count; ++element)
+        loaded.text(element, column) = std::move(record.cells.text(element, column));
   } while (!reader.atEnd());
   design = std::move(loaded);
-}
-
-bool applyUnitCode(engine::AntennaDesign& design) {
-  struct UnitRow {
-    const char* code;
-    engine::UnitSystem system;
-    const char* lengthLabel;
-    const char* diameterLabel;
-  };
-  static constexpr UnitRow units[] = {
-      {"E", engine::UnitSystem::FeetInches, "ft.", "in."},
-      {"M", engine::UnitSystem::MetersCentimeters, "M", "Cm"},
-      {"I", engine::UnitSystem::InchesInches, "in.", "in."},
-      {"C", engine::UnitSystem::CentimetersCentimeters, "Cm", "Cm"},
-  };
-  for (const auto& u : units) {
-    if (design.unitCode == u.code) {
-      design.unitSystem = u.system;
-      design.lengthUnitLabel = u.lengthLabel;
-      design.diameterUnitLabel = u.diameterLabel;
-      return true;
-    }
-  }
-  return false;
-}
-
-std::optional<TableCell> firstZeroCell(const engine::AntennaDesign& design) {
-  for (int column = 1; column <= 3; ++column) {
-    for (int row = 2; row <= design.elementCount + 1; ++row) {
-      if (column == 2 && row == 2) continue;
-      if (core::textToNumber(design.cell(column, row)) == 0) return TableCell{row, column};
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace lobecad::formats

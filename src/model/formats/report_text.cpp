@@ -8,7 +8,6 @@
 #include "core/number_text.h"
 #include "core/picture.h"
 #include "core/printer_line.h"
-#include "core/text_number.h"
 
 namespace lobecad::formats {
 
@@ -36,25 +35,25 @@ std::string frequencyPicture(double frequency) {
   return picture;
 }
 
-void elementLine(core::PrinterPage& page, const engine::AntennaDesign& design, int element) {
-  const int row = element + 1;
+void elementLine(core::PrinterPage& page, const engine::DesignTable& design, int element) {
+  using engine::DesignColumn;
   page.tab(20);
-  page.print(core::formatPicture("###.###", core::textToNumber(design.cell(1, row))));
+  page.print(core::formatPicture("###.###", design.value(element, DesignColumn::length)));
   if (element == 1) {
     // The reflector's spacing is 0 by definition; its digit falls under the spacings' last digit.
     page.tab(45);
     page.print(core::integerText(0));
   } else {
     page.tab(40);
-    page.print(core::formatPicture("###.###", core::textToNumber(design.cell(2, row))));
+    page.print(core::formatPicture("###.###", design.value(element, DesignColumn::spacing)));
   }
   page.tab(60);
-  page.print(core::formatPicture("###.####", core::textToNumber(design.cell(3, row))));
+  page.print(core::formatPicture("###.####", design.value(element, DesignColumn::diameter)));
   page.endLine();
 }
 
 void designSection(core::PrinterPage& page, const ReportInput& input) {
-  const engine::AntennaDesign& design = input.design;
+  const engine::DesignTable& design = input.design;
   const int n = std::clamp<int>(design.elementCount, 0, engine::maxElements);
   dashLine(page);
   page.print("LOBECAD CALCULATION OF " + core::numberToText(n) + " ELEMENT YAGI");

@@ -13,7 +13,7 @@
 namespace lobecad::formats {
 
 struct ReportInput {
-  const engine::AntennaDesign& design;
+  const engine::DesignTable& design;
   std::string fileName;  // empty when the design has none
   std::string header;    // the user's header line, empty for none
   core::CalendarTime now;

@@ -13,7 +13,7 @@ constexpr int lastRescueNumber = 99;
 
 }  // namespace
 
-bool needsRescue(const engine::AntennaDesign& design, const std::optional<engine::AntennaDesign>& kept) {
+bool needsRescue(const engine::DesignTable& design, const std::optional<engine::DesignTable>& kept) {
   if (design.elementCount < 2 || design.elementCount > engine::maxElements) return false;
   if (!kept || kept->elementCount < 2 || kept->elementCount > engine::maxElements) return true;
   // The same date for both: only what the file holds counts.
@@ -22,7 +22,7 @@ bool needsRescue(const engine::AntennaDesign& design, const std::optional<engine
 }
 
 std::string rescueDesign(platform::FileSystem& files, const std::string& directory,
-                         const engine::AntennaDesign& design, const std::optional<engine::AntennaDesign>& kept,
+                         const engine::DesignTable& design, const std::optional<engine::DesignTable>& kept,
                          const core::CalendarTime& now) {
   if (!needsRescue(design, kept)) return {};
   const std::string bytes = formats::writeDesignFile(design, now);

@@ -13,7 +13,7 @@ namespace lobecad::files {
 
 // A design needs rescuing when it has elements and would not give the same
 // file as the one last loaded or saved (`kept`; nothing before the first).
-bool needsRescue(const engine::AntennaDesign& design, const std::optional<engine::AntennaDesign>& kept);
+bool needsRescue(const engine::DesignTable& design, const std::optional<engine::DesignTable>& kept);
 
 // Writes the design atomically as RESCUE1.INP, RESCUE2.INP, ... in
 // `directory`, the first name no file has, never over an existing one.
@@ -21,7 +21,7 @@ bool needsRescue(const engine::AntennaDesign& design, const std::optional<engine
 // could be written, why, followed by the file's text itself. Empty when the
 // design needs no rescue.
 std::string rescueDesign(platform::FileSystem& files, const std::string& directory,
-                         const engine::AntennaDesign& design, const std::optional<engine::AntennaDesign>& kept,
+                         const engine::DesignTable& design, const std::optional<engine::DesignTable>& kept,
                          const core::CalendarTime& now);
 
 }  // namespace lobecad::files

@@ -4,7 +4,6 @@
 #include "core/text_number.h"
 #include "engine/design.h"
 #include "flow/screens.h"
-#include "formats/design_file.h"
 #include "platform/keyboard.h"
 #include "ui/field_editor.h"
 #include "ui/screen_routines.h"
@@ -16,10 +15,23 @@ using state::Session;
 
 namespace {
 
+using engine::DesignColumn;
+
 constexpr const char* lengthPicture = "###.####";
 constexpr const char* diameterPicture = "##.#####";
 
-int decimalsOf(int column) { return column == 3 ? 5 : 4; }
+// An element's cells stand on the screen row below its number.
+int screenRow(int element) { return element + 1; }
+
+// Where a column's field starts.
+int screenColumn(DesignColumn column) {
+  switch (column) {
+    case DesignColumn::length: return 22;
+    case DesignColumn::spacing: return 44;
+    case DesignColumn::diameter: break;
+  }
+  return 66;
+}
 
 // Row 1: the column headings between two bars, all in reverse video.
 void drawHeader(Session& s) {
@@ -64,15 +76,16 @@ void drawTable(Session& s) {
     screen.locate(row, 3);
     screen.print("Director  " + std::to_string(row - 3) + " ");
   }
-  for (int row = 2; row <= n + 1; ++row) {
-    const double length = core::textToNumber(d.cell(1, row));
+  for (int element = 1; element <= n; ++element) {
+    const int row = screenRow(element);
+    const double length = d.value(element, DesignColumn::length);
     if (length != 0) printValue(screen, row, 23, lengthPicture, length);
-    if (row > 2) {
-      const double spacing = core::textToNumber(d.cell(2, row));
+    if (element > 1) {
+      const double spacing = d.value(element, DesignColumn::spacing);
       if (spacing != 0) printValue(screen, row, 45, lengthPicture, spacing);
     }
-    const double diameter = core::textToNumber(d.cell(3, row));
-    if (diameter != 0 && (row > 2 || length != 0)) printValue(screen, row, 67, diameterPicture, diameter);
+    const double diameter = d.value(element, DesignColumn::diameter);
+    if (diameter != 0 && (element > 1 || length != 0)) printValue(screen, row, 67, diameterPicture, diameter);
   }
 }
 
@@ -82,48 +95,59 @@ void applyDefaultDiameters(Session& s) {
   if (st.entry.loadedFromFile || st.entry.defaultsApplied) return;
   auto& d = st.design;
   const double diameter = core::textToNumber(st.entry.defaultDiameter);
-  for (int row = 2; row <= d.elementCount + 1; ++row) {
-    d.cell(3, row) = st.entry.defaultDiameter;
-    printValue(s.io.screen, row, 67, diameterPicture, diameter);
+  for (int element = 1; element <= d.elementCount; ++element) {
+    d.text(element, DesignColumn::diameter) = st.entry.defaultDiameter;
+    printValue(s.io.screen, screenRow(element), 67, diameterPicture, diameter);
   }
   st.entry.defaultsApplied = true;
 }
 
+// The cursor's cell; one element past the last ends the editing.
 struct CellPosition {
-  int row = 2;
-  int column = 1;
+  int element = 1;
+  DesignColumn column = DesignColumn::length;
 };
+
+DesignColumn nextColumn(DesignColumn column) {
+  return column == DesignColumn::length ? DesignColumn::spacing : DesignColumn::diameter;
+}
+
+DesignColumn previousColumn(DesignColumn column) {
+  return column == DesignColumn::diameter ? DesignColumn::spacing : DesignColumn::length;
+}
 
 // The reflector's spacing is fixed and no editing stop.
 void skipRule(CellPosition& p) {
-  if (p.column == 2 && p.row == 2) p.column = 3;
+  if (p.column == DesignColumn::spacing && p.element == 1) p.column = DesignColumn::diameter;
 }
 
 void advance(CellPosition& p) {
-  ++p.column;
-  skipRule(p);
-  if (p.column == 4) {
-    ++p.row;
-    p.column = 1;
+  if (p.column == DesignColumn::diameter) {
+    ++p.element;
+    p.column = DesignColumn::length;
+    return;
   }
+  p.column = nextColumn(p.column);
+  skipRule(p);
 }
 
 // The cell as the table shows it once the cursor has left it.
 void redrawCell(Session& s, const CellPosition& p) {
   auto& screen = s.io.screen;
-  const int col = 22 * p.column + 1;
-  screen.locate(p.row, col);
+  const int row = screenRow(p.element);
+  const int col = screenColumn(p.column) + 1;
+  screen.locate(row, col);
   screen.print(std::string(10, ' '));
-  printValue(screen, p.row, col, core::pictureFormat(decimalsOf(p.column)),
-             core::textToNumber(s.state.design.cell(p.column, p.row)));
+  printValue(screen, row, col, core::pictureFormat(engine::DesignTable::decimals(p.column)),
+             s.state.design.value(p.element, p.column));
 }
 
 // The first cell of value 0, column by column; the reflector's spacing passes.
 // Also files the reflector's spacing as "0", the origin every save writes.
-bool findZeroCell(engine::AntennaDesign& d, CellPosition& found) {
-  d.cell(2, 2) = "0";
-  const auto zero = formats::firstZeroCell(d);
-  if (zero) found = {zero->row, zero->column};
+bool findZeroCell(engine::DesignTable& d, CellPosition& found) {
+  d.text(1, DesignColumn::spacing) = "0";
+  const auto zero = d.firstZeroCell();
+  if (zero) found = {zero->element, zero->column};
   return zero.has_value();
 }
 
@@ -137,27 +161,27 @@ FlowPoint runTableEditor(Session& s) {
   CellPosition p;
   applyDefaultDiameters(s);
 
-  const int lastRow = d.elementCount + 1;
+  const int last = d.elementCount;
   bool checkPending = false;
   for (;;) {
-    if (p.row == lastRow + 1) {
+    if (p.element == last + 1) {
       CellPosition zero;
       if (findZeroCell(d, zero)) {
         ui::BD(s.io);
         p = zero;
         checkPending = true;
       } else {
-        engine::convertDesign(d, st.geometry);
+        d.toGeometry(st.geometry);
         return FlowPoint::MainMenu;
       }
     }
-    screen.locate(p.row, 22 * p.column);
-    const ui::FieldResult field =
-        ui::GK6(s.io, 10, st.chars.numericChars, d.cell(p.column, p.row), decimalsOf(p.column), st.colors);
+    screen.locate(screenRow(p.element), screenColumn(p.column));
+    const ui::FieldResult field = ui::GK6(s.io, 10, st.chars.numericChars, d.text(p.element, p.column),
+                                          engine::DesignTable::decimals(p.column), st.colors);
     const std::string& value = field.text;
 
     if (field.escaped()) {
-      p.row = lastRow + 1;
+      p.element = last + 1;
       continue;
     }
     const bool navigation = field.end == ui::FieldEnd::Navigation && value[0] != platform::keys::del;
@@ -165,27 +189,27 @@ FlowPoint runTableEditor(Session& s) {
       redrawCell(s, p);
       switch (value[0]) {
         case platform::keys::up:
-          p.row = p.row == 2 ? lastRow : p.row - 1;
+          p.element = p.element == 1 ? last : p.element - 1;
           skipRule(p);
           break;
         case platform::keys::down:
-          p.row = p.row == lastRow ? 2 : p.row + 1;
+          p.element = p.element == last ? 1 : p.element + 1;
           skipRule(p);
           break;
         case platform::keys::right:
-          p.column = p.column == 3 ? 1 : p.column + 1;
+          p.column = p.column == DesignColumn::diameter ? DesignColumn::length : nextColumn(p.column);
           skipRule(p);
           break;
         case platform::keys::left:
-          p.column = p.column == 1 ? 3 : p.column - 1;
+          p.column = p.column == DesignColumn::length ? DesignColumn::diameter : previousColumn(p.column);
           break;
         case platform::keys::home:
         case platform::keys::pageUp:
-          p = {2, 1};
+          p = {1, DesignColumn::length};
           break;
         case platform::keys::end:
         case platform::keys::pageDown:
-          p = {lastRow, 3};
+          p = {last, DesignColumn::diameter};
           break;
         default:
           break;
@@ -194,10 +218,10 @@ FlowPoint runTableEditor(Session& s) {
     }
     // Enter on an empty or zero entry keeps the text; anything else (a typed
     // value, or Del, whose code stands for itself and reads as 0) replaces it.
-    if (value != "\r") d.cell(p.column, p.row) = value;
+    if (value != "\r") d.text(p.element, p.column) = value;
     redrawCell(s, p);
     if (checkPending) {
-      p.row = lastRow + 1;
+      p.element = last + 1;
     } else {
       advance(p);
     }

@@ -21,7 +21,7 @@ FlowPoint runAfterLoad(Session& s) {
   for (int row = 2; row <= 24; ++row) ui::CL1(s.io.screen, row);
   st.entry.loadedFromFile = true;
   // The file's unit code was checked as it was read.
-  formats::applyUnitCode(st.design);
+  st.design.applyUnitCode();
   // A loaded design keeps its own diameters: the diameter question is skipped.
   return FlowPoint::TableEditor;
 }

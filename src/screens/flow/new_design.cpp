@@ -17,21 +17,18 @@ namespace {
 
 struct UnitChoice {
   engine::UnitSystem system;
-  const char* code;
-  const char* lengthLabel;
-  const char* diameterLabel;
   const char* defaultDiameter;
   const char* defaultLine;
 };
 
 constexpr UnitChoice unitChoices[] = {
-    {engine::UnitSystem::FeetInches, "E", "ft.", "in.", "0.875", "Default Element Diameter = 0.875 in."},
-    {engine::UnitSystem::MetersCentimeters, "M", "M", "Cm", "2.2225", "Default Element Diameter = 2.2225 cm."},
-    {engine::UnitSystem::InchesInches, "I", "in.", "in.", "0.875", "Default Element Diameter = 0.875 in."},
-    {engine::UnitSystem::CentimetersCentimeters, "C", "Cm", "Cm", "2.2225", "Default Element Diameter = 2.2225 cm."},
+    {engine::UnitSystem::FeetInches, "0.875", "Default Element Diameter = 0.875 in."},
+    {engine::UnitSystem::MetersCentimeters, "2.2225", "Default Element Diameter = 2.2225 cm."},
+    {engine::UnitSystem::InchesInches, "0.875", "Default Element Diameter = 0.875 in."},
+    {engine::UnitSystem::CentimetersCentimeters, "2.2225", "Default Element Diameter = 2.2225 cm."},
 };
 
-const UnitChoice* chosenUnits(const engine::AntennaDesign& d) {
+const UnitChoice* chosenUnits(const engine::DesignTable& d) {
   for (const auto& u : unitChoices)
     if (u.system == d.unitSystem) return &u;
   return nullptr;
@@ -76,10 +73,7 @@ bool askUnits(Session& s) {
     if (choice == 0) return false;
     if (choice < 1 || choice > 4) continue;  // Ctrl-Z chooses nothing
     const UnitChoice& u = unitChoices[choice - 1];
-    st.design.unitSystem = u.system;
-    st.design.unitCode = u.code;
-    st.design.lengthUnitLabel = u.lengthLabel;
-    st.design.diameterUnitLabel = u.diameterLabel;
+    st.design.setUnits(u.system);
     return true;
   }
 }

@@ -66,13 +66,12 @@ enum class OptimizerGoal : std::int16_t {
   FrontToBack,
 };
 
-// The dimension the optimizer changes; its value is the element table's column.
-enum class OptimizerDimension : std::int16_t {
-  None = 0,
-  Length = 1,
-  Spacing = 2,
-};
-inline int tableColumn(OptimizerDimension dimension) { return static_cast<int>(dimension); }
+// The dimension the optimizer changes.
+enum class OptimizerDimension : std::int16_t { None, Length, Spacing };
+// Its column of the element table, while the optimizer runs.
+inline engine::DesignColumn tableColumn(OptimizerDimension dimension) {
+  return dimension == OptimizerDimension::Spacing ? engine::DesignColumn::spacing : engine::DesignColumn::length;
+}
 
 // The search's step sizes: coarse until it has passed the best point, then fine.
 enum class SearchSteps : std::int16_t { Coarse, Fine };
@@ -80,7 +79,7 @@ enum class SearchSteps : std::int16_t { Coarse, Fine };
 struct OptimizerState {
   OptimizerGoal goal = OptimizerGoal::None;
   OptimizerDimension dimension = OptimizerDimension::None;
-  std::int16_t row = 0;        // elementTable row of the chosen element
+  std::int16_t element = 0;    // the chosen element, 1 the reflector
   std::string goalText;
   std::string dimensionText;
   std::string title;
@@ -112,7 +111,7 @@ struct FileState {
   std::vector<std::string> fileList;  // 12-character entries, every design file listed
   // The design as last loaded or saved; nothing before the first. A design
   // that differs from it is rescued when the session is ended from outside.
-  std::optional<engine::AntennaDesign> keptDesign;
+  std::optional<engine::DesignTable> keptDesign;
 };
 
 // The Smith chart's reference resistance.
@@ -132,7 +131,7 @@ struct ChartState {
 struct ProgramState {
   ui::ScreenColors colors;
   ui::CharSets chars;
-  engine::AntennaDesign design;
+  engine::DesignTable design;
   EntryState entry;
   engine::ElementGeometry geometry;
   FrequencyState frequency;

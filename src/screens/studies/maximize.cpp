@@ -63,7 +63,7 @@ state::FlowPoint runCycles(state::Session& s) {
   auto& o = st.optimizer;
   for (;;) {
     st.sweep.pointCount = 3;
-    engine::convertDesign(st.design, st.geometry);
+    st.design.toGeometry(st.geometry);
     analyseCycle(s);
     o.hasRun = true;
     const engine::VswrReference ref = engine::evaluateVswr(st.results.table, 3, 2);
@@ -129,7 +129,8 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
     return state::FlowPoint::VswrFrequencies;
   }
 
-  o.row = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::Length ? element + 1 : element + 2);
+  // The spacings' menu starts at the driven element.
+  o.element = static_cast<std::int16_t>(o.dimension == state::OptimizerDimension::Length ? element : element + 1);
   o.title = optimizerTitle(elements.at(element - 1), o.dimensionText, o.goalText);
   drawOptimizerHeadings(screen, st.colors, o.title, st.design.lengthUnitLabel);
   o.cycle = 1;
@@ -141,8 +142,8 @@ state::FlowPoint runMaximizeMethodMenu(state::Session& s) {
     // A trial the engine cannot analyse is no design of the user's: from the
     // second cycle on the table holds a trial, so the starting text goes back.
     if (o.cycle >= 2) {
-      st.design.cell(state::tableColumn(o.dimension), o.row) = o.startText;
-      engine::convertDesign(st.design, st.geometry);
+      st.design.text(o.element, state::tableColumn(o.dimension)) = o.startText;
+      st.design.toGeometry(st.geometry);
     }
     // The error handler resumes at the main menu, which must not find the
     // optimizer still running and go on with its analyses.

@@ -102,7 +102,7 @@ class Search {
       : screen_(s.io.screen),
         st_(s.state),
         o_(s.state.optimizer),
-        entry_(s.state.design.cell(state::tableColumn(o_.dimension), o_.row)) {}
+        entry_(s.state.design.text(o_.element, state::tableColumn(o_.dimension))) {}
 
   SearchDecision decide() {
     const engine::AnalysisResult& maximizing = st_.results.table.row(2);
