@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/design.h"
+#include "engine/geometry.h"
 
 namespace lobecad::engine {
 
