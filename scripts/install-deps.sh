@@ -9,7 +9,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcairo2-dev
-          libnlopt-cxx-dev zlib1g-dev
+          libnlopt-cxx-dev zlib1g-dev libtomlplusplus-dev
           # terminal descriptions of the graphics terminals (kitty, foot, mlterm, ...), so that
           # their TERM is known here, also over ssh
           ncurses-term kitty-terminfo)

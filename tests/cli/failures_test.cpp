@@ -102,8 +102,8 @@ TEST_F(Failures, EachFailureIsOneLineAndItsExitCode) {
       {"step that overflows", {"sweep", "IN.INP", "--start", "1e308", "--step", "1e308", "--points", "3"}, goodDesign, 1,
        "lobecad: --step: point 2 overflows: 1e+308 + 1 x 1e+308 MHz is past every number"},
       {"no subcommand", {"--frequency", "14"}, "", 1,
-       "lobecad: usage: name a subcommand: new, analyse, sweep, chart, plot, report, pattern, export, import, compare, "
-       "stack, optimize, tolerance, completion; see lobecad --help"},
+       "lobecad: usage: name a subcommand: new, analyse, sweep, chart, plot, report, pattern, export, import, convert, "
+       "cut, compare, stack, optimize, tolerance, completion; see lobecad --help"},
       {"unknown subcommand", {"analyse2", "IN.INP"}, "", 1,
        "lobecad: usage: unknown subcommand \"analyse2\" (did you mean analyse?); see lobecad --help"},
       {"unknown option", {"sweep", "IN.INP", "--start", "14", "--step", "1", "--centr", "14"}, goodDesign, 1,

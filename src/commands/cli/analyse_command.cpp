@@ -24,6 +24,7 @@ namespace {
 
 struct AnalyseOptions : FrequencyStudyOptions {
   double z0 = 50;
+  bool z0Given = false;
 };
 
 struct ElementCurrent {
@@ -146,13 +147,15 @@ std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, c
 
 void run(const AnalyseOptions& o, Streams& streams) {
   const LoadedDesign d = loadFrequencyStudy(o, streams.in);
+  // A beam file names its line; --z0 says otherwise.
+  const double z0 = !o.z0Given && d.beam ? d.beam->feed.impedanceOhm : o.z0;
   const int n = d.design.elementCount;
   const std::string where = whereAt(d, o.frequency);
   const engine::Analysis analysis =
       guardNumeric(where, [&] { return engine::analyseModel(o.model, d.geometry, n, o.frequency); });
   const engine::AnalysisResult row = guardNumeric(where, [&] { return engine::resultRow(analysis, o.frequency); });
   const engine::LineMatch match =
-      lineMatch(row.feedResistance, row.feedReactance, o.z0);
+      lineMatch(row.feedResistance, row.feedReactance, z0);
   std::optional<engine::GroundFigures> ground;
   if (o.model.ground.overGround()) {
     ground = guardNumeric(where, [&] { return engine::groundFigures(o.model, d.geometry, n, o.frequency); });
@@ -167,9 +170,9 @@ void run(const AnalyseOptions& o, Streams& streams) {
     currents.push_back(c);
   }
   writeTable(o.output,
-             {[&] { return textForm(d, o.model, row, match, o.z0, currents, ground); },
-              [&] { return csvForm(o.model, row, match, o.z0, currents, ground); },
-              [&] { return jsonForm(d, o.model, row, match, o.z0, currents, ground); }},
+             {[&] { return textForm(d, o.model, row, match, z0, currents, ground); },
+              [&] { return csvForm(o.model, row, match, z0, currents, ground); },
+              [&] { return jsonForm(d, o.model, row, match, z0, currents, ground); }},
              streams.out);
 }
 
@@ -180,7 +183,7 @@ void addAnalyseCommand(CLI::App& program, CommandAction& chosen) {
       program, chosen, "analyse",
       "The design at one frequency: gain, F/B, feed impedance, VSWR and return loss, element currents", run);
   addDesignAndFrequency(command, options)->required();
-  addLineImpedanceOption(command, options.z0);
+  addLineImpedanceOption(command, options.z0)->each([&given = options.z0Given](const std::string&) { given = true; });
   addModelOptions(command, options.model);
   addFormatOption(command, options.output.format);
   addOutputOptions(command, options.output.target, "the table");

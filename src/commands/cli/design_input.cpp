@@ -9,7 +9,9 @@
 #include "cli/command_error.h"
 #include "cli/design_checks.h"
 #include "core/runtime_error.h"
+#include "formats/beam_design.h"
 #include "formats/design_file.h"
+#include "formats/yagi_file.h"
 #include "platform/file_system.h"
 #include "platform/host_file.h"
 
@@ -77,6 +79,25 @@ std::string readStream(std::istream& in, const std::string& where, const std::st
   return bytes;
 }
 
+bool endsWith(const std::string& path, std::string_view ending) {
+  if (path.size() < ending.size()) return false;
+  return std::equal(ending.begin(), ending.end(), path.end() - static_cast<std::ptrdiff_t>(ending.size()),
+                    [](char wanted, char c) { return std::tolower(static_cast<unsigned char>(c)) == wanted; });
+}
+
+LoadedDesign loadYagi(LoadedDesign loaded, const std::string& bytes) {
+  try {
+    loaded.beam = formats::readYagiFile(bytes);
+  } catch (const formats::YagiFileError& e) {
+    refuse(e.line() > 0 ? loaded.where + ":" + std::to_string(e.line()) : loaded.where,
+           (e.key().empty() ? "" : e.key() + ": ") + e.message(), 0);
+  }
+  loaded.design = formats::designFromBeam(*loaded.beam);
+  loaded.geometry = engine::beamGeometry(*loaded.beam);
+  checkDesignGeometry(loaded);
+  return loaded;
+}
+
 std::string upperName(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -95,6 +116,7 @@ LoadedDesign loadDesign(const std::string& path, std::istream& standardInput) {
   loaded.where = fromInput ? "standard input" : path;
   if (!fromInput) loaded.fileName = upperName(path);
   const std::string bytes = readInput(path, standardInput, "a design file");
+  if (isYagiInput(path, bytes)) return loadYagi(std::move(loaded), bytes);
 
   try {
     formats::readDesignFile(bytes, loaded.design);
@@ -111,10 +133,22 @@ LoadedDesign loadDesign(const std::string& path, std::istream& standardInput) {
   return loaded;
 }
 
+bool isYagiInput(const std::string& path, std::string_view bytes) {
+  if (path != "-" && endsWith(path, ".yagi")) return true;
+  if (path != "-" && endsWith(path, ".inp")) return false;
+  return formats::looksLikeYagiFile(bytes);
+}
+
+engine::BeamDescription designBeam(const LoadedDesign& design) {
+  if (design.beam) return *design.beam;
+  const std::string name = design.fileName.empty() ? std::string() : std::filesystem::path(design.where).stem().string();
+  return formats::beamFromDesign(design.design, name);
+}
+
 void addDesignArgument(CLI::App& command, std::string& path) {
-  command.add_option("design", path, "The design file (.INP), or - for standard input")
+  command.add_option("design", path, "The design file (.INP or .yagi), or - for standard input")
       ->required()
-      ->type_name("DESIGN.INP");
+      ->type_name("DESIGN");
 }
 
 }  // namespace lobecad::cli

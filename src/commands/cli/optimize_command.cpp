@@ -77,6 +77,10 @@ void run(const OptimizeOptions& o, Streams& streams) {
   checkModelOptions(o.model);
   if (o.segments != 0 && !o.verify) usage("--segments goes with --verify");
   if (o.output.target.toStandardOutput()) usage("-o wants a file: standard output carries the table");
+  const std::string& out = o.output.target.path;
+  if (out.size() >= 5 && std::equal(out.end() - 5, out.end(), ".yagi", [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+    usage("-o " + out + ": optimize writes a .INP design, its elements uniform at their electrical lengths; "
+          "lobecad convert makes a .yagi file of it");
   checkOutputTarget(o.output.target);
   const BandRange band = parseBandRange(o.band, where);
   const LoadedDesign loaded = loadDesign(o.design, streams.in);

@@ -1,5 +1,6 @@
 #include "cli/study_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -105,9 +106,15 @@ std::string whereAt(const LoadedDesign& d, double frequency, const std::string& 
 
 std::string designTitle(const LoadedDesign& d) {
   // The file's name and the design's words are shown, never sent to the terminal as they are.
-  return printableText(d.where) + ": " + std::to_string(d.design.elementCount) + " element Yagi, lengths in " +
-         printableText(unitText(d.design.lengthUnitLabel)) + ", diameters in " +
-         printableText(unitText(d.design.diameterUnitLabel));
+  const std::string lengths = d.beam ? "electrical lengths in " : "lengths in ";
+  std::string title = printableText(d.where) + ": " + std::to_string(d.design.elementCount) + " element Yagi, " +
+                      lengths + printableText(unitText(d.design.lengthUnitLabel)) + ", diameters in " +
+                      printableText(unitText(d.design.diameterUnitLabel));
+  // A .yagi file's beam is analysed as uniform elements without the boom: the
+  // title says so wherever a figure of it is shown.
+  if (d.beam && std::any_of(d.beam->elements.begin(), d.beam->elements.end(), engine::tapered))
+    title += ", tapered elements as their uniform equivalents";
+  return title;
 }
 
 Json designJson(const LoadedDesign& d) {
@@ -117,6 +124,12 @@ Json designJson(const LoadedDesign& d) {
   design["unit_code"] = d.design.unitCode;
   design["length_unit"] = unitText(d.design.lengthUnitLabel);
   design["diameter_unit"] = unitText(d.design.diameterUnitLabel);
+  if (d.beam) {
+    design["name"] = d.beam->name;
+    design["electrical_lengths"] = true;
+    design["tapered_as_uniform"] =
+        std::any_of(d.beam->elements.begin(), d.beam->elements.end(), engine::tapered);
+  }
   return design;
 }
 

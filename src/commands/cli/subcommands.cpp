@@ -3,6 +3,8 @@
 #include "cli/analyse_command.h"
 #include "cli/compare_command.h"
 #include "cli/completion_command.h"
+#include "cli/convert_command.h"
+#include "cli/cut_command.h"
 #include "cli/export_command.h"
 #include "cli/import_command.h"
 #include "cli/new_command.h"
@@ -28,6 +30,8 @@ const std::vector<AddCommand>& allCommands() {
       addPatternCommand,
       addExportCommand,
       addImportCommand,
+      addConvertCommand,
+      addCutCommand,
       addCompareCommand,
       addStackCommand,
       addOptimizeCommand,

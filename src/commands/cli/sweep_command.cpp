@@ -17,8 +17,13 @@ struct SweepCommandOptions {
   OutputOptions output;
 };
 
-std::string textForm(const SweepStudy& study, const engine::ModelOptions& model) {
+std::string textForm(const LoadedDesign& d, const SweepStudy& study, const engine::ModelOptions& model) {
   TextColumns page;
+  // A beam file's figures are those of its electrical lengths, and the table says so.
+  if (d.beam) {
+    page.at(1, designTitle(d));
+    page.endLine();
+  }
   // The induced-EMF table is the sweep screen's, line for line.
   if (model.model != engine::AnalysisModel::Emf) {
     page.at(1, "Model: " + modelDescription(model));
@@ -67,7 +72,7 @@ void run(const SweepCommandOptions& o, Streams& streams) {
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const SweepStudy study = runSweepStudy(d, o.sweep);
   writeTable(o.output,
-             {[&] { return textForm(study, o.sweep.model); }, [&] { return csvForm(study, o.sweep.model); },
+             {[&] { return textForm(d, study, o.sweep.model); }, [&] { return csvForm(study, o.sweep.model); },
               [&] {
                 Json document = jsonDocument("sweep");
                 document["design"] = designJson(d);

@@ -125,7 +125,8 @@ void matchToCentre(const LoadedDesign& d, SweepStudy& study) {
 SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   checkModelOptions(o.model);
   SweepStudy study;
-  study.z0 = o.z0;
+  // A beam file names its line; --z0 says otherwise.
+  study.z0 = !o.z0Given && d.beam ? d.beam->feed.impedanceOhm : o.z0;
   study.model = o.model.model;
   if (o.model.ground.overGround()) study.ground = groundTitle(o.model);
   const std::vector<double> frequencies = engine::sweepFrequencies(o.start, o.step, o.points);
@@ -137,7 +138,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   for (const engine::AnalysisResult& row : study.rows) {
     const std::string where = whereAt(d, row.frequency, "VSWR");
     study.line.push_back(
-        guardNumeric(where, [&] { return lineMatch(row.feedResistance, row.feedReactance, o.z0); }));
+        guardNumeric(where, [&] { return lineMatch(row.feedResistance, row.feedReactance, study.z0); }));
   }
   return study;
 }

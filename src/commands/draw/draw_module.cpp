@@ -9,6 +9,7 @@ extern "C" __attribute__((visibility("default"))) const lobecad::draw::DrawModul
     m.polarPatternPage = &draw::polarPatternPage;
     m.groundPatternPage = &draw::groundPatternPage;
     m.toleranceHistogramPage = &draw::toleranceHistogramPage;
+    m.cutSheetPage = &draw::cutSheetPage;
     m.textPages = &draw::textPages;
     m.renderPicture = &draw::renderPicture;
     m.renderPixels = &draw::renderPixels;

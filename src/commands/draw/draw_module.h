@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/cut_sheet.h"
 #include "draw/frequency_plot.h"
 #include "draw/ground_pattern.h"
 #include "draw/paper.h"
@@ -21,7 +22,7 @@
 namespace lobecad::draw {
 
 // Changed whenever the table or a type it passes changes.
-inline constexpr int drawModuleVersion = 3;
+inline constexpr int drawModuleVersion = 4;
 
 struct DrawModule {
   int version = drawModuleVersion;
@@ -30,6 +31,7 @@ struct DrawModule {
   Page (*polarPatternPage)(const PolarPatternData&) = nullptr;
   Page (*groundPatternPage)(const GroundPatternData&) = nullptr;
   Page (*toleranceHistogramPage)(const ToleranceHistogramData&) = nullptr;
+  Page (*cutSheetPage)(const CutSheetData&) = nullptr;
   std::vector<Page> (*textPages)(const std::vector<std::string>&, const std::string&) = nullptr;
   std::string (*renderPicture)(PictureFormat, const std::vector<Page>&) = nullptr;
   RgbaPixels (*renderPixels)(const Page&, int, int, const std::function<void(cairo_t*)>&) = nullptr;

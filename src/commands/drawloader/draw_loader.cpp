@@ -71,6 +71,8 @@ Page toleranceHistogramPage(const ToleranceHistogramData& data) {
   return openModule().toleranceHistogramPage(data);
 }
 
+Page cutSheetPage(const CutSheetData& data) { return openModule().cutSheetPage(data); }
+
 std::vector<Page> textPages(const std::vector<std::string>& lines, const std::string& footer) {
   return openModule().textPages(lines, footer);
 }
