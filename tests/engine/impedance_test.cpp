@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "engine/analysis.h"
 #include "engine/engine_sites.h"
+#include "engine/impedance_matrix.h"
 #include "engine/mutual_impedance.h"
+#include "engine/radiation_results.h"
 #include "engine/self_impedance.h"
 #include "engine/sine_cosine_integrals.h"
 #include "engine_test_support.h"
@@ -53,6 +57,48 @@ TEST(MutualImpedance, IsIntegratedAlongTheFirstElement) {
   const Complex ji = mutualImpedance(shorter, longer, d, k);
   EXPECT_NE(ij.re, ji.re);
   EXPECT_NEAR(ij.re, ji.re, 0.05 * std::fabs(ij.re));
+}
+
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// Equal gaps share one cosine and sine in the matrix fill: every entry must
+// still be the pair's own impedance to the last bit, whether the gap repeats
+// along a diagonal, equals an element's position, or is new.
+TEST(ImpedanceMatrix, EveryEntryIsThePairsOwnWhereGapsRepeat) {
+  struct Case {
+    const char* name;
+    double firstPosition, spacing;
+  };
+  for (const Case c : {Case{"from 0, spacing exact in binary", 0, 2.5},
+                       Case{"from 0, spacing 0.22 wavelength", 0, 0.22 * referenceWavelength},
+                       Case{"from -3 m", -3, 2.5}, Case{"positions falling", 40, -2.5}}) {
+    constexpr int n = 12;
+    ElementGeometry g;
+    for (int e = 1; e <= n; ++e) {
+      g.halfLength[e] = (0.25 - 0.002 * e) * referenceWavelength;
+      g.radius[e] = 0.0127;
+      g.position[e] = c.firstPosition + c.spacing * (e - 1);
+    }
+    const ElementPhases phases = elementPhases(g, n, k);
+    PairTable pairs;
+    fillPairTable(g, n, pairs);
+    ImpedanceMatrix direct;
+    ImpedanceMatrix fromTable;
+    fillImpedanceMatrix(g, n, k, phases, direct);
+    fillImpedanceMatrix(g, n, k, phases, pairs, positionPhases(g, n, k), fromTable);
+    const PackedRows rows(n);
+    for (int i = 1; i <= n; ++i) {
+      for (int j = i; j <= n; ++j) {
+        const Complex z = i == j ? selfImpedance(g.halfLength[i], g.radius[i], k)
+                                 : mutualImpedance(g.halfLength[i], g.halfLength[j], g.position[j] - g.position[i], k);
+        const int at = rows.at(i, j);
+        EXPECT_TRUE(sameBits(direct.zReal[at], z.re) && sameBits(direct.zImag[at], z.im))
+            << c.name << ": (" << i << ", " << j << ")";
+        EXPECT_TRUE(sameBits(fromTable.zReal[at], z.re) && sameBits(fromTable.zImag[at], z.im))
+            << c.name << ": (" << i << ", " << j << ") from the table";
+      }
+    }
+  }
 }
 
 TEST(SineCosineIntegrals, BranchesMeetAtOne) {

@@ -21,9 +21,10 @@ Analysis analyseDesign(const ElementGeometry& geometry, int elementCount, double
   const double k = waveNumber(frequencyMhz);
   const ElementPhases phases = elementPhases(geometry, n, k);
 
+  const PositionPhases positions = positionPhases(geometry, n, k);
   ImpedanceMatrix matrix(ImpedanceMatrix::Uninitialised{});
-  fillImpedanceMatrix(geometry, n, k, phases, matrix);
-  return solveMatrix(matrix, n, phases, positionPhases(geometry, n, k));
+  fillImpedanceMatrix(geometry, n, k, phases, positions, matrix);
+  return solveMatrix(matrix, n, phases, positions);
 }
 
 Analysis solveMatrix(ImpedanceMatrix& matrix, int elementCount, const ElementPhases& phases,

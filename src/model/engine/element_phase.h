@@ -1,7 +1,11 @@
 #pragma once
 // The sines and cosines of k*h that the self and mutual impedances and the
-// element factor all need, computed once per element and analysis.
+// element factor all need, and those of k*x that the far field needs,
+// computed once per element and analysis.
+#include <array>
 #include <cmath>
+
+#include "engine/geometry.h"
 
 namespace lobecad::engine {
 
@@ -20,5 +24,12 @@ inline ElementPhase elementPhase(double halfLength, double k) {
   p.sinHalfKh = std::sin(p.kh / 2);
   return p;
 }
+
+// cos(k*x) and sin(k*x) of each element's position, the phases of its far field.
+struct PositionPhase {
+  double cosKx = 0;
+  double sinKx = 0;
+};
+using PositionPhases = std::array<PositionPhase, maxElements + 1>;
 
 }  // namespace lobecad::engine

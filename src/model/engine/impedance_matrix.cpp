@@ -1,7 +1,12 @@
 #include "engine/impedance_matrix.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/mutual_impedance.h"
 #include "engine/numeric.h"
+#include "engine/radiation_results.h"
 #include "engine/self_impedance.h"
 
 namespace lobecad::engine {
@@ -33,23 +38,96 @@ void fillSelfImpedances(const ElementGeometry& geometry, int n, double k, const 
 
 }  // namespace
 
+namespace {
+
+// The centre waves, cos(k*d) and sin(k*d) of each pair's gap d: equally
+// spaced elements give many pairs the same gap to the last bit (all pairs
+// the same number of steps apart can), and the gap of pair (1, j) is the
+// position of j when element 1 stands at 0. A gap seen before takes the
+// cosine and sine over: the bits the C library would give again, at no call.
+// Open addressing on the argument's bits; one analysis has at most 190 gaps
+// and 20 positions.
+class CentreWaves {
+ public:
+  struct Wave {
+    double cos;
+    double sin;
+  };
+
+  [[gnu::always_inline]] Wave of(double kr) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(kr);
+    unsigned slot = firstSlot(bits);
+    // Key 0 (kr = +0) marks a free slot; +0 is then computed each time.
+    while (keys_[slot] != 0) {
+      if (keys_[slot] == bits) return waves_[slot];
+      slot = (slot + 1) % slotCount;
+    }
+    const Wave w{std::cos(kr), std::sin(kr)};
+    if (bits != 0 && filled_ < maxFilled) {
+      keys_[slot] = bits;
+      waves_[slot] = w;
+      ++filled_;
+    }
+    return w;
+  }
+
+  void add(double kr, const PositionPhase& phase) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(kr);
+    if (bits == 0 || filled_ >= maxFilled) return;
+    unsigned slot = firstSlot(bits);
+    while (keys_[slot] != 0) {
+      if (keys_[slot] == bits) return;
+      slot = (slot + 1) % slotCount;
+    }
+    keys_[slot] = bits;
+    waves_[slot] = {phase.cosKx, phase.sinKx};
+    ++filled_;
+  }
+
+ private:
+  static constexpr unsigned slotCount = 512;
+  static constexpr int maxFilled = slotCount / 2;
+
+  // The high bits of a Fibonacci hash: the low bits of nearby gaps differ most.
+  static unsigned firstSlot(std::uint64_t bits) {
+    return static_cast<unsigned>((bits * 0x9E3779B97F4A7C15ULL) >> 55);
+  }
+
+  std::uint64_t keys_[slotCount]{};
+  Wave waves_[slotCount];
+  int filled_ = 0;
+};
+
+// A row's waves.
+[[gnu::always_inline]] inline void rowWaves(const PairDistances& distances, double k, CentreWaves& centres,
+                                            PairWaves& w) {
+  tipWaves(distances, k, w);
+  const CentreWaves::Wave centre = centres.of(k * distances.centre);
+  w.cosKr[4] = centre.cos;
+  w.sinKr[4] = centre.sin;
+}
+
+}  // namespace
+
 // A row's waves come first and its impedances after them: the sines and
 // cosines are calls, across which nothing stays in a register, and the
 // formulas then overlap their divisions with no call between them. The
 // pairs' distances are worked out as each row comes: no table for one
 // frequency.
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
-                         const ElementPhases& phases, ImpedanceMatrix& matrix) {
+                         const ElementPhases& phases, const PositionPhases& positions, ImpedanceMatrix& matrix) {
   const int n = elementCount;
   const PackedRows rows(n);
   fillSelfImpedances(geometry, n, k, phases, rows, matrix);
+  CentreWaves centres;
+  for (int e = 1; e <= n; ++e) centres.add(k * geometry.position[e], positions[e]);
   PairDistances distances[maxElements + 1];
   PairWaves waves[maxElements + 1];
   for (int i = 1; i <= n; ++i) {
     const double h1 = geometry.halfLength[i];
     for (int j = i + 1; j <= n; ++j) {
       distances[j] = pairDistances(geometry, i, j);
-      waves[j] = pairWaves(distances[j], k);
+      rowWaves(distances[j], k, centres, waves[j]);
     }
     for (int j = i + 1; j <= n; ++j) {
       const Complex z = mutualImpedance(distances[j], waves[j], h1, phases[i], phases[j]);
@@ -61,14 +139,22 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
 }
 
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
-                         const ElementPhases& phases, const PairTable& pairs, ImpedanceMatrix& matrix) {
+                         const ElementPhases& phases, ImpedanceMatrix& matrix) {
+  fillImpedanceMatrix(geometry, elementCount, k, phases, positionPhases(geometry, elementCount, k), matrix);
+}
+
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
+                         const ElementPhases& phases, const PairTable& pairs, const PositionPhases& positions,
+                         ImpedanceMatrix& matrix) {
   const int n = elementCount;
   const PackedRows rows(n);
   fillSelfImpedances(geometry, n, k, phases, rows, matrix);
+  CentreWaves centres;
+  for (int e = 1; e <= n; ++e) centres.add(k * geometry.position[e], positions[e]);
   PairWaves waves[maxElements + 1];
   for (int i = 1; i <= n; ++i) {
     const double h1 = geometry.halfLength[i];
-    for (int j = i + 1; j <= n; ++j) waves[j] = pairWaves(pairs[rows.at(i, j)], k);
+    for (int j = i + 1; j <= n; ++j) rowWaves(pairs[rows.at(i, j)], k, centres, waves[j]);
     for (int j = i + 1; j <= n; ++j) {
       const int index = rows.at(i, j);
       const Complex z = mutualImpedance(pairs[index], waves[j], h1, phases[i], phases[j]);

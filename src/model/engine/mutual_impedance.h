@@ -72,11 +72,11 @@ struct PairWaves {
   return r;
 }
 
-[[gnu::always_inline]] inline PairWaves pairWaves(const PairDistances& distances, double k) {
-  const double kr[PairDistances::count] = {k * distances.nearTip, k * distances.farTip,
-                                           k * distances.centreFromHalf, k * distances.tipFromCentre,
-                                           k * distances.centre};
-  PairWaves w;
+// The first four waves, those of the distances that involve a tip or the
+// half-way point; the centre's is the caller's (it may have it already).
+[[gnu::always_inline]] inline void tipWaves(const PairDistances& distances, double k, PairWaves& w) {
+  const double kr[4] = {k * distances.nearTip, k * distances.farTip, k * distances.centreFromHalf,
+                        k * distances.tipFromCentre};
   w.cosKr[0] = std::cos(kr[0]);
   w.sinKr[0] = std::sin(kr[0]);
   w.cosKr[1] = std::cos(kr[1]);
@@ -85,8 +85,14 @@ struct PairWaves {
   w.sinKr[2] = std::sin(kr[2]);
   w.cosKr[3] = std::cos(kr[3]);
   w.sinKr[3] = std::sin(kr[3]);
-  w.cosKr[4] = std::cos(kr[4]);
-  w.sinKr[4] = std::sin(kr[4]);
+}
+
+[[gnu::always_inline]] inline PairWaves pairWaves(const PairDistances& distances, double k) {
+  PairWaves w;
+  tipWaves(distances, k, w);
+  const double kr = k * distances.centre;
+  w.cosKr[4] = std::cos(kr);
+  w.sinKr[4] = std::sin(kr);
   return w;
 }
 

@@ -17,13 +17,6 @@ struct RadiationResults {
   double frontToBackDb = 0;
 };
 
-// cos(k*x) and sin(k*x) of each element's position, the phases of its far field.
-struct PositionPhase {
-  double cosKx = 0;
-  double sinKx = 0;
-};
-using PositionPhases = std::array<PositionPhase, maxElements + 1>;
-
 PositionPhase positionPhase(double position, double k);
 PositionPhases positionPhases(const ElementGeometry& geometry, int elementCount, double k);
 

@@ -31,9 +31,10 @@ std::int64_t sweepWork(int elementCount, int pointCount) {
 Analysis analyseWithPairs(const ElementGeometry& geometry, int n, const PairTable& pairs, double frequencyMhz) {
   const double k = waveNumber(frequencyMhz);
   const ElementPhases phases = elementPhases(geometry, n, k);
+  const PositionPhases positions = positionPhases(geometry, n, k);
   ImpedanceMatrix matrix(ImpedanceMatrix::Uninitialised{});
-  fillImpedanceMatrix(geometry, n, k, phases, pairs, matrix);
-  return solveMatrix(matrix, n, phases, positionPhases(geometry, n, k));
+  fillImpedanceMatrix(geometry, n, k, phases, pairs, positions, matrix);
+  return solveMatrix(matrix, n, phases, positions);
 }
 
 }  // namespace
