@@ -135,6 +135,7 @@ TEST_F(ToleranceCommand, RefusesBadOptionsWithOneLineAndExitCodeOne) {
       {{design, "--band", "144:146", "--model", "emf", "--basis", "3"}, "--basis"},
       {{design, "--band", "144:146", "--picture", file("h.txt")}, "a picture is written as .svg, .png or .pdf"},
       {{design, "--band", "144:146", "--picture", "-"}, "--picture: the picture needs a file"},
+      {{design, "--band", "144:146", "--format", "csv", "-o", file("t.json")}, "--format: csv does not match"},
   };
   for (const Case& c : cases) {
     const CommandRun r = runTolerance(c.args);
@@ -176,6 +177,12 @@ TEST_F(ToleranceCommand, JsonHoldsPercentilesSensitivitiesAndEveryBuild) {
   }
   ASSERT_EQ(j["builds"].size(), 40u);
   EXPECT_EQ(j["builds"][39]["run"], 39);
+}
+
+TEST_F(ToleranceCommand, TheOutputFilesExtensionChoosesTheForm) {
+  const CommandRun r = quick({"-o", file("t.json")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(testsupport::fileBytes(file("t.json")))["command"], "tolerance");
 }
 
 TEST_F(ToleranceCommand, CsvHasOneHeaderAndARowPerFigure) {

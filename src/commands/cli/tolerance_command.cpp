@@ -279,6 +279,8 @@ std::vector<draw::Page> histogramPages(const Report& r) {
 
 void run(const ToleranceOptions& o, Streams& streams) {
   checkOutputTarget(o.output.target);
+  // A --format that contradicts -o's extension is refused before the builds run.
+  tableFormat(o.output);
   PictureOptions picture;
   picture.target = {o.picture, o.output.target.force};
   if (!o.picture.empty()) {
@@ -323,13 +325,8 @@ void run(const ToleranceOptions& o, Streams& streams) {
 
   Report r{loaded, o, band, settings, std::move(outcome), {}};
   r.summary = summarize(r.outcome);
-  std::string table;
-  switch (o.output.format) {
-    case TableFormat::text: table = textForm(r); break;
-    case TableFormat::csv: table = csvForm(r); break;
-    case TableFormat::json: table = jsonForm(r); break;
-  }
-  writeOutput(o.output.target, table, streams.out);
+  writeTable(o.output, {[&] { return textForm(r); }, [&] { return csvForm(r); }, [&] { return jsonForm(r); }},
+             streams.out);
   if (!o.picture.empty()) deliverPicture(picture, histogramPages(r), streams);
   if (r.outcome.stopped) {
     streams.out.flush();
