@@ -120,8 +120,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-44s %7.2f ms %9.0f ms %10.0f\n", "lobecad sweep, 20 points of 20EL2M.INP",
                   at("lobecadSweep/20") * 1e3, at("nec2cSweep") * 1e3, at("nec2cSweep") / at("lobecadSweep/20"));
     if (at("lobecadSweep/1000") > 0 && at("nec2cSweep") > 0)
-      std::printf("%-44s %7.2f ms %9.0f ms %10.0f  (nec2c's 20 points times 50)\n",
-                  "lobecad sweep, 1,000 points", at("lobecadSweep/1000") * 1e3, at("nec2cSweep") * 50e3,
+      std::printf("%-44s %7.2f ms %9.0f ms %10.0f  (nec2c's 20 points times 50)\n", "lobecad sweep, 1,000 points",
+                  at("lobecadSweep/1000") * 1e3, at("nec2cSweep") * 50e3,
                   at("nec2cSweep") * 50 / at("lobecadSweep/1000"));
   }
 

@@ -117,16 +117,18 @@ BENCHMARK(nec2cSweep)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-  return lobecad::bench::runWithRatios(argc, argv, {
-      {"one analysis, 3 elements", "analysis/3", "nec2cAnalysis/3"},
-      {"one analysis, 10 elements", "analysis/10", "nec2cAnalysis/10"},
-      {"one analysis, 20 elements", "analysis/20", "nec2cAnalysis/20"},
-      {"20 points, 20 elements, point by point", "sweepOfTwentyPoints", "nec2cSweep/20"},
-      {"analyseSweep 20 points, 3 elements, one thread", "sweepSequential/3", "nec2cSweep/3"},
-      {"analyseSweep 20 points, 10 elements, one thread", "sweepSequential/10", "nec2cSweep/10"},
-      {"analyseSweep 20 points, 20 elements, one thread", "sweepSequential/20", "nec2cSweep/20"},
-      {"analyseSweep 20 points, 3 elements, all threads", "sweepThreaded/3", "nec2cSweep/3"},
-      {"analyseSweep 20 points, 10 elements, all threads", "sweepThreaded/10", "nec2cSweep/10"},
-      {"analyseSweep 20 points, 20 elements, all threads", "sweepThreaded/20", "nec2cSweep/20"},
-  });
+  return lobecad::bench::runWithRatios(
+      argc, argv,
+      {
+          {"one analysis, 3 elements", "analysis/3", "nec2cAnalysis/3"},
+          {"one analysis, 10 elements", "analysis/10", "nec2cAnalysis/10"},
+          {"one analysis, 20 elements", "analysis/20", "nec2cAnalysis/20"},
+          {"20 points, 20 elements, point by point", "sweepOfTwentyPoints", "nec2cSweep/20"},
+          {"analyseSweep 20 points, 3 elements, one thread", "sweepSequential/3", "nec2cSweep/3"},
+          {"analyseSweep 20 points, 10 elements, one thread", "sweepSequential/10", "nec2cSweep/10"},
+          {"analyseSweep 20 points, 20 elements, one thread", "sweepSequential/20", "nec2cSweep/20"},
+          {"analyseSweep 20 points, 3 elements, all threads", "sweepThreaded/3", "nec2cSweep/3"},
+          {"analyseSweep 20 points, 10 elements, all threads", "sweepThreaded/10", "nec2cSweep/10"},
+          {"analyseSweep 20 points, 20 elements, all threads", "sweepThreaded/20", "nec2cSweep/20"},
+      });
 }

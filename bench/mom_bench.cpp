@@ -125,15 +125,17 @@ BENCHMARK(momOptimizerContext)->ArgName("everyElement")->Arg(0)->Arg(1)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-  return lobecad::bench::runWithRatios(argc, argv, {
-      {"mom: one analysis, 3 elements", "momAnalysis/3", "nec2cAnalysis/3"},
-      {"mom: one analysis, 10 elements", "momAnalysis/10", "nec2cAnalysis/10"},
-      {"mom: one analysis, 20 elements", "momAnalysis/20", "nec2cAnalysis/20"},
-      {"mom: 20 points, 3 elements, one thread", "momSweepSequential/3", "nec2cSweep/3"},
-      {"mom: 20 points, 10 elements, one thread", "momSweepSequential/10", "nec2cSweep/10"},
-      {"mom: 20 points, 20 elements, one thread", "momSweepSequential/20", "nec2cSweep/20"},
-      {"mom: 20 points, 3 elements, all threads", "momSweepThreaded/3", "nec2cSweep/3"},
-      {"mom: 20 points, 10 elements, all threads", "momSweepThreaded/10", "nec2cSweep/10"},
-      {"mom: 20 points, 20 elements, all threads", "momSweepThreaded/20", "nec2cSweep/20"},
-  });
+  return lobecad::bench::runWithRatios(
+      argc, argv,
+      {
+          {"mom: one analysis, 3 elements", "momAnalysis/3", "nec2cAnalysis/3"},
+          {"mom: one analysis, 10 elements", "momAnalysis/10", "nec2cAnalysis/10"},
+          {"mom: one analysis, 20 elements", "momAnalysis/20", "nec2cAnalysis/20"},
+          {"mom: 20 points, 3 elements, one thread", "momSweepSequential/3", "nec2cSweep/3"},
+          {"mom: 20 points, 10 elements, one thread", "momSweepSequential/10", "nec2cSweep/10"},
+          {"mom: 20 points, 20 elements, one thread", "momSweepSequential/20", "nec2cSweep/20"},
+          {"mom: 20 points, 3 elements, all threads", "momSweepThreaded/3", "nec2cSweep/3"},
+          {"mom: 20 points, 10 elements, all threads", "momSweepThreaded/10", "nec2cSweep/10"},
+          {"mom: 20 points, 20 elements, all threads", "momSweepThreaded/20", "nec2cSweep/20"},
+      });
 }

@@ -44,8 +44,7 @@ void run(benchmark::State& state, bool global) {
     const optimize::Outcome o = optimize::optimizeDesign(d, variables, s, stop, nullptr);
     analyses += static_cast<double>(o.evaluations) * static_cast<double>(s.frequencies.size());
   }
-  state.counters["analyses_per_s_per_core"] =
-      benchmark::Counter(analyses / s.threads, benchmark::Counter::kIsRate);
+  state.counters["analyses_per_s_per_core"] = benchmark::Counter(analyses / s.threads, benchmark::Counter::kIsRate);
   state.counters["cores"] = s.threads;
 }
 
@@ -70,7 +69,8 @@ void optimizerMomToConvergence(benchmark::State& state) {
     const optimize::Outcome o = optimize::optimizeDesign(d, variables, s, stop, nullptr);
     evaluations += o.evaluations;
   }
-  state.counters["evaluations"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
+  state.counters["evaluations"] =
+      benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(optimizerMomToConvergence)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -96,12 +96,7 @@ void optimizerMomRobust(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
   state.counters["threads"] = s.threads;
 }
-BENCHMARK(optimizerMomRobust)
-    ->Args({0, 0})
-    ->Args({20, 0})
-    ->Args({20, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(optimizerMomRobust)->Args({0, 0})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -24,8 +24,7 @@ using namespace lobecad;
 std::string rescue(state::Session& s) {
   try {
     const auto& st = s.state;
-    return files::rescueDesign(s.io.files, st.files.currentDirectory, st.design, st.files.keptDesign,
-                               s.io.clock.now());
+    return files::rescueDesign(s.io.files, st.files.currentDirectory, st.design, st.files.keptDesign, s.io.clock.now());
   } catch (const std::exception& e) {
     return std::string("the design that was not saved could not be written: ") + e.what();
   }

@@ -54,8 +54,8 @@ class ChartFlowTest : public ::testing::Test, protected testsupport::HeadlessSes
   FlowPoint prompt() { return runChartPrompt(session); }
   FlowPoint options() { return runChartOptions(session); }
 
-  std::vector<std::vector<std::string>> texts;          // the text screen's rows at each wait
-  std::vector<platform::GraphicsScreen> canvases;       // and the canvas
+  std::vector<std::vector<std::string>> texts;     // the text screen's rows at each wait
+  std::vector<platform::GraphicsScreen> canvases;  // and the canvas
 };
 
 TEST_F(ChartFlowTest, TheQuestionShowsTheLettersReversed) {

@@ -62,15 +62,14 @@ class HardCopy : public ::testing::Test, protected testsupport::HeadlessSession 
             "Driven Ele.:" + blanks(7) + " 16.800" + blanks(13) + "  6.500" + blanks(13) + "  0.5000"};
   }
   static std::vector<std::string> frequencySection() {
-    return {"Normalized Radiation Resistance at 14.175 mHz is  43.33 Ohms",
-            dashes,
-            "FREQ (mHz)" + blanks(4) + "GAIN (dBi)" + blanks(5) + "F/B (dB)" + blanks(6) + "IMPEDANCE (ohms)" +
-                blanks(7) + "VSWR",
-            " 14.100" + blanks(7) + "  7.23" + blanks(9) + " 12.50" + blanks(8) + "  25.31 -j 12.05" + blanks(6) +
-                " 1.46",
-            " 14.175" + blanks(7) + "  7.50" + blanks(9) + " 15.04" + blanks(8) + "  30 +j 1.5" + blanks(11) +
-                " 1.00",
-            dashes};
+    return {
+        "Normalized Radiation Resistance at 14.175 mHz is  43.33 Ohms",
+        dashes,
+        "FREQ (mHz)" + blanks(4) + "GAIN (dBi)" + blanks(5) + "F/B (dB)" + blanks(6) + "IMPEDANCE (ohms)" + blanks(7) +
+            "VSWR",
+        " 14.100" + blanks(7) + "  7.23" + blanks(9) + " 12.50" + blanks(8) + "  25.31 -j 12.05" + blanks(6) + " 1.46",
+        " 14.175" + blanks(7) + "  7.50" + blanks(9) + " 15.04" + blanks(8) + "  30 +j 1.5" + blanks(11) + " 1.00",
+        dashes};
   }
 };
 
@@ -81,13 +80,10 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 TEST_F(HardCopy, TwoElementsWithFileNameAndHeader) {
   state.files.fileName = "TEST.INP";
-  const auto expected = std::vector<std::string>{dashes,
-                                                 "LOBECAD CALCULATION OF  2 ELEMENT YAGI",
-                                                 "MY BEAM, 20 M",
-                                                 "03-15-1990",
-                                                 "10:30" + blanks(58) + "FILE: TEST.INP",
-                                                 dashes} +
-                        designTitles() + twoElements() + std::vector<std::string>{dashes} + frequencySection();
+  const auto expected =
+      std::vector<std::string>{dashes,       "LOBECAD CALCULATION OF  2 ELEMENT YAGI", "MY BEAM, 20 M",
+                               "03-15-1990", "10:30" + blanks(58) + "FILE: TEST.INP",  dashes} +
+      designTitles() + twoElements() + std::vector<std::string>{dashes} + frequencySection();
   EXPECT_EQ(print("My beam, 20 m\r"), expected);
   EXPECT_EQ(expected[4].size(), 77u);
   EXPECT_TRUE(state.chart.reportHeader.empty());
@@ -107,8 +103,7 @@ TEST_F(HardCopy, FiveElementsWithoutFileNameOrHeader) {
       std::vector<std::string>{
           "Director #: 1 " + blanks(5) + " 16.000" + blanks(13) + " 12.000" + blanks(13) + "  0.5000",
           "Director #: 2 " + blanks(5) + " 15.900" + blanks(13) + " 18.250" + blanks(13) + "  0.3750",
-          "Director #: 3 " + blanks(5) + " 15.500" + blanks(13) + " 24.000" + blanks(13) + "  0.3750",
-          dashes} +
+          "Director #: 3 " + blanks(5) + " 15.500" + blanks(13) + " 24.000" + blanks(13) + "  0.3750", dashes} +
       frequencySection();
   EXPECT_EQ(print("\r"), expected);
 }

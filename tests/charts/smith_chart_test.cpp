@@ -65,12 +65,12 @@ TEST(DrawArc, StepsAndClipping) {
     int dots;
   };
   const Case cases[] = {
-      {320, 100, 0, 0, 689, 4, 1},          // every step on the same pixel
-      {320, 100, 50, 0, 0, 1, 1},           // a single step
-      {320, 100, 50, 10, 5, 1, 0},          // no step at all
-      {320, 100, 67, 0, 30, 10, 4},         // k = 0, 10, 20, 30
-      {-640, 180, 960, 645, 680, 1, 36},    // the 0.2 arc, all on the screen
-      {1000, 100, 50, 0, 689, 1, 0},        // wholly off the screen
+      {320, 100, 0, 0, 689, 4, 1},        // every step on the same pixel
+      {320, 100, 50, 0, 0, 1, 1},         // a single step
+      {320, 100, 50, 10, 5, 1, 0},        // no step at all
+      {320, 100, 67, 0, 30, 10, 4},       // k = 0, 10, 20, 30
+      {-640, 180, 960, 645, 680, 1, 36},  // the 0.2 arc, all on the screen
+      {1000, 100, 50, 0, 689, 1, 0},      // wholly off the screen
   };
   for (const Case& c : cases) {
     GraphicsScreen g;

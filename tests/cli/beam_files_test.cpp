@@ -65,7 +65,8 @@ TEST_F(BeamFiles, ConvertRoundTripsEveryExample) {
 TEST_F(BeamFiles, EveryStudyReadsBothKindsWithTheSameFigures) {
   for (const std::string kind : {".INP", ".yagi"}) {
     SCOPED_TRACE(kind);
-    const ProgramRun run = runLobecad({"analyse", example("3EL20M" + kind), "-f", "14.1", "--format", "json"}, dir.path());
+    const ProgramRun run =
+        runLobecad({"analyse", example("3EL20M" + kind), "-f", "14.1", "--format", "json"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NEAR(Json::parse(run.out).at("gain_dbi").get<double>(), 8.35, 0.01);
   }
@@ -90,7 +91,8 @@ TEST_F(BeamFiles, TheFeedsLineIsTheVswrsUnlessZ0SaysOtherwise) {
 }
 
 TEST_F(BeamFiles, ABadFileGetsItsLineAndKey) {
-  testsupport::writeFileBytes(dir.path() / "bad.yagi", "units = \"mm\"\n\n[[element]]\nposition = 0\nlength = 0\ndiameter = 6\n");
+  testsupport::writeFileBytes(dir.path() / "bad.yagi",
+                              "units = \"mm\"\n\n[[element]]\nposition = 0\nlength = 0\ndiameter = 6\n");
   const ProgramRun run = runLobecad({"analyse", "bad.yagi", "-f", "14"}, dir.path());
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, "lobecad: bad.yagi:5: element[1].length: must be greater than 0\n");
@@ -117,8 +119,8 @@ TEST_F(BeamFiles, TheCuttingListAddsTheBoomCorrectionAndTheOverlaps) {
 }
 
 TEST(InchesAndSixteenths, FractionsInLowestTerms) {
-  const std::pair<double, const char*> cases[] = {
-      {430.3125, "430 5/16\""}, {12, "12\""}, {0.25, "1/4\""}, {7.96875, "8\""}, {0.03, "0\""}, {-2.5, "-2 1/2\""}};
+  const std::pair<double, const char*> cases[] = {{430.3125, "430 5/16\""}, {12, "12\""},  {0.25, "1/4\""},
+                                                  {7.96875, "8\""},         {0.03, "0\""}, {-2.5, "-2 1/2\""}};
   for (const auto& [inches, text] : cases) EXPECT_EQ(inchesAndSixteenths(inches), text) << inches;
 }
 

@@ -50,8 +50,8 @@ class DrawingModule : public ::testing::Test {
   fs::path dir_;
 };
 
-const std::vector<std::string> plotArgs{"plot", example("16EL2M.INP"), "--start", "144", "--step", "0.05",
-                                        "-o", "p.png"};
+const std::vector<std::string> plotArgs{"plot", example("16EL2M.INP"), "--start", "144", "--step", "0.05", "-o",
+                                        "p.png"};
 
 TEST_F(DrawingModule, MissingItStopsOnlyThePicturesWithOneLine) {
   const fs::path program = dir_ / "bin" / "lobecad";

@@ -56,8 +56,7 @@ TEST_F(GroundOptions, RefusesWhatCannotBeAnalysedWithAMessage) {
 
 TEST_F(GroundOptions, ATubeInTheGroundIsANumericFailureThatSaysSo) {
   // The example's tubes are 0.0127 m thick in radius.
-  const ProgramRun run =
-      runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175", "--height", "0.01"}, dir.path());
+  const ProgramRun run = runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175", "--height", "0.01"}, dir.path());
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_NE(run.err.find("--height must be above every element's radius"), std::string::npos) << run.err;
 }
@@ -109,24 +108,21 @@ TEST_F(GroundOptions, AnalyseGivesTheFiguresOfTheEngineOverGround) {
   model.ground.conductivity = 0.005;
   model.ground.permittivity = 13;
   const engine::GroundFigures f = engine::groundFigures(model, d.geometry, 3, 14.175);
-  const ProgramRun run = runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175", "--height", "15", "--format",
-                                     "json"},
-                                    dir.path());
+  const ProgramRun run =
+      runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175", "--height", "15", "--format", "json"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Json doc = Json::parse(run.out);
   EXPECT_DOUBLE_EQ(doc["take_off_deg"].get<double>(), f.takeOffDeg);
   EXPECT_DOUBLE_EQ(doc["gain_dbi"].get<double>(), f.gainDbi);
   EXPECT_DOUBLE_EQ(doc["elevation_beamwidth_deg"].get<double>(), *f.elevationBeamwidthDeg);
   // A lower elevation asked for gives its lower gain, and the text says where.
-  const ProgramRun low = runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175", "--height", "15",
-                                     "--elevation", "8"},
-                                    dir.path());
+  const ProgramRun low =
+      runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175", "--height", "15", "--elevation", "8"}, dir.path());
   ASSERT_EQ(low.exitCode, 0) << low.err;
   EXPECT_NE(low.out.find("15 m above average ground"), std::string::npos) << low.out;
   EXPECT_NE(low.out.find("Gain and F/B at the elevation of  8.00 deg"), std::string::npos) << low.out;
-  const ProgramRun csv = runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175", "--height", "15", "--format",
-                                     "csv"},
-                                    dir.path());
+  const ProgramRun csv =
+      runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175", "--height", "15", "--format", "csv"}, dir.path());
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
   EXPECT_NE(csv.out.find(",ground,height_m,take_off_deg,elevation_beamwidth_deg"), std::string::npos) << csv.out;
   EXPECT_NE(csv.out.find(",average,15,"), std::string::npos) << csv.out;
@@ -163,15 +159,14 @@ TEST_F(GroundOptions, CompareRunsNec2OverTheSameGround) {
   };
   for (const Case& c : {Case{"perfect", "Perfect ground (GN 1)"}, Case{"average", "(GN 0)"}}) {
     SCOPED_TRACE(c.ground);
-    const ProgramRun text = runLobecad({"compare", example("3EL20M.INP"), "-f", "14.175", "--height", "15",
-                                        "--ground", c.ground},
-                                       dir.path());
+    const ProgramRun text = runLobecad(
+        {"compare", example("3EL20M.INP"), "-f", "14.175", "--height", "15", "--ground", c.ground}, dir.path());
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find(c.card), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Take-off angle (deg)"), std::string::npos) << text.out;
-    const ProgramRun run = runLobecad({"compare", example("3EL20M.INP"), "-f", "14.175", "--height", "15",
-                                       "--ground", c.ground, "--format", "json"},
-                                      dir.path());
+    const ProgramRun run = runLobecad(
+        {"compare", example("3EL20M.INP"), "-f", "14.175", "--height", "15", "--ground", c.ground, "--format", "json"},
+        dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Json doc = Json::parse(run.out);
     ASSERT_EQ(doc["models"].size(), 1U);  // the induced-EMF model has no ground

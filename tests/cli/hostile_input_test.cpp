@@ -80,7 +80,7 @@ TEST_F(HostileInput, FileNamesAndBytesAreEscapedInEveryHeader) {
     EXPECT_EQ(rawControls(r.err), "") << c.what;
     const bool json = c.args.back() == "json";
     // The report upper-cases the name as the screens do, before it is escaped.
-    const std::string expected = json ? "\\u001b]0;T\\u0007\\u009b31m"
+    const std::string expected = json                    ? "\\u001b]0;T\\u0007\\u009b31m"
                                  : c.args[0] == "report" ? "\\x1b]0;T\\x07\\xc2\\x9b31M\\x9b2J.INP"
                                                          : shown;
     EXPECT_NE(r.out.find(expected), std::string::npos) << c.what << ":\n" << r.out;
@@ -100,7 +100,8 @@ TEST_F(HostileInput, AnEmptyOutputNameIsAUsageError) {
   put("IN.INP", goodDesign);
   for (const char* command : {"analyse", "report", "pattern"}) {
     std::vector<std::string> args{command, "IN.INP", "-f", "14", "-o", ""};
-    if (std::string(command) == "report") args = {command, "IN.INP", "--start", "14", "--step", "1", "--centre", "14", "-o", ""};
+    if (std::string(command) == "report")
+      args = {command, "IN.INP", "--start", "14", "--step", "1", "--centre", "14", "-o", ""};
     const ProgramRun r = run(args);
     EXPECT_EQ(r.exitCode, 1) << command << ": " << r.err;
     EXPECT_NE(r.err.find("an empty file name"), std::string::npos) << r.err;
@@ -337,14 +338,13 @@ TEST_F(HostileInput, APipeGivenAsAnInputIsRefusedAtOnceUnlessAskedFor) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"analyse", "PIPE.INP", "-f", "14"}, {"import", "PIPE.INP", "-o", "X.INP"}}) {
     const std::string err = at("ERR").string();
-    const int status = finish(launchLobecad(args, dirPath, [err] {
-                                dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-                              }),
-                              10);
+    const int status = finish(
+        launchLobecad(args, dirPath, [err] { dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2); }), 10);
     ASSERT_NE(status, -1) << args[0] << " waited on the pipe";
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(testsupport::fileBytes(err), "lobecad: PIPE.INP: is not a regular file (a pipe, device or socket); - "
-                                           "reads standard input (error 75)\n");
+    EXPECT_EQ(testsupport::fileBytes(err),
+              "lobecad: PIPE.INP: is not a regular file (a pipe, device or socket); - "
+              "reads standard input (error 75)\n");
   }
   // What the user handed over as a stream is read: /dev/stdin and a shell's <(...).
   int fds[2];
@@ -353,9 +353,8 @@ TEST_F(HostileInput, APipeGivenAsAnInputIsRefusedAtOnceUnlessAskedFor) {
   close(fds[1]);
   const std::string viaFd = "/dev/fd/" + std::to_string(fds[0]);
   const std::string out = at("OUT").string();
-  const int status = finish(launchLobecad({"analyse", viaFd, "-f", "14"}, dirPath, [out] {
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-  }));
+  const int status = finish(launchLobecad({"analyse", viaFd, "-f", "14"}, dirPath,
+                                          [out] { dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1); }));
   close(fds[0]);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -60,7 +60,8 @@ TEST_F(ModelOptions, EveryAnalysingSubcommandNamesItsModelInJson) {
 }
 
 std::string defaultHeader() {
-  return "Model: method of moments (mom), " + std::to_string(engine::defaultMomBasis) + " basis functions on each element";
+  return "Model: method of moments (mom), " + std::to_string(engine::defaultMomBasis) +
+         " basis functions on each element";
 }
 
 TEST_F(ModelOptions, FiguresAreTheChosenModelsAndTextSaysWhichItIs) {
@@ -72,7 +73,9 @@ TEST_F(ModelOptions, FiguresAreTheChosenModelsAndTextSaysWhichItIs) {
   };
   const std::vector<Case> cases{
       {{}, {engine::AnalysisModel::mom, 0}, defaultHeader()},
-      {{"--basis", "3"}, {engine::AnalysisModel::mom, 3}, "Model: method of moments (mom), 3 basis functions on each element"},
+      {{"--basis", "3"},
+       {engine::AnalysisModel::mom, 3},
+       "Model: method of moments (mom), 3 basis functions on each element"},
       {{"--model", "emf"}, {engine::AnalysisModel::emf, 0}, "Model: induced EMF (emf), the screens' method"},
   };
   for (const Case& c : cases) {
@@ -88,16 +91,19 @@ TEST_F(ModelOptions, FiguresAreTheChosenModelsAndTextSaysWhichItIs) {
     const ProgramRun text = runLobecad(with({"analyse", example("16EL2M.INP"), "-f", "144.3"}, c.options), dir.path());
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(linesOf(text.out).at(1), c.header);
-    const ProgramRun pattern = runLobecad(with({"pattern", example("16EL2M.INP"), "-f", "144.3"}, c.options), dir.path());
+    const ProgramRun pattern =
+        runLobecad(with({"pattern", example("16EL2M.INP"), "-f", "144.3"}, c.options), dir.path());
     ASSERT_EQ(pattern.exitCode, 0) << pattern.err;
     EXPECT_EQ(linesOf(pattern.out).at(2), c.header);
   }
   // The method of moments and the screens' method are different figures.
-  EXPECT_NE(engine::analyseModel({}, d.geometry, 16, 144.3).gainDbi, engine::analyseDesign(d.geometry, 16, 144.3).gainDbi);
+  EXPECT_NE(engine::analyseModel({}, d.geometry, 16, 144.3).gainDbi,
+            engine::analyseDesign(d.geometry, 16, 144.3).gainDbi);
 }
 
 TEST_F(ModelOptions, SweepTextIsTheScreensTableOnlyInTheScreensModel) {
-  const std::vector<std::string> sweep{"sweep", example("3EL20M.INP"), "--start", "14", "--step", "0.1", "--points", "4"};
+  const std::vector<std::string> sweep{"sweep", example("3EL20M.INP"), "--start", "14", "--step", "0.1", "--points",
+                                       "4"};
   const ProgramRun emf = runLobecad(with(sweep, {"--model", "emf"}), dir.path());
   const ProgramRun mom = runLobecad(sweep, dir.path());
   ASSERT_EQ(emf.exitCode, 0) << emf.err;

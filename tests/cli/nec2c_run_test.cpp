@@ -41,10 +41,13 @@ class Nec2cRun : public ::testing::Test {
     std::vector<std::string> args{"compare", example("3EL20M.INP"), "-f", "14.2"};
     args.insert(args.end(), extra.begin(), extra.end());
     const std::string err = at("ERR").string();
-    return launchLobecad(args, dir.path().string(), [err, setUp] {
-      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      if (setUp) setUp();
-    }, environment(tmpdir));
+    return launchLobecad(
+        args, dir.path().string(),
+        [err, setUp] {
+          dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+          if (setUp) setUp();
+        },
+        environment(tmpdir));
   }
   std::string err() const { return testsupport::fileBytes(at("ERR")); }
   pid_t childPid() const {
@@ -64,7 +67,9 @@ TEST_F(Nec2cRun, TheTimeoutAndAStopEndNec2csWholeGroup) {
     EXPECT_EQ(WEXITSTATUS(status), 4);
     EXPECT_EQ(err(), "lobecad: nec2c: nec2c did not finish within 1 s\n");
     ASSERT_GT(childPid(), 0);
-    EXPECT_TRUE(waitUntil(getpid(), [&] { return processGone(childPid()); }, 5)) << "the wrapper's child is left";
+    EXPECT_TRUE(waitUntil(
+        getpid(), [&] { return processGone(childPid()); }, 5))
+        << "the wrapper's child is left";
     EXPECT_TRUE(tmpIsEmpty());
   }
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
@@ -74,7 +79,9 @@ TEST_F(Nec2cRun, TheTimeoutAndAStopEndNec2csWholeGroup) {
     kill(p.pid, sig);
     const int status = finish(p);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << ": " << err();
-    EXPECT_TRUE(waitUntil(getpid(), [&] { return processGone(childPid()); }, 5)) << "signal " << sig;
+    EXPECT_TRUE(waitUntil(
+        getpid(), [&] { return processGone(childPid()); }, 5))
+        << "signal " << sig;
     EXPECT_TRUE(tmpIsEmpty()) << "signal " << sig;
   }
 }
@@ -88,15 +95,23 @@ TEST_F(Nec2cRun, EachWayTheRunFailsIsOnePlainLine) {
     std::string line;
   };
   const std::vector<Case> cases{
-      {"output past the size limit", "head -c 67108865 /dev/zero > \"$4\"", {}, {},
+      {"output past the size limit",
+       "head -c 67108865 /dev/zero > \"$4\"",
+       {},
+       {},
        "lobecad: nec2c: nec2c's output is larger than 64 MiB, past the size limit\n"},
-      {"output past the file-size limit", "exec head -c 4000000 /dev/zero > \"$4\"",
+      {"output past the file-size limit",
+       "exec head -c 4000000 /dev/zero > \"$4\"",
        [] {
          const rlimit limit{1 << 20, 1 << 20};
          setrlimit(RLIMIT_FSIZE, &limit);
        },
-       {}, "lobecad: nec2c: nec2c's output went past the file-size limit (ulimit -f)\n"},
-      {"no temporary folder", "exit 0", {}, "/nonexistent-lobecad-tmp",
+       {},
+       "lobecad: nec2c: nec2c's output went past the file-size limit (ulimit -f)\n"},
+      {"no temporary folder",
+       "exit 0",
+       {},
+       "/nonexistent-lobecad-tmp",
        "lobecad: nec2c: cannot make a temporary folder in /nonexistent-lobecad-tmp (TMPDIR): No such file or "
        "directory\n"},
   };

@@ -40,10 +40,11 @@ class NecCommands : public ::testing::Test {
 TEST_F(NecCommands, PatternFiguresAreTheEngines) {
   const testsupport::ExampleDesign e = testsupport::loadExample("16EL2M.INP");
   const engine::Analysis a = engine::analyseDesign(e.geometry, 16, 144.3);
-  const engine::RadiationPattern expected =
-      engine::radiationPattern(engine::FarField(e.geometry, 16, 144.3, a), 2);
+  const engine::RadiationPattern expected = engine::radiationPattern(engine::FarField(e.geometry, 16, 144.3, a), 2);
 
-  const ProgramRun json = runLobecad({"pattern", example("16EL2M.INP"), "-f", "144.3", "--step", "2", "--format", "json", "--model", "emf"}, dir.path());
+  const ProgramRun json =
+      runLobecad({"pattern", example("16EL2M.INP"), "-f", "144.3", "--step", "2", "--format", "json", "--model", "emf"},
+                 dir.path());
   ASSERT_EQ(json.exitCode, 0) << json.err;
   const Json doc = Json::parse(json.out);
   EXPECT_EQ(doc["command"], "pattern");
@@ -109,7 +110,8 @@ TEST_F(NecCommands, PatternPlotsAsPicturesOrInTheTerminal) {
 }
 
 TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
-  const ProgramRun exported = runLobecad({"export", example("5EL6M.INP"), "--nec", "-f", "50.15", "-o", "5EL6M.nec"}, dir.path());
+  const ProgramRun exported =
+      runLobecad({"export", example("5EL6M.INP"), "--nec", "-f", "50.15", "-o", "5EL6M.nec"}, dir.path());
   ASSERT_EQ(exported.exitCode, 0) << exported.err;
   EXPECT_EQ(exported.out, "");
   const std::string deck = testsupport::fileBytes(dir.path() / "5EL6M.nec");
@@ -130,7 +132,8 @@ TEST_F(NecCommands, ExportThenImportGivesTheDesignBack) {
     }
   }
   // A feet and inches design comes back in metres, on the same wires.
-  const ProgramRun feet = runLobecad({"export", example("3EL20M.INP"), "--nec", "--start", "14", "--step", ".05"}, dir.path());
+  const ProgramRun feet =
+      runLobecad({"export", example("3EL20M.INP"), "--nec", "--start", "14", "--step", ".05"}, dir.path());
   ASSERT_EQ(feet.exitCode, 0) << feet.err;
   EXPECT_NE(feet.out.find("\nFR 0 20 0 0 14 0.05\n"), std::string::npos);
   const ProgramRun metres = runLobecad({"import", "-"}, dir.path(), feet.out);
@@ -193,14 +196,15 @@ TEST_F(NecCommands, CompareShowsBothModelsAgainstNec2) {
   EXPECT_NE(text.out.find("NEC-2       mom       emf  mom - NEC-2  emf - NEC-2"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("VSWR (50 ohms)"), std::string::npos);
   EXPECT_EQ(text.out.find("extended thin-wire kernel"), std::string::npos);
-  const ProgramRun csv = runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--z0", "75", "--format", "csv"}, dir.path());
+  const ProgramRun csv =
+      runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--z0", "75", "--format", "csv"}, dir.path());
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
   EXPECT_EQ(linesOf(csv.out).size(), 9u);
   EXPECT_EQ(linesOf(csv.out)[0], "quantity,nec2,mom,emf,mom_difference,emf_difference");
 
   // One model alone.
-  const ProgramRun one = runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--model", "EMF", "--format", "csv"},
-                                    dir.path());
+  const ProgramRun one =
+      runLobecad({"compare", example("5EL6M.INP"), "-f", "50.15", "--model", "EMF", "--format", "csv"}, dir.path());
   ASSERT_EQ(one.exitCode, 0) << one.err;
   EXPECT_EQ(linesOf(one.out)[0], "quantity,nec2,emf,emf_difference");
 }
@@ -227,7 +231,8 @@ TEST_F(NecCommands, CompareAcrossABandIsOneNec2cRunOfEveryPoint) {
     lastNecGain = p["nec2"]["gain_dbi"].get<double>();
   }
 
-  const ProgramRun text = runLobecad({"compare", example("3EL20M.INP"), "--band", "14:14.35", "--points", "3"}, dir.path());
+  const ProgramRun text =
+      runLobecad({"compare", example("3EL20M.INP"), "--band", "14:14.35", "--points", "3"}, dir.path());
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_NE(text.out.find("14.000 to 14.350 MHz, 3 points, in free space."), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("\n  14.175 "), std::string::npos) << text.out;
@@ -239,7 +244,8 @@ TEST_F(NecCommands, CompareAcrossABandIsOneNec2cRunOfEveryPoint) {
   EXPECT_EQ(linesOf(csv.out)[0], "frequency_mhz,quantity,nec2,mom,emf,mom_difference,emf_difference");
 
   // Elements cut finer than 8 radii: the extended kernel, and the table says so.
-  const ProgramRun fine = runLobecad({"compare", example("3EL20M.INP"), "-f", "14.175", "--segments", "151"}, dir.path());
+  const ProgramRun fine =
+      runLobecad({"compare", example("3EL20M.INP"), "-f", "14.175", "--segments", "151"}, dir.path());
   ASSERT_EQ(fine.exitCode, 0) << fine.err;
   EXPECT_NE(fine.out.find("with the extended thin-wire kernel (EK): a segment is shorter than 8 radii."),
             std::string::npos)
@@ -249,18 +255,21 @@ TEST_F(NecCommands, CompareAcrossABandIsOneNec2cRunOfEveryPoint) {
 TEST_F(NecCommands, ABandAnsweredForOtherFrequenciesIsRefused) {
   if (!nec2cInstalled()) GTEST_SKIP() << "nec2c is not installed (scripts/install-deps.sh test installs it)";
   // A real answer for one frequency, which a stand-in nec2c gives to every deck.
-  ASSERT_EQ(runLobecad({"export", example("3EL20M.INP"), "--nec", "-f", "14.175", "-o", "one.nec"}, dir.path()).exitCode,
-            0);
+  ASSERT_EQ(
+      runLobecad({"export", example("3EL20M.INP"), "--nec", "-f", "14.175", "-o", "one.nec"}, dir.path()).exitCode, 0);
   const std::string make = "cd '" + dir.path().string() + "' && nec2c -i one.nec -o one.out >/dev/null 2>&1";
   ASSERT_EQ(::system(make.c_str()), 0);
   std::filesystem::create_directory(dir.path() / "bin");
   const auto fake = dir.path() / "bin" / "nec2c";
-  testsupport::writeFileBytes(fake, "#!/bin/sh\n"
-                                    "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
-                                    "cp '" + (dir.path() / "one.out").string() + "' \"$out\"\n");
+  testsupport::writeFileBytes(fake,
+                              "#!/bin/sh\n"
+                              "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                              "cp '" +
+                                  (dir.path() / "one.out").string() + "' \"$out\"\n");
   ::chmod(fake.c_str(), 0755);
   const ScopedPath fakeOnly((dir.path() / "bin").string() + ":/usr/bin:/bin");
-  const ProgramRun band = runLobecad({"compare", example("3EL20M.INP"), "--band", "14:14.35", "--points", "3"}, dir.path());
+  const ProgramRun band =
+      runLobecad({"compare", example("3EL20M.INP"), "--band", "14:14.35", "--points", "3"}, dir.path());
   EXPECT_EQ(band.exitCode, 4);
   EXPECT_EQ(band.out, "");
   EXPECT_EQ(band.err, "lobecad: nec2c: nec2c answered for 14.175 MHz where the deck asks for 14 MHz\n");
@@ -276,14 +285,28 @@ TEST_F(NecCommands, FailuresAreOneLineAndTheirExitCode) {
     std::string line;
   };
   const std::vector<Case> cases{
-      {"refused card", {"import", "ARC.nec", "-o", "OUT.INP"}, 2, "lobecad: ARC.nec: line 3: GA: an arc is not a straight element"},
+      {"refused card",
+       {"import", "ARC.nec", "-o", "OUT.INP"},
+       2,
+       "lobecad: ARC.nec: line 3: GA: an arc is not a straight element"},
       {"missing deck", {"import", "NONE.nec"}, 2, "lobecad: NONE.nec: file not found (error 53)"},
-      {"existing design", {"import", "ARC.nec", "-o", "old.INP"}, 1, "lobecad: old.INP: exists already; --force writes over it"},
-      {"no --nec", {"export", example("5EL6M.INP"), "-f", "50"}, 1, "lobecad: export: --nec is required; see lobecad export --help"},
+      {"existing design",
+       {"import", "ARC.nec", "-o", "old.INP"},
+       1,
+       "lobecad: old.INP: exists already; --force writes over it"},
+      {"no --nec",
+       {"export", example("5EL6M.INP"), "-f", "50"},
+       1,
+       "lobecad: export: --nec is required; see lobecad export --help"},
       {"no frequency", {"export", example("5EL6M.INP"), "--nec"}, 1, ""},
-      {"both frequencies", {"export", example("5EL6M.INP"), "--nec", "-f", "50", "--start", "50", "--step", "1"}, 1, ""},
+      {"both frequencies",
+       {"export", example("5EL6M.INP"), "--nec", "-f", "50", "--start", "50", "--step", "1"},
+       1,
+       ""},
       {"even segments", {"export", example("5EL6M.INP"), "--nec", "-f", "50", "--segments", "20"}, 1, ""},
-      {"sweep to zero", {"export", example("5EL6M.INP"), "--nec", "--start", "1", "--step", "-1", "--points", "3"}, 1,
+      {"sweep to zero",
+       {"export", example("5EL6M.INP"), "--nec", "--start", "1", "--step", "-1", "--points", "3"},
+       1,
        "lobecad: --step: the sweep falls to -1.000 MHz; frequencies must stay above 0"},
       {"pattern step", {"pattern", example("5EL6M.INP"), "-f", "50", "--step", "0"}, 1, ""},
   };

@@ -78,7 +78,8 @@ TEST_F(NewCommand, RefusesWhatTheRuleCannotBuild) {
   };
   const std::vector<Case> cases{
       {{"new", "-f", "144"}, "lobecad: new: --elements or --boom is required; see lobecad new --help"},
-      {{"new", "-f", "144", "-n", "5", "--boom", "3"}, "lobecad: new: give --elements or --boom, not both; see lobecad new --help"},
+      {{"new", "-f", "144", "-n", "5", "--boom", "3"},
+       "lobecad: new: give --elements or --boom, not both; see lobecad new --help"},
       {{"new", "-f", "144", "-n", "21"}, "lobecad: new: --elements: 21 is not within 3 to 20; see lobecad new --help"},
       {{"new", "-f", "144", "--boom", "0.5"},
        "lobecad: --boom: 0.5 m holds no director at 144.000 MHz; the first stands 0.5725 m from the reflector"},

@@ -43,7 +43,6 @@ CommandRun runOptimize(std::vector<std::string> args) {
 
 std::string example(const std::string& name) { return std::string(LOBECAD_SOURCE_DIR) + "/examples/" + name; }
 
-
 class OptimizeCommand : public ::testing::Test {
  protected:
   headless::TempDirectory dir;
@@ -67,7 +66,8 @@ TEST_F(OptimizeCommand, RefusesBadOptionsWithOneLineAndExitCodeOne) {
       {{design, "--band", "50:51", "--goal", "speed=1", "-o", output()}, "unknown goal \"speed\""},
       {{design, "--band", "50:51", "--vary", "lengths:9", "-o", output()}, "not within 1 to 5"},
       {{design, "--band", "50:51", "--swr-max", "0.5", "-o", output()}, "at least 1"},
-      {{design, "--band", "50:51", "--method", "newton", "-o", output()}, "--method: \"newton\" is not one of subplex, bobyqa"},
+      {{design, "--band", "50:51", "--method", "newton", "-o", output()},
+       "--method: \"newton\" is not one of subplex, bobyqa"},
       {{design, "--band", "50:51", "--max-time", "-1", "-o", output()}, "--max-time: must be 0 or more, not -1"},
       {{design, "--band", "50:51", "--min-spacing", "-5", "-o", output()}, "--min-spacing: must be 0 or more"},
       {{design, "--band", "50:51", "--max-boom", "-5", "-o", output()}, "--max-boom: must be 0 or more"},
@@ -87,7 +87,7 @@ TEST_F(OptimizeCommand, RefusesBadOptionsWithOneLineAndExitCodeOne) {
 
 TEST_F(OptimizeCommand, WritesADesignThatReadsBackAsTheTableSaysAndNeverOverwrites) {
   const CommandRun r = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--points", "3", "--max-evals", "3000",
-                             "--format", "json", "-o", output()});
+                                    "--format", "json", "-o", output()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto doc = nlohmann::json::parse(r.out);
   EXPECT_EQ(doc["command"], "optimize");
@@ -130,8 +130,8 @@ TEST_F(OptimizeCommand, TheMethodIsTheOneNamedInAnyCase) {
 }
 
 TEST_F(OptimizeCommand, TheTextTableShowsBeforeAndAfterAndEveryChange) {
-  const CommandRun r = runOptimize({example("3EL20M.INP"), "--band", "14:14.35", "--vary", "lengths", "--max-evals", "2000",
-                             "-o", output()});
+  const CommandRun r = runOptimize(
+      {example("3EL20M.INP"), "--band", "14:14.35", "--vary", "lengths", "--max-evals", "2000", "-o", output()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("\nBand 14 to 14.35 MHz, 5 points, VSWR against 50 ohms\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("BEFORE"), std::string::npos);
@@ -142,10 +142,10 @@ TEST_F(OptimizeCommand, TheTextTableShowsBeforeAndAfterAndEveryChange) {
 
 TEST_F(OptimizeCommand, CtrlCStopsWithTheBestDesignWrittenAndExitCodeSix) {
   // The real program, interrupted a second into a run that would take half a minute.
-  const std::string command = "timeout -s INT --preserve-status 1 '" + std::string(LOBECAD_BINARY) +
-                              "' optimize '" + example("16EL2M.INP") +
-                              "' --band 144:146 --global --max-time 30 --format csv -o '" + output() + "' > '" +
-                              (dir.path() / "table.csv").string() + "' 2> '" + (dir.path() / "err").string() + "'";
+  const std::string command = "timeout -s INT --preserve-status 1 '" + std::string(LOBECAD_BINARY) + "' optimize '" +
+                              example("16EL2M.INP") + "' --band 144:146 --global --max-time 30 --format csv -o '" +
+                              output() + "' > '" + (dir.path() / "table.csv").string() + "' 2> '" +
+                              (dir.path() / "err").string() + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 6) << testsupport::fileBytes(dir.path() / "err");
@@ -153,7 +153,8 @@ TEST_F(OptimizeCommand, CtrlCStopsWithTheBestDesignWrittenAndExitCodeSix) {
   engine::DesignTable loaded;
   formats::readDesignFile(testsupport::fileBytes(output()), loaded);
   EXPECT_EQ(loaded.elementCount, 16);
-  EXPECT_EQ(testsupport::fileBytes(dir.path() / "table.csv").rfind("quantity,frequency_mhz,element,before,after\n", 0), 0u);
+  EXPECT_EQ(testsupport::fileBytes(dir.path() / "table.csv").rfind("quantity,frequency_mhz,element,before,after\n", 0),
+            0u);
 }
 
 }  // namespace
@@ -178,8 +179,8 @@ class ScopedPath {
 
 TEST_F(OptimizeCommand, ASearchThatFindsNothingBetterKeepsTheStartAndSaysSo) {
   // One evaluation is the start itself: nothing better can come of it.
-  const CommandRun r = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--max-evals", "1", "--format", "json",
-                                    "-o", output()});
+  const CommandRun r =
+      runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--max-evals", "1", "--format", "json", "-o", output()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto doc = nlohmann::json::parse(r.out);
   EXPECT_EQ(doc["model"], "mom");
@@ -200,8 +201,8 @@ TEST_F(OptimizeCommand, ASearchThatFindsNothingBetterKeepsTheStartAndSaysSo) {
 TEST_F(OptimizeCommand, TheModelIsTheOneAskedFor) {
   const auto run = [&](const std::vector<std::string>& more) {
     std::filesystem::remove(output());
-    std::vector<std::string> args{example("3EL20M.INP"), "--band", "14:14.35", "--max-evals", "300", "--format",
-                                  "json", "-o", output()};
+    std::vector<std::string> args{
+        example("3EL20M.INP"), "--band", "14:14.35", "--max-evals", "300", "--format", "json", "-o", output()};
     args.insert(args.end(), more.begin(), more.end());
     const CommandRun r = runOptimize(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -234,11 +235,10 @@ TEST_F(OptimizeCommand, VerifyPrintsNec2sTablesAndItsVerdictIsTheExitCode) {
 
   // Kept: nothing for NEC-2 to confirm.
   std::filesystem::remove(output());
-  const CommandRun kept = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--points", "3", "--max-evals", "1",
-                                       "--verify", "-o", output()});
+  const CommandRun kept = runOptimize(
+      {example("5EL6M.INP"), "--band", "50:50.5", "--points", "3", "--max-evals", "1", "--verify", "-o", output()});
   EXPECT_EQ(kept.exitCode, 7);
-  EXPECT_NE(kept.out.find("NEC-2 at the band's points (nec2c, 41 segments on the driven element):"),
-            std::string::npos)
+  EXPECT_NE(kept.out.find("NEC-2 at the band's points (nec2c, 41 segments on the driven element):"), std::string::npos)
       << kept.out;
   EXPECT_NE(kept.out.find("NEC-2 has no other design to judge: the start was kept."), std::string::npos) << kept.out;
   EXPECT_NE(kept.err.find("lobecad: --verify: the start was kept, so NEC-2 has no better design to confirm\n"),
@@ -271,19 +271,22 @@ TEST_F(OptimizeCommand, TheLongBeamsResultIsConfirmedByNec2) {
   EXPECT_LE(v["after"]["band"]["max_vswr"].get<double>(), 1.5);
   EXPECT_EQ(v["confirmed"], true);
   // The model and NEC-2 agree on the result to a tenth of a dB.
-  EXPECT_NEAR(doc["after"]["band"]["min_gain_dbi"].get<double>(), v["after"]["band"]["min_gain_dbi"].get<double>(), 0.1);
+  EXPECT_NEAR(doc["after"]["band"]["min_gain_dbi"].get<double>(), v["after"]["band"]["min_gain_dbi"].get<double>(),
+              0.1);
 }
 
 TEST_F(OptimizeCommand, VerifyWithoutNec2cSaysSoAndTheDesignIsStillWritten) {
-  const std::vector<std::string> args{example("3EL20M.INP"), "--band", "14:14.35", "--max-evals", "50", "--verify",
-                                      "-o", output()};
+  const std::vector<std::string> args{
+      example("3EL20M.INP"), "--band", "14:14.35", "--max-evals", "50", "--verify", "-o", output()};
   {
     const ScopedPath empty((dir.path() / "nothing").string());
     const CommandRun r = runOptimize(args);
     EXPECT_EQ(r.exitCode, 5);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "lobecad: --verify: nec2c is not installed; install the Debian package with: sudo apt-get "
-                     "install nec2c; " + output() + " is written but not verified\n");
+    EXPECT_EQ(r.err,
+              "lobecad: --verify: nec2c is not installed; install the Debian package with: sudo apt-get "
+              "install nec2c; " +
+                  output() + " is written but not verified\n");
     EXPECT_TRUE(std::filesystem::exists(output()));
   }
   std::filesystem::remove(output());
@@ -341,10 +344,29 @@ TEST_F(OptimizeCommand, RobustJudgesByTheBuildsThatToleranceDraws) {
   for (const char* model : {"mom", "emf"}) {
     SCOPED_TRACE(model);
     std::filesystem::remove(output());
-    const CommandRun r = runOptimize({example("5EL6M.INP"), "--band", "50:50.5", "--points", "3", "--goal",
-                                      "gain=1,fb=0,swr=0", "--robust", "worst", "--robust-runs", "6", "--length",
-                                      "20mm", "--seed", "4", "--max-evals", "300", "--model", model, "--format", "json",
-                                      "-o", output()});
+    const CommandRun r = runOptimize({example("5EL6M.INP"),
+                                      "--band",
+                                      "50:50.5",
+                                      "--points",
+                                      "3",
+                                      "--goal",
+                                      "gain=1,fb=0,swr=0",
+                                      "--robust",
+                                      "worst",
+                                      "--robust-runs",
+                                      "6",
+                                      "--length",
+                                      "20mm",
+                                      "--seed",
+                                      "4",
+                                      "--max-evals",
+                                      "300",
+                                      "--model",
+                                      model,
+                                      "--format",
+                                      "json",
+                                      "-o",
+                                      output()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto doc = nlohmann::json::parse(r.out);
     const auto& robust = doc["robust"];
@@ -361,9 +383,9 @@ TEST_F(OptimizeCommand, RobustJudgesByTheBuildsThatToleranceDraws) {
     // The worst build is below the design itself.
     EXPECT_LT(robust["objective_after"].get<double>(), doc["after"]["objective"].get<double>());
 
-    std::vector<std::string> args{"lobecad", "tolerance", output(), "--band", "50:50.5", "--points", "3",
-                                  "--length", "20mm", "--runs", "6", "--seed", "4", "--model", model,
-                                  "--format", "json"};
+    std::vector<std::string> args{"lobecad", "tolerance", output(), "--band",   "50:50.5", "--points",
+                                  "3",       "--length",  "20mm",   "--runs",   "6",       "--seed",
+                                  "4",       "--model",   model,    "--format", "json"};
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::istringstream in;
@@ -377,13 +399,15 @@ TEST_F(OptimizeCommand, RobustJudgesByTheBuildsThatToleranceDraws) {
 }
 
 TEST_F(OptimizeCommand, RobustTextAndCsvNameTheFigureAndTheErrors) {
-  const std::vector<std::string> args{example("3EL20M.INP"), "--band", "14:14.35", "--robust", "p10", "--robust-runs",
-                                      "5", "--distribution", "normal", "--max-evals", "100", "-o", output()};
+  const std::vector<std::string> args{
+      example("3EL20M.INP"), "--band", "14:14.35",    "--robust", "p10", "--robust-runs", "5",
+      "--distribution",      "normal", "--max-evals", "100",      "-o",  output()};
   const CommandRun text = runOptimize(args);
   ASSERT_EQ(text.exitCode, 0) << text.err;
-  EXPECT_NE(text.out.find(", the figure maximized: p10 of the objectives\nof the design and 5 builds with normal "
-                          "errors, standard deviation 2 mm in\nlength, 3 mm in position, 0.1 mm in diameter, seed 1.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.out.find(", the figure maximized: p10 of the objectives\nof the design and 5 builds with normal "
+                    "errors, standard deviation 2 mm in\nlength, 3 mm in position, 0.1 mm in diameter, seed 1.\n"),
+      std::string::npos)
       << text.out;
   std::filesystem::remove(output());
   std::vector<std::string> csv = args;

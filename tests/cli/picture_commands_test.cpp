@@ -150,7 +150,8 @@ TEST_F(PictureCommands, ShowDrawsBrailleWithoutATerminal) {
   for (const std::string& line : lines) {
     const std::u32string cells = platform::utf8ToUnicode(line);
     EXPECT_LE(cells.size(), 80u) << line;
-    dots += static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), [](char32_t c) { return c > U'\u2800' && c <= U'\u28ff'; }));
+    dots += static_cast<std::size_t>(
+        std::count_if(cells.begin(), cells.end(), [](char32_t c) { return c > U'\u2800' && c <= U'\u28ff'; }));
   }
   EXPECT_GT(dots, 300u);
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "no highlight off a terminal";
@@ -160,8 +161,7 @@ TEST_F(PictureCommands, ShowDrawsBrailleWithoutATerminal) {
 }
 
 TEST_F(PictureCommands, ThePatternShownInBrailleReadsAsText) {
-  const ProgramRun run =
-      runLobecad({"pattern", example("16EL2M.INP"), "-f", "144.3", "--show"}, dir.path());
+  const ProgramRun run = runLobecad({"pattern", example("16EL2M.INP"), "-f", "144.3", "--show"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_LE(linesOf(run.out).size(), 23u) << run.out;
   for (const char* text : {"Radiation pattern at 144.300 MHz", "forward", "0\u00B0", "90\u00B0", "\u22123 dB",
@@ -170,8 +170,8 @@ TEST_F(PictureCommands, ThePatternShownInBrailleReadsAsText) {
   // The foot whole, in its order, within the 23 rows: the figures, then the
   // scale to its last word.
   std::size_t at = 0;
-  for (const char* text : {"Forward gain", "Side lobe", "Scale: dB relative to the forward gain",
-                           "centre \u221240 dB.", "Free space,", "currents."}) {
+  for (const char* text : {"Forward gain", "Side lobe", "Scale: dB relative to the forward gain", "centre \u221240 dB.",
+                           "Free space,", "currents."}) {
     const std::size_t found = run.out.find(text, at);
     ASSERT_NE(found, std::string::npos) << text << "\n" << run.out;
     at = found;

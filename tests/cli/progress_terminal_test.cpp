@@ -74,9 +74,9 @@ TEST_F(ProgressOnTerminal, OptimizeProgressFitsTheTerminalWithoutWrapping) {
     fs::remove(dir.path() / "OUT.INP");
     // Fifteen points, so that the run lasts past the first progress update
     // however fast the analysis: five converge in about 0.25 s.
-    const std::string text = onTerminal({"optimize", example("16EL2M.INP"), "--band", "144:146", "--points", "15",
-                                         "--max-time", "1", "-o", "OUT.INP"},
-                                        dir.path(), columns);
+    const std::string text = onTerminal(
+        {"optimize", example("16EL2M.INP"), "--band", "144:146", "--points", "15", "--max-time", "1", "-o", "OUT.INP"},
+        dir.path(), columns);
     const std::vector<std::string> lines = progressLines(text);
     ASSERT_FALSE(lines.empty()) << text;
     for (const std::string& line : lines) {

@@ -75,8 +75,8 @@ TEST_F(StackCommand, TheFormsAgreeAndMetresEqualWavelengths) {
   EXPECT_NEAR(j["spacing_wl"].get<double>(), 0.6, 1e-12);
   ASSERT_EQ(j["feeds"].size(), 3U);
   EXPECT_NEAR(j["feeds"][0]["resistance_ohm"].get<double>(), j["feeds"][2]["resistance_ohm"].get<double>(), 1e-6);
-  EXPECT_NEAR(j["stacking_gain_db"].get<double>(),
-              j["gain_dbi"].get<double>() - j["lone_beam_gain_dbi"].get<double>(), 1e-12);
+  EXPECT_NEAR(j["stacking_gain_db"].get<double>(), j["gain_dbi"].get<double>() - j["lone_beam_gain_dbi"].get<double>(),
+              1e-12);
   EXPECT_NEAR(j["e_plane"][0]["gain_dbi"].get<double>(), j["gain_dbi"].get<double>(), 1e-6);
 
   const std::string metres = std::to_string(j["spacing_m"].get<double>());

@@ -73,8 +73,9 @@ class StudyCommands : public ::testing::Test {
 };
 
 TEST_F(StudyCommands, AnalyseJsonCarriesTheEnginesFiguresExactly) {
-  const ProgramRun run = runLobecad({"analyse", example("16EL2M.INP"), "-f", "144.3", "--format", "json", "--z0", "52", "--model", "emf"},
-                             dir.path());
+  const ProgramRun run =
+      runLobecad({"analyse", example("16EL2M.INP"), "-f", "144.3", "--format", "json", "--z0", "52", "--model", "emf"},
+                 dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Json j = Json::parse(run.out);
   const testsupport::ExampleDesign d = testsupport::loadExample("16EL2M.INP");
@@ -130,19 +131,23 @@ TEST_F(StudyCommands, AnalyseTextKeepsItsColumnsPastTheNinthDirector) {
 
 TEST_F(StudyCommands, SweepTextIsTheSweepScreensGoldenTable) {
   // The design of the golden sweep screen, as a file.
-  testsupport::writeFileBytes(dir.path() / "BEAM3.INP",
-             " 3\r\nM\r\n10.729\r\n9.993\r\n9.572\r\n0\r\n4.208\r\n7.363\r\n2.54\r\n2.54\r\n2.54\r\nBEAMDAT "
-             "FILE\r\n03-15-1990\r\n");
-  const ProgramRun run = runLobecad({"sweep", "BEAM3.INP", "--start", "14", "--step", ".05", "--centre", "14.15", "--model", "emf"}, dir.path());
+  testsupport::writeFileBytes(
+      dir.path() / "BEAM3.INP",
+      " 3\r\nM\r\n10.729\r\n9.993\r\n9.572\r\n0\r\n4.208\r\n7.363\r\n2.54\r\n2.54\r\n2.54\r\nBEAMDAT "
+      "FILE\r\n03-15-1990\r\n");
+  const ProgramRun run = runLobecad(
+      {"sweep", "BEAM3.INP", "--start", "14", "--step", ".05", "--centre", "14.15", "--model", "emf"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<std::string> golden = linesOf(testsupport::fileBytes(std::string(LOBECAD_SOURCE_DIR) + "/tests/golden/studies_sweep.txt"));
+  const std::vector<std::string> golden =
+      linesOf(testsupport::fileBytes(std::string(LOBECAD_SOURCE_DIR) + "/tests/golden/studies_sweep.txt"));
   const std::vector<std::string> lines = linesOf(run.out);
   ASSERT_EQ(lines.size(), 22u) << run.out;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     SCOPED_TRACE("screen row " + std::to_string(r + 1));
     // The screen's columns 2 to 79: after the 3-byte side bar, before the closing one.
     std::string screen = golden[r].substr(3);
-    if (screen.size() >= 3 && screen.compare(screen.size() - 3, 3, "\xE2\x94\x82") == 0) screen.resize(screen.size() - 3);
+    if (screen.size() >= 3 && screen.compare(screen.size() - 3, 3, "\xE2\x94\x82") == 0)
+      screen.resize(screen.size() - 3);
     screen.erase(screen.find_last_not_of(' ') + 1);
     EXPECT_EQ(lines[r], inCommandLineWords(screen));
   }
@@ -160,8 +165,9 @@ TEST_F(SweepScreen, TwentyRowsOfTheExampleEqualTheSweepScreen) {
   type("144.3\r");
   ASSERT_EQ(studies::runSweep(s), state::FlowPoint::chartPrompt);
 
-  const ProgramRun run = runLobecad({"sweep", example("16EL2M.INP"), "--start", "144", "--step", "0.05", "--centre", "144.3", "--model", "emf"},
-                             dir.path());
+  const ProgramRun run = runLobecad(
+      {"sweep", example("16EL2M.INP"), "--start", "144", "--step", "0.05", "--centre", "144.3", "--model", "emf"},
+      dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> lines = linesOf(run.out);
   ASSERT_EQ(lines.size(), 22u) << run.out;
@@ -174,8 +180,8 @@ TEST_F(SweepScreen, TwentyRowsOfTheExampleEqualTheSweepScreen) {
 }
 
 TEST_F(StudyCommands, SweepCsvAndJsonHoldTheSameFullPrecisionPoints) {
-  const std::vector<std::string> base{"sweep", example("5EL6M.INP"), "--start", "50", "--step", "0.1", "--points", "30",
-                                      "--centre", "50.5", "--model", "emf"};
+  const std::vector<std::string> base{"sweep", example("5EL6M.INP"), "--start", "50",      "--step", "0.1", "--points",
+                                      "30",    "--centre",           "50.5",    "--model", "emf"};
   auto csvArgs = base;
   csvArgs.insert(csvArgs.end(), {"--format", "csv"});
   auto jsonArgs = base;
@@ -218,7 +224,8 @@ TEST_F(StudyCommands, SweepCsvAndJsonHoldTheSameFullPrecisionPoints) {
 
 TEST_F(StudyCommands, StandardInputReadsLikeTheFile) {
   const ProgramRun fromFile = runLobecad({"analyse", example("3EL20M.INP"), "-f", "14.175"}, dir.path());
-  const ProgramRun fromInput = runLobecad({"analyse", "-", "-f", "14.175"}, dir.path(), testsupport::fileBytes(example("3EL20M.INP")));
+  const ProgramRun fromInput =
+      runLobecad({"analyse", "-", "-f", "14.175"}, dir.path(), testsupport::fileBytes(example("3EL20M.INP")));
   ASSERT_EQ(fromInput.exitCode, 0) << fromInput.err;
   // Only the design's name in the title differs.
   const auto a = linesOf(fromFile.out);

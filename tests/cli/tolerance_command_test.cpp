@@ -48,12 +48,12 @@ TEST(ToleranceInMetres, ReadsUnitsAndTheDesignsOwn) {
       {"1.5Cm", feet, BuildDimension::length, 0.015},
       {"0.01m", feet, BuildDimension::diameter, 0.01},
       {"0", cm, BuildDimension::length, 0},
-      {".5", cm, BuildDimension::length, 0.005},          // the design's centimetres
+      {".5", cm, BuildDimension::length, 0.005},           // the design's centimetres
       {"0.01", feet, BuildDimension::position, 0.003048},  // its feet
       {"0.01", feet, BuildDimension::length, 0.003048},
-      {"0.25", feet, BuildDimension::diameter, 0.00635},   // its diameters in inches
+      {"0.25", feet, BuildDimension::diameter, 0.00635},  // its diameters in inches
       {"0.002", metre, BuildDimension::length, 0.002},
-      {"0.2", metre, BuildDimension::diameter, 0.002},     // its diameters in centimetres
+      {"0.2", metre, BuildDimension::diameter, 0.002},  // its diameters in centimetres
       {"1E-1mm", cm, BuildDimension::length, 0.0001},
   };
   for (const Case& c : cases)
@@ -64,9 +64,9 @@ TEST(ToleranceInMetres, ReadsUnitsAndTheDesignsOwn) {
     const char* message;
   };
   const Refusal refusals[] = {
-      {"", "wants a length"},          {"mm", "wants a length"},  {"2 furlongs", "unknown unit \"furlongs\""},
-      {"2mmm", "unknown unit"},        {"-1mm", "0 or more"},     {"1e999mm", "too large"},
-      {"2 mm ", "wants a length"},     {"2,5mm", "wants a length"},
+      {"", "wants a length"},      {"mm", "wants a length"},    {"2 furlongs", "unknown unit \"furlongs\""},
+      {"2mmm", "unknown unit"},    {"-1mm", "0 or more"},       {"1e999mm", "too large"},
+      {"2 mm ", "wants a length"}, {"2,5mm", "wants a length"},
   };
   for (const Refusal& r : refusals) {
     try {
@@ -202,8 +202,10 @@ TEST_F(ToleranceCommand, CsvHasOneHeaderAndARowPerFigure) {
 TEST_F(ToleranceCommand, TheSameSeedGivesTheSameOutputOnAnyThreads) {
   for (const char* distribution : {"uniform", "normal"}) {
     const CommandRun one = quick({"--format", "json", "--seed", "9", "--threads", "1", "--distribution", distribution});
-    const CommandRun many = quick({"--format", "json", "--seed", "9", "--threads", "5", "--distribution", distribution});
-    const CommandRun other = quick({"--format", "json", "--seed", "10", "--threads", "5", "--distribution", distribution});
+    const CommandRun many =
+        quick({"--format", "json", "--seed", "9", "--threads", "5", "--distribution", distribution});
+    const CommandRun other =
+        quick({"--format", "json", "--seed", "10", "--threads", "5", "--distribution", distribution});
     ASSERT_EQ(one.exitCode, 0) << one.err;
     EXPECT_EQ(one.out, many.out) << distribution;
     EXPECT_NE(one.out, other.out) << distribution;
@@ -211,10 +213,8 @@ TEST_F(ToleranceCommand, TheSameSeedGivesTheSameOutputOnAnyThreads) {
 }
 
 TEST_F(ToleranceCommand, TheProgramPrintsPercentilesAndDrawsTheHistograms) {
-  const testing::ProgramRun r =
-      testing::runLobecad({"tolerance", design, "--band", "144:146", "--runs", "100", "--picture", "h.svg",
-                           "-o", "t.txt"},
-                          dir.path());
+  const testing::ProgramRun r = testing::runLobecad(
+      {"tolerance", design, "--band", "144:146", "--runs", "100", "--picture", "h.svg", "-o", "t.txt"}, dir.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
   const std::vector<std::string> lines = linesOf(testsupport::fileBytes(dir.path() / "t.txt"));
@@ -231,8 +231,7 @@ TEST_F(ToleranceCommand, TheProgramPrintsPercentilesAndDrawsTheHistograms) {
 
   // Neither file is written over without --force.
   const testing::ProgramRun again =
-      testing::runLobecad({"tolerance", design, "--band", "144:146", "--runs", "10", "--picture", "h.svg"},
-                          dir.path());
+      testing::runLobecad({"tolerance", design, "--band", "144:146", "--runs", "10", "--picture", "h.svg"}, dir.path());
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.err.find("h.svg"), std::string::npos) << again.err;
 }

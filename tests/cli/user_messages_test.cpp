@@ -72,8 +72,10 @@ TEST_F(UserMessages, TheOutputFilesExtensionChoosesTheFormat) {
 
 TEST_F(UserMessages, USSpellingsAreAccepted) {
   testsupport::writeFileBytes(dir.path() / "IN.INP", design("4"));
-  const ProgramRun british = runLobecad({"sweep", "IN.INP", "--start", "14", "--step", ".1", "--centre", "14.5"}, dir.path());
-  const ProgramRun american = runLobecad({"sweep", "IN.INP", "--start", "14", "--step", ".1", "--center", "14.5"}, dir.path());
+  const ProgramRun british =
+      runLobecad({"sweep", "IN.INP", "--start", "14", "--step", ".1", "--centre", "14.5"}, dir.path());
+  const ProgramRun american =
+      runLobecad({"sweep", "IN.INP", "--start", "14", "--step", ".1", "--center", "14.5"}, dir.path());
   EXPECT_EQ(british.exitCode, 0) << british.err;
   EXPECT_EQ(american.out, british.out);
   const ProgramRun analyze = runLobecad({"analyze", "IN.INP", "-f", "14"}, dir.path());
@@ -88,12 +90,15 @@ TEST(NumericFailure, NamesTheCauseAndKeepsTheErrorNumberWithoutTheSite) {
     const char* line;
   };
   const Case cases[] = {
-      {11, 115, "lobecad: X: the analysis divided by zero: two elements stand at the same place or too close together "
-                "(error 11)"},
-      {6, 105, "lobecad: X: the analysis overflowed: a dimension or the frequency is far beyond what the method "
-               "computes (error 6)"},
-      {5, 134, "lobecad: X: the analysis took the logarithm or square root of a bad argument: the elements give no "
-               "radiated power that can be computed (error 5)"},
+      {11, 115,
+       "lobecad: X: the analysis divided by zero: two elements stand at the same place or too close together "
+       "(error 11)"},
+      {6, 105,
+       "lobecad: X: the analysis overflowed: a dimension or the frequency is far beyond what the method "
+       "computes (error 6)"},
+      {5, 134,
+       "lobecad: X: the analysis took the logarithm or square root of a bad argument: the elements give no "
+       "radiated power that can be computed (error 5)"},
       {11, 999, "lobecad: X: the analysis divided by zero (error 11)"},
   };
   for (const Case& c : cases) {

@@ -74,14 +74,9 @@ TEST(FixedText, AtMostTheDecimalsWithoutTrailingZeros) {
     const char* text;
   };
   const Case cases[] = {
-      {0.5, 4, "0.5"},
-      {12, 4, "12"},
-      {2.94115, 4, "2.9411"},  // below the tie in binary
-      {2.94125, 4, "2.9413"},
-      {-2.25, 1, "-2.2"},  // an exact tie goes to even
-      {17.5, 0, "18"},
-      {0.00004, 4, "0"},
-      {1e20, 2, "100000000000000000000"},
+      {0.5, 4, "0.5"},        {12, 4, "12"},      {2.94115, 4, "2.9411"},  // below the tie in binary
+      {2.94125, 4, "2.9413"}, {-2.25, 1, "-2.2"},                          // an exact tie goes to even
+      {17.5, 0, "18"},        {0.00004, 4, "0"},  {1e20, 2, "100000000000000000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
   // Every digit of the largest double, no exponent.
@@ -95,9 +90,15 @@ struct SingleCase {
 
 TEST(SingleToText, SevenDigitsAndE) {
   const SingleCase cases[] = {
-      {0.0f, " 0"},          {7.3f, " 7.3"},        {-17.12f, "-17.12"},
-      {0.5f, " .5"},         {1e6f, " 1000000"},    {1e7f, " 1E+07"},
-      {1e-7f, " .0000001"},  {1.1e-7f, " 1.1E-07"}, {1.0f / 3.0f, " .3333333"},
+      {0.0f, " 0"},
+      {7.3f, " 7.3"},
+      {-17.12f, "-17.12"},
+      {0.5f, " .5"},
+      {1e6f, " 1000000"},
+      {1e7f, " 1E+07"},
+      {1e-7f, " .0000001"},
+      {1.1e-7f, " 1.1E-07"},
+      {1.0f / 3.0f, " .3333333"},
       {16777217.0f, " 1.677722E+07"},
   };
   for (const auto& c : cases) EXPECT_EQ(singleToText(c.value), c.text) << c.value;

@@ -38,16 +38,14 @@ TEST(FormatPicture, RightAlignedAndRounded) {
 // decimal text or the C library's tie rule.
 TEST(FormatPicture, HalfAwayFromZeroOnExactValue) {
   const PictureCase cases[] = {
-      {"#.##", 0.125, "0.13"},     // exact tie
-      {"#.##", -0.125, "-.13"},    // exact tie, negative
-      {"#.##", 2.675, "2.67"},     // just below the tie in binary
-      {"#.##", 1.005, "1.00"},     // just below the tie in binary
-      {"#.#", 0.45, "0.5"},        // just above the tie in binary
-      {"#.#", 0.35, "0.3"},        // just below the tie in binary
-      {"###.", 2.5, "  3."},
-      {"###.", 3.5, "  4."},
-      {"###.", -2.5, " -3."},
-      {"#.####", 0.00005, "0.0001"},  // above the tie in binary
+      {"#.##", 0.125, "0.13"},   // exact tie
+      {"#.##", -0.125, "-.13"},  // exact tie, negative
+      {"#.##", 2.675, "2.67"},   // just below the tie in binary
+      {"#.##", 1.005, "1.00"},   // just below the tie in binary
+      {"#.#", 0.45, "0.5"},      // just above the tie in binary
+      {"#.#", 0.35, "0.3"},      // just below the tie in binary
+      {"###.", 2.5, "  3."},    {"###.", 3.5, "  4."},
+      {"###.", -2.5, " -3."},   {"#.####", 0.00005, "0.0001"},  // above the tie in binary
   };
   for (const auto& c : cases) EXPECT_EQ(formatPicture(c.picture, c.value), c.text) << c.picture << " " << c.value;
 }
@@ -60,14 +58,9 @@ TEST(FormatPicture, ZeroAfterRoundingHasNoMinus) {
 
 TEST(FormatPicture, TooWideGetsPercentAndFullNumber) {
   const PictureCase cases[] = {
-      {"#.##", 9.999, "%10.00"},
-      {"###.###", 1000.0, "%1000.000"},
-      {"###.###", 999.9996, "%1000.000"},
-      {"###.###", 999.9994, "999.999"},
-      {"###.##", -100.0, "%-100.00"},
-      {"##.##", -99.99, "%-99.99"},
-      {"###", 1234.0, "%1234"},
-      {".###", -0.5, "%-.500"},
+      {"#.##", 9.999, "%10.00"},        {"###.###", 1000.0, "%1000.000"}, {"###.###", 999.9996, "%1000.000"},
+      {"###.###", 999.9994, "999.999"}, {"###.##", -100.0, "%-100.00"},   {"##.##", -99.99, "%-99.99"},
+      {"###", 1234.0, "%1234"},         {".###", -0.5, "%-.500"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatPicture(c.picture, c.value), c.text) << c.picture << " " << c.value;
 }
@@ -86,14 +79,10 @@ TEST(FitPicture, TooWideForTheFieldTakesTheExponentForm) {
     int width;
     const char* text;
   } cases[] = {
-      {"###.##", 7.79, 6, "  7.79"},
-      {"###.##", 1000.0, 8, "%1000.00"},
-      {"###.##", 1000.0, 6, "%1D+03"},
-      {"###.##", 12345.6, 6, "%1D+04"},
-      {"###.##", 12345.6, 8, "%1.2D+04"},
-      {"####.#", 9.399535779155177e24, 12, "%9.39954D+24"},
-      {"###.##", -2.4e300, 8, "%-2D+300"},
-      {"###.##", 1e300, 5, "%1000"},  // not even one digit and its exponent fit
+      {"###.##", 7.79, 6, "  7.79"},       {"###.##", 1000.0, 8, "%1000.00"},
+      {"###.##", 1000.0, 6, "%1D+03"},     {"###.##", 12345.6, 6, "%1D+04"},
+      {"###.##", 12345.6, 8, "%1.2D+04"},  {"####.#", 9.399535779155177e24, 12, "%9.39954D+24"},
+      {"###.##", -2.4e300, 8, "%-2D+300"}, {"###.##", 1e300, 5, "%1000"},  // not even one digit and its exponent fit
   };
   for (const auto& c : cases)
     EXPECT_EQ(fitPicture(c.picture, c.value, c.width), c.text) << c.picture << " " << c.value << " " << c.width;

@@ -21,42 +21,87 @@ TEST(PrinterPage, ColumnModel) {
   const std::string eighty(80, 'x');
   const PageCase cases[] = {
       {"tab pads to the column",
-       [](PrinterPage& p) { p.print("Reflector:"); p.tab(20); p.print("17.5"); p.endLine(); },
+       [](PrinterPage& p) {
+         p.print("Reflector:");
+         p.tab(20);
+         p.print("17.5");
+         p.endLine();
+       },
        {"Reflector:         17.5"}},
       {"tab to the current column does nothing",
-       [](PrinterPage& p) { p.print("abc"); p.tab(4); p.print("d"); p.endLine(); },
+       [](PrinterPage& p) {
+         p.print("abc");
+         p.tab(4);
+         p.print("d");
+         p.endLine();
+       },
        {"abcd"}},
       {"tab to a passed column continues on the next line",
-       [](PrinterPage& p) { p.print("123456789012"); p.tab(5); p.print("X"); p.endLine(); },
+       [](PrinterPage& p) {
+         p.print("123456789012");
+         p.tab(5);
+         p.print("X");
+         p.endLine();
+       },
        {"123456789012", "    X"}},
       {"tab beyond 80 wraps round the width",
-       [](PrinterPage& p) { p.tab(83); p.print("X"); p.endLine(); },
+       [](PrinterPage& p) {
+         p.tab(83);
+         p.print("X");
+         p.endLine();
+       },
        {"  X"}},
       {"column titles in print zones",
        [](PrinterPage& p) {
-         p.print("ELEMENT:"); p.nextZone(); p.print("LENGTH (ft.)"); p.nextZone();
-         p.print("SPACING FROM REF. (ft.)"); p.nextZone(); p.print("ELEMENT DIA. (in.)"); p.endLine();
+         p.print("ELEMENT:");
+         p.nextZone();
+         p.print("LENGTH (ft.)");
+         p.nextZone();
+         p.print("SPACING FROM REF. (ft.)");
+         p.nextZone();
+         p.print("ELEMENT DIA. (in.)");
+         p.endLine();
        },
        {"ELEMENT:      LENGTH (ft.)  SPACING FROM REF. (ft.)     ELEMENT DIA. (in.)"}},
       {"text filling a zone exactly moves to the next one",
-       [](PrinterPage& p) { p.print("12345678901234"); p.nextZone(); p.print("X"); p.endLine(); },
+       [](PrinterPage& p) {
+         p.print("12345678901234");
+         p.nextZone();
+         p.print("X");
+         p.endLine();
+       },
        {"12345678901234X"}},
       {"the last zone is column 71; past it the next line",
        [](PrinterPage& p) {
-         p.print(std::string(60, '-')); p.nextZone(); p.print("A"); p.nextZone(); p.print("B"); p.endLine();
+         p.print(std::string(60, '-'));
+         p.nextZone();
+         p.print("A");
+         p.nextZone();
+         p.print("B");
+         p.endLine();
        },
        {std::string(60, '-') + std::string(10, ' ') + "A", "B"}},
       {"text beyond 80 columns wraps",
-       [eighty](PrinterPage& p) { p.print(eighty + "yz"); p.endLine(); },
+       [eighty](PrinterPage& p) {
+         p.print(eighty + "yz");
+         p.endLine();
+       },
        {eighty, "yz"}},
       {"exactly 80 columns is one line",
-       [eighty](PrinterPage& p) { p.print(eighty); p.endLine(); p.print("next"); p.endLine(); },
+       [eighty](PrinterPage& p) {
+         p.print(eighty);
+         p.endLine();
+         p.print("next");
+         p.endLine();
+       },
        {eighty, "next"}},
-      {"empty line",
-       [](PrinterPage& p) { p.endLine(); },
-       {""}},
+      {"empty line", [](PrinterPage& p) { p.endLine(); }, {""}},
       {"unfinished line is not included",
-       [](PrinterPage& p) { p.print("done"); p.endLine(); p.print("pending"); },
+       [](PrinterPage& p) {
+         p.print("done");
+         p.endLine();
+         p.print("pending");
+       },
        {"done"}},
   };
   for (const auto& c : cases) {

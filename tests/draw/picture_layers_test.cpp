@@ -117,7 +117,9 @@ TEST(PictureLayers, TheSmithChartKeepsItsLabelsAndItsMarks) {
   for (const char* text : {"Smith chart of TEST", "against 50", "0.2", "0.5", "1", "2", "5", "+j1", "\u2212j0.5",
                            "VSWR 2:1", "14.000", "14.100", "14.200", "start 14.000 MHz", "end 14.200 MHz"})
     EXPECT_TRUE(has(text)) << text;
-  EXPECT_EQ(std::count_if(layers.texts.begin(), layers.texts.end(), [](const PlacedText& t) { return t.text == "14.100"; }), 1)
+  EXPECT_EQ(
+      std::count_if(layers.texts.begin(), layers.texts.end(), [](const PlacedText& t) { return t.text == "14.100"; }),
+      1)
       << "the centre's label once";
   // On the chart and in the legend: start, end, centre.
   ASSERT_EQ(layers.marks.size(), 6u);

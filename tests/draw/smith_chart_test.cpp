@@ -91,7 +91,9 @@ void expectClearLabels(const SmithChartData& data) {
   EXPECT_GE(frequencyLabels.size(), 3u);
   for (std::size_t i = 0; i < frequencyLabels.size(); ++i) {
     for (const Box& g : gridLabels)
-      EXPECT_FALSE(meets(frequencyLabels[i], g)) << "label " << i << " at " << frequencyLabels[i].x0 << "," << frequencyLabels[i].y0 << " on a grid label at " << g.x0 << "," << g.y0 << "-" << g.x1 << "," << g.y1;
+      EXPECT_FALSE(meets(frequencyLabels[i], g))
+          << "label " << i << " at " << frequencyLabels[i].x0 << "," << frequencyLabels[i].y0 << " on a grid label at "
+          << g.x0 << "," << g.y0 << "-" << g.x1 << "," << g.y1;
     for (std::size_t j = i + 1; j < frequencyLabels.size(); ++j)
       EXPECT_FALSE(meets(frequencyLabels[i], frequencyLabels[j])) << "labels " << i << " and " << j;
   }

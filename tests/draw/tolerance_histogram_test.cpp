@@ -41,7 +41,8 @@ TEST(ToleranceHistogram, DrawsTheBarsForAnyValues) {
   const std::vector<std::vector<double>> sets = {{15.1, 15.2, 15.2, 15.3}, {1.2}, {1.5, 1.5, 1.5}};
   for (const std::vector<double>& values : sets) {
     ToleranceHistogramData data{"T", "builds", {}};
-    for (int k = 0; k < 3; ++k) data.panels.push_back({"Goal", values, values.front(), values.front(), values[0], values.back()});
+    for (int k = 0; k < 3; ++k)
+      data.panels.push_back({"Goal", values, values.front(), values.front(), values[0], values.back()});
     const LayeredPixels layers = renderLayers(toleranceHistogramPage(data), 360, 400, 6);
     EXPECT_TRUE(anyInk(layers.data)) << values.size();
     EXPECT_FALSE(layers.texts.empty());

@@ -66,12 +66,12 @@ TEST_F(FailureLoopTest, AStartScreenThatFailsAgainGetsTheBuiltInColours) {
   type("\x1bY");
   bool ended = false;
   ASSERT_NO_THROW(ended = runGuarded([&](state::FlowPoint p) {
-    // Colours the text screen refuses, once: every resume point fails with them.
-    if (p == state::FlowPoint::restart && !spoiled) {
-      state.colors = {40, 1};
-      spoiled = true;
-    }
-  }));
+                    // Colours the text screen refuses, once: every resume point fails with them.
+                    if (p == state::FlowPoint::restart && !spoiled) {
+                      state.colors = {40, 1};
+                      spoiled = true;
+                    }
+                  }));
   EXPECT_TRUE(ended);
   EXPECT_EQ(state.colors.fg, 14);
   EXPECT_EQ(state.colors.bg, 1);

@@ -68,15 +68,13 @@ TEST_F(RoadTest, ThirtyDigitsPastedIntoTheCountFieldKeepTheFirstTwo) {
 
 TEST_F(RoadTest, CtrlZInTheChartOptionsAsksForTheHeader) {
   play(newThreeElementSteps + Steps{
-                                   {"G", "Starting Frequency (mHz) ?"},
-                                   {"14<Enter>", "Increment (mHz)?"},
-                                   {".05<Enter>", "Center VSWR Frequency (mHz)"},
-                               });
+                                  {"G", "Starting Frequency (mHz) ?"},
+                                  {"14<Enter>", "Increment (mHz)?"},
+                                  {".05<Enter>", "Center VSWR Frequency (mHz)"},
+                              });
   hp.keyboard.idle(20);  // the sweep's Escape polls find nothing
   play({
-      {"14.2<Enter>", "Plot SMITH Chart (Y/N)? "},
-      {"N", "Hard copy"},
-      {"\x1a", "Enter Header: "},  // Ctrl-Z
+      {"14.2<Enter>", "Plot SMITH Chart (Y/N)? "}, {"N", "Hard copy"}, {"\x1a", "Enter Header: "},  // Ctrl-Z
   });
   EXPECT_FALSE(runRoad());
   EXPECT_EQ(text(3, 3, 14), "Enter Header: ") << hp.screenText();

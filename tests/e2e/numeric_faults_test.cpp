@@ -59,18 +59,14 @@ struct CaseRoad : testsupport::HeadlessSession {
     } catch (const platform::KeyScriptExhausted&) {
     }
   }
-  bool shownOnRow22(const std::string& fromColumn27) const {
-    return clock.shown(22, fromColumn27, 27);
-  }
-  bool anyFailureShown() const {
-    return clock.shown(22, "Something is screwed up!");
-  }
+  bool shownOnRow22(const std::string& fromColumn27) const { return clock.shown(22, fromColumn27, 27); }
+  bool anyFailureShown() const { return clock.shown(22, "Something is screwed up!"); }
   std::string text(int row, int col, int count) const { return textAt(hp.screen, row, col, count); }
 
   std::optional<engine::DesignTable> accepted;
   state::FlowPoint last = state::FlowPoint::startup;
   std::optional<platform::TextScreen> atChartPrompt;  // the sweep table with its VSWR column
-  std::optional<platform::GraphicsScreen> chart;       // the canvas as the chart waits for a key
+  std::optional<platform::GraphicsScreen> chart;      // the canvas as the chart waits for a key
   bool ended = false;
 };
 
@@ -182,8 +178,10 @@ TEST(FaultRoad, ValuesTheScreensRefuseNeverReachTheEngine) {
 // sin(k*h) = 1.2e-16 makes its impedance about 1D+25 ohms.
 TEST(FaultRoad, AFullWaveDrivenElementGivesHugeButReadableResults) {
   CaseRoad road(testsupport::exampleBytes(example));
-  road.feed("N3\rMY4.9\r\r9.44313062\r1.9\r\r4.4\r3.3\r\r" "G31.635408\r0\r");
-  road.hp.keyboard.idle(20);  // the sweep's Escape polls find nothing
+  road.feed(
+      "N3\rMY4.9\r\r9.44313062\r1.9\r\r4.4\r3.3\r\r"
+      "G31.635408\r0\r");
+  road.hp.keyboard.idle(20);   // the sweep's Escape polls find nothing
   road.feed("31.635408\rYY");  // and the normalized Smith chart
   road.run();
   EXPECT_FALSE(road.ended);
@@ -191,15 +189,16 @@ TEST(FaultRoad, AFullWaveDrivenElementGivesHugeButReadableResults) {
   ASSERT_TRUE(road.atChartPrompt.has_value());
   const platform::TextScreen& table = *road.atChartPrompt;
   for (int row = 2; row <= 21; ++row) EXPECT_EQ(textAt(table, row, 45, 19), " 8.94D+33-j2.01D+33") << "row " << row;
-  EXPECT_EQ(textAt(table, 22, 2, 78),
-            " The Normalized Radiation Resistance at  31.635 mHz is =%9.3995357792D+33 Ohms");
+  EXPECT_EQ(textAt(table, 22, 2, 78), " The Normalized Radiation Resistance at  31.635 mHz is =%9.3995357792D+33 Ohms");
   for (int row = 2; row <= 24; ++row) {
     EXPECT_EQ(table.charAt(row, 1), 0xB3) << "row " << row;
     EXPECT_EQ(table.charAt(row, 80), 0xB3) << "row " << row;
   }
   // The chart names that resistance before its ohm sign and the date.
   ASSERT_TRUE(road.chart.has_value());
-  EXPECT_EQ(road.chart->textRow(25).substr(30), "NORMALIZED TO %9.399535779155177D+33\xea" "  03-15-1990 ");
+  EXPECT_EQ(road.chart->textRow(25).substr(30),
+            "NORMALIZED TO %9.399535779155177D+33\xea"
+            "  03-15-1990 ");
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ TEST_F(RoadTest, RestartKeepsTheTableAndQuitWithYEnds) {
 
 TEST_F(RoadTest, QuitWithYEndsOnAClearedGreyScreen) {
   play(newThreeElementSteps + Steps{
-                                   {"Q", "Are you sure you wish to exit LOBECAD ? (Y/N)"},
-                                   {"Y", ""},
-                               });
+                                  {"Q", "Are you sure you wish to exit LOBECAD ? (Y/N)"},
+                                  {"Y", ""},
+                              });
   EXPECT_TRUE(runRoad());
   EXPECT_EQ(hp.screen.foreground(), 7);
   EXPECT_EQ(hp.screen.background(), 0);
@@ -75,10 +75,10 @@ TEST_F(RoadTest, EscapeAtTheStartThenYEnds) {
 TEST_F(RoadTest, SavedAsNoticeIsCentredOnRowTwentyThree) {
   writeFile("OTHER.INP", threeElementFile);
   play(newThreeElementSteps + Steps{
-                                   {"S", "Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path"},
-                                   {"<Enter>", "Filename? [.INP]"},
-                                   {"TEST<Enter>", "File: TEST.INP"},
-                               });
+                                  {"S", "Hit <RET> for current drive\\dir, or <CTRL> <Z> for new path"},
+                                  {"<Enter>", "Filename? [.INP]"},
+                                  {"TEST<Enter>", "File: TEST.INP"},
+                              });
   EXPECT_FALSE(runRoad());
   const std::string notice = "  File Saved as C:\\WORK\\TEST.INP  ";
   ASSERT_EQ(notice.size(), 34u);

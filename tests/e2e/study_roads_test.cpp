@@ -55,15 +55,15 @@ TEST_F(RoadTest, OptimizerFailureGoesToTheErrorHandlerAndStopsTheRun) {
   // An upper VSWR frequency below the maximizing one becomes 0, which Enter
   // keeps; the analysis at 0 MHz divides by zero.
   play(newThreeElementSteps + Steps{
-                                   {"M", "Maximizing Frequency (mHz)"},
-                                   {"14.2<Enter>", "Lower VSWR Frequency (mHz)    14.000"},
-                                   {"<Enter>", "Upper VSWR Frequency (mHz)    14.350"},
-                                   {"14.1<Enter>", "Upper VSWR Frequency (mHz)          "},
-                                   {"<Enter>", "Select Maximizing Method"},
-                                   {"G", "Select Element"},
-                                   // A design with no file name resumes at the load step.
-                                   {"<Enter>", "New Drive/Directory spec."},
-                               });
+                                  {"M", "Maximizing Frequency (mHz)"},
+                                  {"14.2<Enter>", "Lower VSWR Frequency (mHz)    14.000"},
+                                  {"<Enter>", "Upper VSWR Frequency (mHz)    14.350"},
+                                  {"14.1<Enter>", "Upper VSWR Frequency (mHz)          "},
+                                  {"<Enter>", "Select Maximizing Method"},
+                                  {"G", "Select Element"},
+                                  // A design with no file name resumes at the load step.
+                                  {"<Enter>", "New Drive/Directory spec."},
+                              });
   EXPECT_FALSE(runRoad());
   const bool reported = clock.shown(22, " Something is screwed up!  11 ", 27);
   EXPECT_TRUE(reported);

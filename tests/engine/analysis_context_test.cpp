@@ -59,8 +59,8 @@ Outcome outcomeOf(Analyse analyse) {
 
 ::testing::AssertionResult sameOutcome(const Outcome& a, const Outcome& b, int n) {
   if (a.failed != b.failed || a.code != b.code || a.site != b.site) {
-    return ::testing::AssertionFailure() << "raised " << a.failed << " " << a.code << " at " << a.site
-                                         << " against " << b.failed << " " << b.code << " at " << b.site;
+    return ::testing::AssertionFailure() << "raised " << a.failed << " " << a.code << " at " << a.site << " against "
+                                         << b.failed << " " << b.code << " at " << b.site;
   }
   return a.failed ? ::testing::AssertionSuccess() : sameBits(a.analysis, b.analysis, n);
 }
@@ -89,7 +89,9 @@ void changeSome(std::mt19937_64& random, ElementGeometry& g, int n, const Elemen
     const int e = element(random);
     switch (what(random)) {
       case 0: g.halfLength[e] *= factor(random); break;
-      case 1: if (e > 1) g.position[e] *= factor(random); break;
+      case 1:
+        if (e > 1) g.position[e] *= factor(random);
+        break;
       case 2: g.radius[e] *= factor(random); break;
       default:
         g.halfLength[e] = earlier.halfLength[e];

@@ -35,7 +35,9 @@ void expectSameBits(const Analysis& a, const Analysis& b, int n) {
 }
 
 void expectClose(const Analysis& a, const Analysis& b, int n, double relative) {
-  const auto near = [relative](double x, double y) { return std::fabs(x - y) <= relative * std::max(std::fabs(x), 1.0); };
+  const auto near = [relative](double x, double y) {
+    return std::fabs(x - y) <= relative * std::max(std::fabs(x), 1.0);
+  };
   EXPECT_TRUE(near(a.feedResistance, b.feedResistance)) << a.feedResistance << " " << b.feedResistance;
   EXPECT_TRUE(near(a.feedReactance, b.feedReactance)) << a.feedReactance << " " << b.feedReactance;
   EXPECT_TRUE(near(a.gainDbi, b.gainDbi)) << a.gainDbi << " " << b.gainDbi;
@@ -85,8 +87,10 @@ TEST(AnalysisModel, MomPatternGivesTheAnalysisGainAndFrontToBack) {
   EXPECT_NEAR(field->gainDbi(PatternPlane::e, 0) - field->gainDbi(PatternPlane::e, 180), a.frontToBackDb, 1e-6);
   // Nothing along the elements; the planes are mirror images about the boom.
   EXPECT_EQ(field->gain(PatternPlane::e, 90), 0);
-  EXPECT_NEAR(field->gain(PatternPlane::e, 40), field->gain(PatternPlane::e, 320), 1e-12 * field->gain(PatternPlane::e, 40));
-  EXPECT_NEAR(field->gain(PatternPlane::h, 130), field->gain(PatternPlane::h, 230), 1e-12 * field->gain(PatternPlane::h, 130));
+  EXPECT_NEAR(field->gain(PatternPlane::e, 40), field->gain(PatternPlane::e, 320),
+              1e-12 * field->gain(PatternPlane::e, 40));
+  EXPECT_NEAR(field->gain(PatternPlane::h, 130), field->gain(PatternPlane::h, 230),
+              1e-12 * field->gain(PatternPlane::h, 130));
 }
 
 TEST(AnalysisModel, MomRefusesAnEvenOrOversizedBasisCount) {
@@ -139,7 +143,9 @@ TEST(ModelContext, MomEqualsAFreshAnalysisAfterRandomChanges) {
         switch (what(random)) {
           case 0: g.halfLength[e] *= factor(random); break;
           case 1: g.radius[e] *= factor(random); break;
-          case 2: if (e > 1) g.position[e] += 0.01 * (factor(random) - 1) * referenceWavelength; break;
+          case 2:
+            if (e > 1) g.position[e] += 0.01 * (factor(random) - 1) * referenceWavelength;
+            break;
           default: break;  // nothing changed
         }
       }
@@ -175,13 +181,12 @@ TEST(AnalysisModel, MomSweepThreadsFromItsWork) {
     bool wakes, starts;
   };
   const Case cases[] = {
-      {2, 1, 1, false, false},   {20, 7, 1, false, false},    // one point: nothing to share
-      {2, 1, 4, false, false},   {3, 1, 2, false, false},     // a few microseconds in all
-      {2, 3, 2, false, false},   {2, 1, 8, true, false},      // 216 terms
-      {2, 7, 2, true, false},    {3, 7, 20, true, false},     // 9,720 terms: 0.27 ms
-      {10, 7, 20, true, false},  {12, 7, 20, true, true},     // 89,100 and 126,360 terms
-      {20, 7, 20, true, true},
-      {20, 7, 2000000, true, true},                           // beyond 32 bits
+      {2, 1, 1, false, false},  {20, 7, 1, false, false},      // one point: nothing to share
+      {2, 1, 4, false, false},  {3, 1, 2, false, false},       // a few microseconds in all
+      {2, 3, 2, false, false},  {2, 1, 8, true, false},        // 216 terms
+      {2, 7, 2, true, false},   {3, 7, 20, true, false},       // 9,720 terms: 0.27 ms
+      {10, 7, 20, true, false}, {12, 7, 20, true, true},       // 89,100 and 126,360 terms
+      {20, 7, 20, true, true},  {20, 7, 2000000, true, true},  // beyond 32 bits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.elements) + " elements, basis " + std::to_string(c.basis) + ", " +

@@ -50,8 +50,8 @@ TEST(AnalysePoint, TheRowCarriesTheFrequencyAsItsTextReadsBack) {
   EXPECT_EQ(row.impedanceText, impedanceText(a.feedResistance, a.feedReactance));
   EXPECT_EQ(analysePoint(referenceDesign(), 3, referenceFrequency).impedanceText, " 30.77-j17.12");
   EXPECT_EQ(row.vswr, 0);
-  EXPECT_TRUE(testing::raises([] { analysePoint(referenceDesign(), 3, 0); }, core::errc::divisionByZero,
-                              site::selfSine));
+  EXPECT_TRUE(
+      testing::raises([] { analysePoint(referenceDesign(), 3, 0); }, core::errc::divisionByZero, site::selfSine));
 }
 
 TEST(AnalyseDesign, TwoElementsAndTheFullTwentyGiveFiniteResults) {
@@ -78,17 +78,14 @@ TEST(AnalyseDesign, NumericFailuresRaiseTheirCodes) {
     int code, site;
   };
   const Case cases[] = {
-      {"zero diameter", [](ElementGeometry& g, double&) { g.radius[3] = 0; }, illegalFunctionCall,
-       site::integralsLog},
-      {"zero half-length", [](ElementGeometry& g, double&) { g.halfLength[2] = 0; }, divisionByZero,
-       site::selfSine},
-      {"same position", [](ElementGeometry& g, double&) { g.position[3] = g.position[2]; },
-       divisionByZero, site::mutualCentreDistance},
-      {"driven element on the reflector", [](ElementGeometry& g, double&) { g.position[2] = 0; },
-       divisionByZero, site::mutualCentreDistance},
+      {"zero diameter", [](ElementGeometry& g, double&) { g.radius[3] = 0; }, illegalFunctionCall, site::integralsLog},
+      {"zero half-length", [](ElementGeometry& g, double&) { g.halfLength[2] = 0; }, divisionByZero, site::selfSine},
+      {"same position", [](ElementGeometry& g, double&) { g.position[3] = g.position[2]; }, divisionByZero,
+       site::mutualCentreDistance},
+      {"driven element on the reflector", [](ElementGeometry& g, double&) { g.position[2] = 0; }, divisionByZero,
+       site::mutualCentreDistance},
       {"zero frequency", [](ElementGeometry&, double& f) { f = 0; }, divisionByZero, site::selfSine},
-      {"negative frequency", [](ElementGeometry&, double& f) { f = -14.2; }, illegalFunctionCall,
-       site::integralsLog},
+      {"negative frequency", [](ElementGeometry&, double& f) { f = -14.2; }, illegalFunctionCall, site::integralsLog},
   };
   for (const Case& c : cases) {
     ElementGeometry g = referenceDesign();

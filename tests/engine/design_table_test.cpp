@@ -165,9 +165,9 @@ TEST(DesignTable, SetValueWritesTheColumnsDecimals) {
     const char* text;
   };
   const Case cases[] = {
-      {DesignColumn::length, 2.94123456, "2.9412"},  {DesignColumn::spacing, 1.19999999, "1.2"},
-      {DesignColumn::length, 2.60005, "2.6"},        {DesignColumn::length, 12, "12"},
-      {DesignColumn::diameter, 2.2225, "2.2225"},    {DesignColumn::diameter, 0.8750049, "0.875"},
+      {DesignColumn::length, 2.94123456, "2.9412"},    {DesignColumn::spacing, 1.19999999, "1.2"},
+      {DesignColumn::length, 2.60005, "2.6"},          {DesignColumn::length, 12, "12"},
+      {DesignColumn::diameter, 2.2225, "2.2225"},      {DesignColumn::diameter, 0.8750049, "0.875"},
       {DesignColumn::diameter, 0.12345678, "0.12346"}, {DesignColumn::spacing, 0.00004, "0"},
   };
   for (const Case& c : cases) {

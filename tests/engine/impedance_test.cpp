@@ -115,9 +115,9 @@ TEST(SineCosineIntegrals, FollowTheTabulatedValues) {
   struct Case {
     double x, si, ci;
   };
-  for (const Case c : {Case{0.1, 0.0999445, -1.7278684}, Case{0.5, 0.4931074, -0.1777841},
-                       Case{2, 1.6054130, 0.4229808}, Case{10, 1.6583476, -0.0454564},
-                       Case{40, 1.5869851, 0.0190199}}) {
+  for (const Case c :
+       {Case{0.1, 0.0999445, -1.7278684}, Case{0.5, 0.4931074, -0.1777841}, Case{2, 1.6054130, 0.4229808},
+        Case{10, 1.6583476, -0.0454564}, Case{40, 1.5869851, 0.0190199}}) {
     const SineCosineIntegrals v = sineCosineIntegrals(c.x);
     EXPECT_NEAR(v.si, c.si, 2e-4) << c.x;
     EXPECT_NEAR(v.ci, c.ci, 2e-4) << c.x;
@@ -137,18 +137,13 @@ TEST(ImpedanceFailures, RaiseTheirCodes) {
       {"zero radius", [] { selfImpedance(halfWave, 0, k); }, illegalFunctionCall, site::integralsLog},
       {"zero half-length", [] { selfImpedance(0, 0.01, k); }, divisionByZero, site::selfSine},
       {"zero wave number", [] { selfImpedance(halfWave, 0.01, 0); }, divisionByZero, site::selfSine},
-      {"negative wave number", [] { selfImpedance(halfWave, 0.01, -k); }, illegalFunctionCall,
-       site::integralsLog},
+      {"negative wave number", [] { selfImpedance(halfWave, 0.01, -k); }, illegalFunctionCall, site::integralsLog},
       {"integrals of zero", [] { sineCosineIntegrals(0); }, illegalFunctionCall, site::integralsLog},
-      {"same position", [] { mutualImpedance(halfWave, halfWave, 0, k); }, divisionByZero,
-       site::mutualCentreDistance},
-      {"zero first half-length", [] { mutualImpedance(0, halfWave, 1, k); }, divisionByZero,
-       site::mutualSineProduct},
-      {"zero second half-length", [] { mutualImpedance(halfWave, 0, 1, k); }, divisionByZero,
-       site::mutualSineProduct},
+      {"same position", [] { mutualImpedance(halfWave, halfWave, 0, k); }, divisionByZero, site::mutualCentreDistance},
+      {"zero first half-length", [] { mutualImpedance(0, halfWave, 1, k); }, divisionByZero, site::mutualSineProduct},
+      {"zero second half-length", [] { mutualImpedance(halfWave, 0, 1, k); }, divisionByZero, site::mutualSineProduct},
       {"overflowing half-length", [] { selfImpedance(1e200, 0.01, k); }, overflow, site::selfResult},
-      {"overflowing distance", [] { mutualImpedance(halfWave, halfWave, 1e200, k); }, overflow,
-       site::mutualNearTip},
+      {"overflowing distance", [] { mutualImpedance(halfWave, halfWave, 1e200, k); }, overflow, site::mutualNearTip},
   };
   for (const Case& c : cases) EXPECT_TRUE(testing::raises(c.call, c.code, c.site)) << c.name;
 }

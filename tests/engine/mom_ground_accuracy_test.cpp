@@ -19,8 +19,7 @@
 namespace lobecad::engine {
 namespace {
 
-const std::filesystem::path fixtures =
-    std::filesystem::path(LOBECAD_SOURCE_DIR) / "tests/engine/fixtures/nec-ground";
+const std::filesystem::path fixtures = std::filesystem::path(LOBECAD_SOURCE_DIR) / "tests/engine/fixtures/nec-ground";
 
 struct GroundCase {
   std::string name;

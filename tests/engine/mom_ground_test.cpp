@@ -81,8 +81,7 @@ TEST(MomGround, CopyBlockIsThePairBlockAtThatDistance) {
     const MomElement q = momElement(0.47, 0.003, 0.4, 7, k, MomSpacing::towardsEnds);
     const MomElement pThere = momElement(0.5, 0.003, 0.9, 7, k, spacing);
     const int units = momUnknowns(7);
-    for (const auto& [source, there, distance] :
-         {std::tuple{&q, &q, 0.4}, std::tuple{&p, &pThere, 0.9}}) {
+    for (const auto& [source, there, distance] : {std::tuple{&q, &q, 0.4}, std::tuple{&p, &pThere, 0.9}}) {
       std::vector<Complex> pair(static_cast<std::size_t>(units * units));
       std::vector<Complex> copy(pair.size());
       momPairBlock(p, *there, false, k, pair.data());
@@ -124,8 +123,7 @@ TEST(MomGround, ElevationGainIsTheGeneralFieldInTheBoomsPlane) {
     EXPECT_NEAR(10 * std::log10(field->gain(f.takeOffDeg, 0)), f.gainDbi, 1e-9);
     for (double e = 1; e < 90; e += 1) EXPECT_LE(field->gain(e, 0), field->gain(f.takeOffDeg, 0) * (1 + 1e-9));
     // Backward at the take-off angle gives F/B.
-    EXPECT_NEAR(10 * std::log10(field->gain(f.takeOffDeg, 0) / field->gain(f.takeOffDeg, 180)), f.frontToBackDb,
-                1e-9);
+    EXPECT_NEAR(10 * std::log10(field->gain(f.takeOffDeg, 0) / field->gain(f.takeOffDeg, 180)), f.frontToBackDb, 1e-9);
     // On the horizon the direct and the reflected wave cancel.
     EXPECT_LT(field->gain(0, 0), 1e-20);
     // The azimuth pattern is even about the boom.

@@ -117,22 +117,22 @@ TEST(MomStack, FourBeamsAreSymmetric) {
 TEST(MomStack, BestStackingMeetsItsSideLobeLimit) {
   const StackCase c = recordedCases().front();
   const double wavelength = 299.792458 / c.frequencyMhz;
-  const auto best = bestStacking({}, c.geometry, c.elementCount, c.frequencyMhz, 2, 0.5 * wavelength,
-                                 2 * wavelength, 60, std::nullopt);
+  const auto best = bestStacking({}, c.geometry, c.elementCount, c.frequencyMhz, 2, 0.5 * wavelength, 2 * wavelength,
+                                 60, std::nullopt);
   ASSERT_TRUE(best);
   // Between the recorded 0.6 and 1 wavelength, above both.
   EXPECT_GT(best->spacingM, 0.6 * wavelength);
   EXPECT_LT(best->spacingM, wavelength);
   for (const StackCase& other : recordedCases()) EXPECT_GE(best->figures.forwardGainDbi, other.gainDbi - 0.2);
-  const auto limited = bestStacking({}, c.geometry, c.elementCount, c.frequencyMhz, 2, 0.5 * wavelength,
-                                    2 * wavelength, 60, 15.0);
+  const auto limited =
+      bestStacking({}, c.geometry, c.elementCount, c.frequencyMhz, 2, 0.5 * wavelength, 2 * wavelength, 60, 15.0);
   ASSERT_TRUE(limited);
   ASSERT_TRUE(limited->figures.sideLobe);
   EXPECT_LE(limited->figures.sideLobeDb, -15);
   EXPECT_LT(limited->spacingM, best->spacingM);
   // From 0.9 wavelengths up every spacing has a side lobe in the front half.
-  EXPECT_FALSE(bestStacking({}, c.geometry, c.elementCount, c.frequencyMhz, 2, 0.9 * wavelength, 2 * wavelength,
-                            20, 99.0));
+  EXPECT_FALSE(
+      bestStacking({}, c.geometry, c.elementCount, c.frequencyMhz, 2, 0.9 * wavelength, 2 * wavelength, 20, 99.0));
 }
 
 TEST(MomStack, RefusesWhatItCannotAnalyse) {

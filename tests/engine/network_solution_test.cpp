@@ -121,9 +121,8 @@ TEST(ComplexSquareRoot, GivesThePrincipalRootInEveryHalfPlane) {
   struct Case {
     double r, x, rootR, rootX;
   };
-  for (const Case c : {Case{4, 0, 2, 0}, Case{3, 4, 2, 1}, Case{3, -4, 2, -1}, Case{0, 2, 1, 1},
-                       Case{0, -2, 1, -1}, Case{-4, 0, 0, 2}, Case{-3, 4, 1, 2}, Case{-3, -4, 1, -2},
-                       Case{0, 0, 0, 0}}) {
+  for (const Case c : {Case{4, 0, 2, 0}, Case{3, 4, 2, 1}, Case{3, -4, 2, -1}, Case{0, 2, 1, 1}, Case{0, -2, 1, -1},
+                       Case{-4, 0, 0, 2}, Case{-3, 4, 1, 2}, Case{-3, -4, 1, -2}, Case{0, 0, 0, 0}}) {
     const Complex root = complexSquareRoot(c.r, c.x);
     EXPECT_NEAR(root.re, c.rootR, 1e-15) << c.r << " " << c.x;
     EXPECT_NEAR(root.im, c.rootX, 1e-15) << c.r << " " << c.x;
@@ -137,8 +136,8 @@ TEST(SolveCurrents, ZeroPivotIsDivisionByZero) {
   ElementValues re{};
   ElementValues im{};
   re[2] = 1;
-  EXPECT_TRUE(testing::raises([&] { solveCurrents(matrix, 2, re, im); }, core::errc::divisionByZero,
-                              site::firstRowDivide));
+  EXPECT_TRUE(
+      testing::raises([&] { solveCurrents(matrix, 2, re, im); }, core::errc::divisionByZero, site::firstRowDivide));
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ TEST(PackedIndex, MapsTheUpperTriangleOfFourRowByRow) {
   struct Case {
     int i, j, expected;
   };
-  for (const Case c : {Case{1, 1, 1}, Case{1, 4, 4}, Case{2, 2, 5}, Case{2, 4, 7}, Case{3, 3, 8},
-                       Case{3, 4, 9}, Case{4, 4, 10}}) {
+  for (const Case c :
+       {Case{1, 1, 1}, Case{1, 4, 4}, Case{2, 2, 5}, Case{2, 4, 7}, Case{3, 3, 8}, Case{3, 4, 9}, Case{4, 4, 10}}) {
     EXPECT_EQ(packedIndex(c.i, c.j, 4), c.expected) << c.i << "," << c.j;
   }
 }

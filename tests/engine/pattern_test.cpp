@@ -148,8 +148,7 @@ TEST(Pattern, TwoElementArrayFollowsItsClosedForm) {
   ASSERT_TRUE(f.eBeamwidthDeg);
   EXPECT_NEAR(pair.gain(PatternPlane::e, *f.eBeamwidthDeg / 2), pair.gain(PatternPlane::e, 0) / 2,
               1e-9 * pair.gain(PatternPlane::e, 0));
-  EXPECT_NEAR(f.frontToBackDb,
-              decibels(pair.gain(PatternPlane::h, 0) / pair.gain(PatternPlane::h, 180)), 1e-9);
+  EXPECT_NEAR(f.frontToBackDb, decibels(pair.gain(PatternPlane::h, 0) / pair.gain(PatternPlane::h, 180)), 1e-9);
   // The H-plane falls all the way round, so the rear lobe is the E-plane's,
   // rising from the null along the elements.
   double rear = 0;
@@ -240,12 +239,12 @@ TEST(Pattern, RefusedStepsAndCurrents) {
   EXPECT_EQ(radiationPattern(field, 0.7).ePlane.back().angleDeg, 514 * 0.7);
   Analysis dead = a;
   dead.currentReal[2] = 0;
-  EXPECT_TRUE(testing::raises([&] { FarField(g, 3, referenceFrequency, dead); },
-                              core::errc::illegalFunctionCall, site::patternPowerReference));
+  EXPECT_TRUE(testing::raises([&] { FarField(g, 3, referenceFrequency, dead); }, core::errc::illegalFunctionCall,
+                              site::patternPowerReference));
   ElementGeometry stub = g;
   stub.halfLength[3] = 0;
-  EXPECT_TRUE(testing::raises([&] { FarField(stub, 3, referenceFrequency, a); },
-                              core::errc::divisionByZero, site::patternElementFactor));
+  EXPECT_TRUE(testing::raises([&] { FarField(stub, 3, referenceFrequency, a); }, core::errc::divisionByZero,
+                              site::patternElementFactor));
 }
 
 }  // namespace

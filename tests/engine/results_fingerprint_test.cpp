@@ -129,7 +129,8 @@ std::uint64_t contextPrint() {
       switch (random() % 3) {
         case 0: g.halfLength[e] *= factor; break;
         case 1: g.radius[e] *= factor; break;
-        default: if (e > 1) g.position[e] *= factor;
+        default:
+          if (e > 1) g.position[e] *= factor;
       }
     }
   }

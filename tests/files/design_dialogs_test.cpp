@@ -165,7 +165,8 @@ TEST(SaveDialog, TheCurrentNameInAnotherDirectoryIsAnotherFileAndAsks) {
 
 TEST(SaveDialog, TheLastOfAHundredAndFourFilesIsProtectedToo) {
   SaveSession f;
-  for (int i = 1; i <= 104; ++i) testsupport::writeFileBytes(f.folder("WORK") / ("F" + std::to_string(100 + i) + ".INP"), "kept");
+  for (int i = 1; i <= 104; ++i)
+    testsupport::writeFileBytes(f.folder("WORK") / ("F" + std::to_string(100 + i) + ".INP"), "kept");
   f.keys().type("\rf204\rn");
   f.keys().type(std::string(esc) + esc);
   f.save();

@@ -53,7 +53,8 @@ TEST(DirectoryListing, SaveModeListsTheDesignFilesAndAcceptsAnEmptyDirectory) {
 
 TEST(FilePicker, SevenFilesShowSixAtATimeAndThePickNamesTheFile) {
   FileSession f;
-  for (const char* n : {"A", "B", "C", "D", "E", "F", "G"}) testsupport::writeFileBytes(f.folder("WORK") / (std::string(n) + ".INP"), "x");
+  for (const char* n : {"A", "B", "C", "D", "E", "F", "G"})
+    testsupport::writeFileBytes(f.folder("WORK") / (std::string(n) + ".INP"), "x");
   f.keys().pressExtended(platform::keys::down);
   f.keys().pressExtended(platform::keys::down);
   f.keys().type("\r");
@@ -176,15 +177,18 @@ TEST_P(DirectoryChange, ClassifiesTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DirectoryChange,
     testing::Values(
-        DirectoryCase{"DriveAloneIsItsRootAndNotReady", "A:\r", DialogEnd::done, "C:\\WORK", 0, core::errc::diskNotReady},
-        DirectoryCase{"FullSpecificationOnAnotherDrive", "a:\\work\r", DialogEnd::done, "C:\\WORK", 0, core::errc::diskNotReady},
+        DirectoryCase{"DriveAloneIsItsRootAndNotReady", "A:\r", DialogEnd::done, "C:\\WORK", 0,
+                      core::errc::diskNotReady},
+        DirectoryCase{"FullSpecificationOnAnotherDrive", "a:\\work\r", DialogEnd::done, "C:\\WORK", 0,
+                      core::errc::diskNotReady},
         DirectoryCase{"FullSpecification", "c:\\other\r", DialogEnd::done, "C:\\OTHER", 0, 0},
         DirectoryCase{"TrailingBackslashIsTidied", "C:\\WORK\\OLD\\\r", DialogEnd::done, "C:\\WORK\\OLD", 0, 0},
         DirectoryCase{"PathOnTheCurrentDrive", "\\OTHER\r", DialogEnd::done, "C:\\OTHER", 0, 0},
         DirectoryCase{"Root", "\\\r", DialogEnd::done, "C:\\", 0, 0},
         DirectoryCase{"NoColonNoBackslashBeepsAndAsksAgain", "WORK\r\\OTHER\r", DialogEnd::done, "C:\\OTHER", 1, 0},
         DirectoryCase{"DriveWithoutBackslashChangesNothing", "C:WORK\r", DialogEnd::done, "C:\\WORK", 0, 0},
-        DirectoryCase{"MissingDirectoryIsPathNotFound", "\\NOPE\r", DialogEnd::done, "C:\\WORK", 0, core::errc::pathNotFound},
+        DirectoryCase{"MissingDirectoryIsPathNotFound", "\\NOPE\r", DialogEnd::done, "C:\\WORK", 0,
+                      core::errc::pathNotFound},
         DirectoryCase{"EnterKeepsTheDirectory", "\r", DialogEnd::done, "C:\\WORK", 0, 0},
         DirectoryCase{"EscapeKeepsTheDirectory", "\x1b", DialogEnd::givenUp, "C:\\WORK", 0, 0}),
     [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });

@@ -38,7 +38,8 @@ TEST_P(ExampleDesign, IsAWellFormedFileThatWorksAcrossItsBand) {
   formats::readDesignFile(bytes, d);
   EXPECT_EQ(d.elementCount, x.elements);
   const std::string date = bytes.substr(bytes.rfind("BEAMDAT FILE\r\n") + 14, 10);
-  const core::CalendarTime savedAt{std::stoi(date.substr(6)), std::stoi(date.substr(0, 2)), std::stoi(date.substr(3, 2))};
+  const core::CalendarTime savedAt{std::stoi(date.substr(6)), std::stoi(date.substr(0, 2)),
+                                   std::stoi(date.substr(3, 2))};
   EXPECT_EQ(formats::writeDesignFile(d, savedAt), bytes) << "not as the program writes it: " << x.file;
 
   d.unitSystem = x.units;

@@ -132,8 +132,8 @@ TEST_F(TableEditorTest, EnteredValuesAdvanceAndSkipTheReflectorSpacing) {
     std::string keys;
     int row, column;
   };
-  for (const Case& c : {Case{"17.5\r", 2, 3}, Case{"17.5\r\r", 3, 1}, Case{"17.5\r\r17\r", 3, 2},
-                        Case{"\r\r\r\r\r", 4, 1}}) {
+  for (const Case& c :
+       {Case{"17.5\r", 2, 3}, Case{"17.5\r\r", 3, 1}, Case{"17.5\r\r17\r", 3, 2}, Case{"\r\r\r\r\r", 4, 1}}) {
     SCOPED_TRACE(c.keys);
     type(c.keys);
     EXPECT_EQ(edit(), FlowPoint::end);
@@ -148,11 +148,11 @@ TEST_F(TableEditorTest, CursorKeysMoveAndWrap) {
     std::vector<int> moves;
     int row, column;
   };
-  for (const Case& c : {Case{{keys::right}, 2, 3}, Case{{keys::right, keys::left}, 2, 2},
-                        Case{{keys::left}, 2, 3}, Case{{keys::up}, 4, 1}, Case{{keys::up, keys::down}, 2, 1},
-                        Case{{keys::down, keys::down, keys::down}, 2, 1}, Case{{keys::down, keys::right}, 3, 2},
-                        Case{{keys::end}, 4, 3}, Case{{keys::pageDown, keys::home}, 2, 1},
-                        Case{{keys::end, keys::pageUp}, 2, 1}, Case{{keys::down, keys::right, keys::up}, 2, 3}}) {
+  for (const Case& c :
+       {Case{{keys::right}, 2, 3}, Case{{keys::right, keys::left}, 2, 2}, Case{{keys::left}, 2, 3},
+        Case{{keys::up}, 4, 1}, Case{{keys::up, keys::down}, 2, 1}, Case{{keys::down, keys::down, keys::down}, 2, 1},
+        Case{{keys::down, keys::right}, 3, 2}, Case{{keys::end}, 4, 3}, Case{{keys::pageDown, keys::home}, 2, 1},
+        Case{{keys::end, keys::pageUp}, 2, 1}, Case{{keys::down, keys::right, keys::up}, 2, 3}}) {
     SCOPED_TRACE(testing::PrintToString(c.moves));
     fillComplete();
     for (int key : c.moves) press(key);
@@ -180,12 +180,16 @@ TEST_F(TableEditorTest, FailedCheckIsRepeatedAfterEachEntry) {
   EXPECT_EQ(beeps(), 1);
   expectCursorAt(3, 2);
   // The value typed into the zero cell runs the check at once: on to the next.
-  type("\x1b" "5\r");
+  type(
+      "\x1b"
+      "5\r");
   EXPECT_EQ(edit(), FlowPoint::end);
   EXPECT_EQ(beeps(), 3);
   expectCursorAt(4, 2);
   EXPECT_EQ(state.design.text(2, engine::DesignColumn::spacing), "5");
-  type("\x1b" "10.5\r");
+  type(
+      "\x1b"
+      "10.5\r");
   EXPECT_EQ(edit(), FlowPoint::mainMenu);
   EXPECT_EQ(state.design.text(3, engine::DesignColumn::spacing), "10.5");
 }

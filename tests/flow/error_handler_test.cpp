@@ -24,9 +24,8 @@ TEST_F(ErrorHandlerTest, MessagesByCode) {
   for (const Case& c : {Case{75, " Path/File access error "}, Case{76, " Path not found "}, Case{64, " Bad file name "},
                         Case{52, " Bad file name or number "}, Case{71, " Disk not ready "},
                         Case{57, " Device I/O error "}, Case{68, " Device unavailable "},
-                        Case{59, " Bad element count in design file "},
-                        Case{62, " Something is screwed up! "}, Case{11, " Something is screwed up! "},
-                        Case{70, " Something is screwed up! "}}) {
+                        Case{59, " Bad element count in design file "}, Case{62, " Something is screwed up! "},
+                        Case{11, " Something is screwed up! "}, Case{70, " Something is screwed up! "}}) {
     EXPECT_EQ(errorMessage(c.code), c.message) << c.code;
   }
 }

@@ -49,8 +49,7 @@ TEST_F(NewDesignTest, AcceptedCountIsShownAsTyped) {
     SCOPED_TRACE(c.typed);
     EXPECT_FALSE(enter(c.typed + "\r"));  // waits in the unit menu
     EXPECT_EQ(state.design.elementCount, c.count);
-    EXPECT_EQ(text(3, 3, 28 + static_cast<int>(c.typed.size())),
-              "The number of elements is " + c.typed + "  ");
+    EXPECT_EQ(text(3, 3, 28 + static_cast<int>(c.typed.size())), "The number of elements is " + c.typed + "  ");
     EXPECT_EQ(text(10, 26, 29), "  Element length / diameter  ");
   }
 }
@@ -69,12 +68,12 @@ TEST_F(NewDesignTest, UnitHotKeysSetTheUnitsAndTheDiameterLine) {
     engine::UnitSystem system;
     std::string code, lengthLabel, diameterLabel, line;
   };
-  for (const Case& c : {
-           Case{"F", engine::UnitSystem::feetInches, "E", "ft.", "in.", "Default Element Diameter = 0.875 in."},
-           Case{"M", engine::UnitSystem::metersCentimeters, "M", "M", "Cm", "Default Element Diameter = 2.2225 cm."},
-           Case{"I", engine::UnitSystem::inchesInches, "I", "in.", "in.", "Default Element Diameter = 0.875 in."},
-           Case{"c", engine::UnitSystem::centimetersCentimeters, "C", "Cm", "Cm",
-                "Default Element Diameter = 2.2225 cm."}}) {
+  for (const Case& c :
+       {Case{"F", engine::UnitSystem::feetInches, "E", "ft.", "in.", "Default Element Diameter = 0.875 in."},
+        Case{"M", engine::UnitSystem::metersCentimeters, "M", "M", "Cm", "Default Element Diameter = 2.2225 cm."},
+        Case{"I", engine::UnitSystem::inchesInches, "I", "in.", "in.", "Default Element Diameter = 0.875 in."},
+        Case{"c", engine::UnitSystem::centimetersCentimeters, "C", "Cm", "Cm",
+             "Default Element Diameter = 2.2225 cm."}}) {
     SCOPED_TRACE(c.key);
     EXPECT_FALSE(enter("3\r" + c.key));
     EXPECT_EQ(state.design.unitSystem, c.system);
@@ -95,8 +94,7 @@ TEST_F(NewDesignTest, DefaultDiameterByYOrEnter) {
     std::string diameter;
   };
   for (const Case& c : {Case{"3\rFY", "0.875"}, Case{"3\rF\r", "0.875"}, Case{"3\rCy", "2.2225"},
-                        Case{"3\rF\x1bY", "0.875"}, Case{"3\rFN1.25\r", "1.25"},
-                        Case{"3\rFN\x1bY", "0.875"}}) {
+                        Case{"3\rF\x1bY", "0.875"}, Case{"3\rFN1.25\r", "1.25"}, Case{"3\rFN\x1bY", "0.875"}}) {
     SCOPED_TRACE(c.keys);
     state.entry.defaultsApplied = true;
     ASSERT_TRUE(enter(c.keys));

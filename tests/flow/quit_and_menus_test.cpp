@@ -26,8 +26,8 @@ TEST_F(QuitTest, OnlyYEndsTheProgram) {
     std::string key;
     bool ends;
   };
-  for (const Case& c : {Case{"Y", true}, Case{"y", true}, Case{"N", false}, Case{"x", false}, Case{"\r", false},
-                        Case{"\x1b", false}}) {
+  for (const Case& c :
+       {Case{"Y", true}, Case{"y", true}, Case{"N", false}, Case{"x", false}, Case{"\r", false}, Case{"\x1b", false}}) {
     SCOPED_TRACE(c.key);
     state.files.fileName = "TEST.INP";
     screen.setColors(fg, bg);
@@ -86,8 +86,8 @@ TEST_F(MainMenuTest, HotKeysChooseAtOnce) {
     std::string key;
     FlowPoint next;
   };
-  for (const Case& c : {Case{"C", FlowPoint::tableEditor}, Case{"S", FlowPoint::saveDesign}, Case{"G", FlowPoint::sweep},
-                        Case{"g", FlowPoint::sweep}, Case{"M", FlowPoint::vswrFrequencies},
+  for (const Case& c : {Case{"C", FlowPoint::tableEditor}, Case{"S", FlowPoint::saveDesign},
+                        Case{"G", FlowPoint::sweep}, Case{"g", FlowPoint::sweep}, Case{"M", FlowPoint::vswrFrequencies},
                         Case{"R", FlowPoint::restart}, Case{"\x1b", FlowPoint::tableEditor}}) {
     SCOPED_TRACE(c.key);
     type(c.key);

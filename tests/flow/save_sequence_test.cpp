@@ -29,9 +29,7 @@ class SaveSequenceTest : public FlowTest {
     hp.files.changeDirectory("C:\\" + name);
     state.files.currentDirectory = hp.files.currentDirectory();
   }
-  const platform::TextScreen* shotWithNotice() const {
-    return clock.firstShowing(23, "File Saved as");
-  }
+  const platform::TextScreen* shotWithNotice() const { return clock.firstShowing(23, "File Saved as"); }
 };
 
 TEST_F(SaveSequenceTest, NoticeIsCentredOnRowTwentyThreeThenTheMenuFollows) {

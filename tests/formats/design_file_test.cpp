@@ -27,7 +27,8 @@ engine::DesignTable designOf(const std::string& unitCode, const std::vector<std:
 engine::DesignTable numberedDesign(int n) {
   std::vector<std::vector<std::string>> cols(3);
   for (int c = 0; c < 3; ++c)
-    for (int e = 1; e <= n; ++e) cols[c].push_back(c == 1 && e == 1 ? "0" : std::to_string(c + 1) + "." + std::to_string(e));
+    for (int e = 1; e <= n; ++e)
+      cols[c].push_back(c == 1 && e == 1 ? "0" : std::to_string(c + 1) + "." + std::to_string(e));
   return designOf("M", cols);
 }
 
@@ -54,8 +55,8 @@ int countLines(const std::string& bytes) {
 
 TEST(DesignFile, WritesTheTableColumnByColumnWithCrLf) {
   const auto d = designOf("E", {{"17.5", "17", "16"}, {"0", "5", "10.5"}, {".875", ".875", ".875"}});
-  EXPECT_EQ(writeDesignFile(d, savedAt), lines({" 3", "E", "17.5", "17", "16", "0", "5", "10.5", ".875", ".875",
-                                                ".875", "BEAMDAT FILE", "03-15-1990"}));
+  EXPECT_EQ(writeDesignFile(d, savedAt), lines({" 3", "E", "17.5", "17", "16", "0", "5", "10.5", ".875", ".875", ".875",
+                                                "BEAMDAT FILE", "03-15-1990"}));
 }
 
 TEST(DesignFile, RoundTripIsExactForTheSmallestAndLargestDesign) {
@@ -73,10 +74,9 @@ TEST(DesignFile, RoundTripIsExactForTheSmallestAndLargestDesign) {
 }
 
 TEST(DesignFile, ReaderAcceptsLineFeedsBlanksAndTrailingLineEnds) {
-  const std::string bytes = lines({"  3", "C", " 100", "98", "90", "0", "40", "80", "1", "1", "1", "BEAMDAT FILE",
-                                   "03-15-1990"},
-                                  "\n") +
-                            "\n\n";
+  const std::string bytes =
+      lines({"  3", "C", " 100", "98", "90", "0", "40", "80", "1", "1", "1", "BEAMDAT FILE", "03-15-1990"}, "\n") +
+      "\n\n";
   engine::DesignTable d;
   readDesignFile(bytes, d);
   expectSameDesign(d, designOf("C", {{"100", "98", "90"}, {"0", "40", "80"}, {"1", "1", "1"}}));
@@ -147,7 +147,8 @@ std::string binaryBytes() {
   return b;
 }
 
-const std::string fourElements = writeDesignFile(designOf("M", {{"1", "1", "1", "1"}, {"0", "1", "2", "3"}, {"1", "1", "1", "1"}}), savedAt);
+const std::string fourElements =
+    writeDesignFile(designOf("M", {{"1", "1", "1", "1"}, {"0", "1", "2", "3"}, {"1", "1", "1", "1"}}), savedAt);
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadDesignFile,
@@ -160,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"Empty", "", core::errc::inputPastEnd},
                     BadFile{"OnlyTheCount", " 3\r\n", core::errc::inputPastEnd},
                     BadFile{"CellsMissing", fourElements.substr(0, fourElements.size() / 2), core::errc::inputPastEnd},
-                    BadFile{"DateMissing", fourElements.substr(0, fourElements.rfind("03-15")), core::errc::inputPastEnd},
+                    BadFile{"DateMissing", fourElements.substr(0, fourElements.rfind("03-15")),
+                            core::errc::inputPastEnd},
                     BadFile{"SecondRecordShort", fourElements + " 2\r\nM\r\n1\r\n", core::errc::inputPastEnd},
                     BadFile{"SecondRecordBadCount", fourElements + " 40\r\n", core::errc::badDesignFile},
                     BadFile{"Binary", binaryBytes(), core::errc::badDesignFile},

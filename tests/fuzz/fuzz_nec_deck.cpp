@@ -40,7 +40,9 @@ Read read(std::string_view text) {
 
 bool sameYagi(const nec::ImportedYagi& a, const nec::ImportedYagi& b, double relative) {
   if (a.elementCount != b.elementCount) return false;
-  const auto near = [&](double x, double y) { return std::abs(x - y) <= relative * std::max(std::abs(x), std::abs(y)); };
+  const auto near = [&](double x, double y) {
+    return std::abs(x - y) <= relative * std::max(std::abs(x), std::abs(y));
+  };
   for (int e = 1; e <= a.elementCount; ++e) {
     if (!near(a.geometry.halfLength[e], b.geometry.halfLength[e]) || !near(a.geometry.radius[e], b.geometry.radius[e]))
       return false;

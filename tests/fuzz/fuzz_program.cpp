@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::remove_all(root);
   fs::create_directories(work);
   if (fs::is_directory(examplesDir()))
-    for (const auto& entry : fs::directory_iterator(examplesDir())) fs::copy(entry.path(), work / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(examplesDir()))
+      fs::copy(entry.path(), work / entry.path().filename());
   fs::create_directories(root / "OTHER");
 
   headless::HeadlessPlatform hp(root, work);

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (n < 2 || n > static_cast<std::size_t>(engine::maxElements)) __builtin_trap();
   const engine::ElementGeometry geometry = engine::beamGeometry(beam);
   for (std::size_t e = 1; e <= n; ++e)
-    if (!std::isfinite(geometry.halfLength[e]) || !std::isfinite(geometry.radius[e]) || !std::isfinite(geometry.position[e]))
+    if (!std::isfinite(geometry.halfLength[e]) || !std::isfinite(geometry.radius[e]) ||
+        !std::isfinite(geometry.position[e]))
       __builtin_trap();
   const std::string written = formats::writeYagiFile(beam);
   if (formats::writeYagiFile(formats::readYagiFile(written)) != written) __builtin_trap();

@@ -79,7 +79,8 @@ TEST(VirtualClock, CalendarRollsOverMonthEndsAndLeapDays) {
     core::CalendarTime start;
     int month, day;
   };
-  const Case cases[] = {{{1992, 2, 28, 23, 0, 0}, 2, 29}, {{1990, 2, 28, 23, 0, 0}, 3, 1}, {{1990, 4, 30, 23, 0, 0}, 5, 1}};
+  const Case cases[] = {
+      {{1992, 2, 28, 23, 0, 0}, 2, 29}, {{1990, 2, 28, 23, 0, 0}, 3, 1}, {{1990, 4, 30, 23, 0, 0}, 5, 1}};
   for (const Case& c : cases) {
     VirtualClock clock;
     clock.set(c.start);

@@ -72,11 +72,12 @@ TEST(NecDeck, HoldsTheCardsOfTheDesign) {
   EXPECT_EQ(cards(deck.text, "GE"), (Cards{{"GE", "0"}}));
   const Cards ex = cards(deck.text, "EX");
   ASSERT_EQ(ex.size(), 1u);
-  EXPECT_EQ(ex[0], (std::vector<std::string>{"EX", "0", "2", std::to_string((deck.segments[2] + 1) / 2), "0", "1", "0"}));
+  EXPECT_EQ(ex[0],
+            (std::vector<std::string>{"EX", "0", "2", std::to_string((deck.segments[2] + 1) / 2), "0", "1", "0"}));
   // nec2c runs a second RP card at the last frequency alone unless the FR
   // card comes again before it.
-  EXPECT_EQ(cards(deck.text, "FR"), (Cards{{"FR", "0", "11", "0", "0", "50", "0.05"},
-                                           {"FR", "0", "11", "0", "0", "50", "0.05"}}));
+  EXPECT_EQ(cards(deck.text, "FR"),
+            (Cards{{"FR", "0", "11", "0", "0", "50", "0.05"}, {"FR", "0", "11", "0", "0", "50", "0.05"}}));
   EXPECT_NE(deck.text.find("\nFR 0 11 0 0 50 0.05\nRP 0 1 361 1000 90 0 0 1\nFR 0 11 0 0 50 0.05\nRP 0 361 1"),
             std::string::npos)
       << deck.text;
@@ -217,8 +218,7 @@ TEST(NecImport, ExportedDeckReadsBackAsTheSameDesign) {
   }
   // A design in metres comes back cell for cell.
   const Example metres = loadExample("5EL6M.INP");
-  const engine::DesignTable back =
-      designInMetres(readDeck(writeDeck(metres.geometry, metres.count(), at(50.15)).text));
+  const engine::DesignTable back = designInMetres(readDeck(writeDeck(metres.geometry, metres.count(), at(50.15)).text));
   for (int e = 1; e <= 5; ++e) {
     for (const engine::DesignColumn column : engine::designColumns) {
       if (e == 1 && column == engine::DesignColumn::spacing) continue;  // the reflector's spacing is not a value
@@ -294,7 +294,8 @@ TEST(NecImport, RefusesDecksThatAreNotSuchAYagi) {
       {"GW 1 11 0 -1 0 0 -1 0 .01\n", "line 1: GW: a wire of length 0"},
       {yagi3 + "GS 0 0 0\n", "line 4: GS: a scale of 0 or less"},
       {yagi3 + "GS 0 0 1e300\n" + fed, "line 1: GW: wire tag 1 reaches beyond 1000 km"},
-      {"GW 1 11 0 -1e200 0 0 1e200 0 .01\nGW 2 11 .4 -.95 0 .4 .95 0 .01\n" + fed, "line 1: GW: wire tag 1 reaches beyond"},
+      {"GW 1 11 0 -1e200 0 0 1e200 0 .01\nGW 2 11 .4 -.95 0 .4 .95 0 .01\n" + fed,
+       "line 1: GW: wire tag 1 reaches beyond"},
       {yagi3 + "GE 0\nGW 4 11 1.2 -.9 0 1.2 .9 0 .01\n", "line 5: GW: a wire after GE"},
       {"GW 1 12 0 -1 0 0 1 0 .01\nGW 2 12 .4 -.95 0 .4 .95 0 .01\nGE 0\nEX 0 2 6 0 1 0\n",
        "line 4: EX: wire tag 2 (line 2) has 12 segments, so none sits at its centre"},

@@ -121,10 +121,10 @@ TEST(Nec2cRun, FailuresOfTheProgram) {
 
   // It runs in a folder of its own, given the deck, with the arguments nec2c
   // takes, and the folder is gone afterwards.
-  const std::string echoed = runNec2c(
-      "CM the deck\nEN\n",
-      fakeNec2c(folder, "[ \"$1 $2 $3 $4\" = '-i yagi.nec -o yagi.out' ] || exit 9\n"
-                        "{ pwd; cat yagi.nec; } > yagi.out"));
+  const std::string echoed =
+      runNec2c("CM the deck\nEN\n", fakeNec2c(folder,
+                                              "[ \"$1 $2 $3 $4\" = '-i yagi.nec -o yagi.out' ] || exit 9\n"
+                                              "{ pwd; cat yagi.nec; } > yagi.out"));
   EXPECT_NE(echoed.find("CM the deck"), std::string::npos) << echoed;
   const std::string tempFolder = echoed.substr(0, echoed.find('\n'));
   EXPECT_NE(tempFolder.find("lobecad-nec-"), std::string::npos);
@@ -150,8 +150,8 @@ TEST(Nec2cRun, ExampleAgainstNec2c) {
   // Both methods on the same wires: the same beam within the gaps the two
   // methods are known to leave on a short beam.
   const engine::Analysis ours = engine::analyseDesign(example.geometry, example.count(), 14.175);
-  const engine::PatternFigures lobecad = engine::patternFigures(
-      engine::FarField(example.geometry, example.count(), 14.175, ours));
+  const engine::PatternFigures lobecad =
+      engine::patternFigures(engine::FarField(example.geometry, example.count(), 14.175, ours));
   EXPECT_NEAR(figures.forwardGainDbi, lobecad.forwardGainDbi, 0.5);
   EXPECT_NEAR(nec.feedResistance, ours.feedResistance, 5);
   EXPECT_GT(figures.frontToBackDb, 5);

@@ -21,10 +21,9 @@ TEST(Percentile, InterpolatesBetweenTheSortedValues) {
     double expected;
   };
   const Case cases[] = {
-      {hundredAndOne, 5, 6},   {hundredAndOne, 50, 51}, {hundredAndOne, 95, 96},
-      {{3, 1, 2}, 0, 1},       {{3, 1, 2}, 100, 3},     {{3, 1, 2}, 25, 1.5},
-      {{3, 1, 2}, 50, 2},      {{10, 20}, 95, 19.5},    {{7}, 5, 7},
-      {{7}, 95, 7},            {{1, 2}, -10, 1},        {{1, 2}, 250, 2},
+      {hundredAndOne, 5, 6}, {hundredAndOne, 50, 51}, {hundredAndOne, 95, 96}, {{3, 1, 2}, 0, 1}, {{3, 1, 2}, 100, 3},
+      {{3, 1, 2}, 25, 1.5},  {{3, 1, 2}, 50, 2},      {{10, 20}, 95, 19.5},    {{7}, 5, 7},       {{7}, 95, 7},
+      {{1, 2}, -10, 1},      {{1, 2}, 250, 2},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(percentile(c.values, c.p), c.expected) << c.p;
   EXPECT_TRUE(std::isnan(percentile({}, 50)));

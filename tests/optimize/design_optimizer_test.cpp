@@ -16,7 +16,6 @@
 namespace lobecad::optimize {
 namespace {
 
-
 std::string names(const std::vector<Variable>& variables) {
   std::string text;
   for (const Variable& v : variables) text += (text.empty() ? "" : ",") + variableName(v);

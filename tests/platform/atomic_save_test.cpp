@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 
 using test::Folder;
 
-
 std::set<std::string> names(const fs::path& dir) {
   std::set<std::string> out;
   for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
@@ -99,17 +98,12 @@ TEST(AtomicSave, RemovesOnlyTheTemporaryFilesOfWritersThatAreGone) {
     bool removed;
   };
   const Entry entries[] = {
-      {".lobecad-" + dead + "-1.tmp", Entry::file, true},
-      {".lobecad-" + dead + "-27.tmp", Entry::file, true},
+      {".lobecad-" + dead + "-1.tmp", Entry::file, true},    {".lobecad-" + dead + "-27.tmp", Entry::file, true},
       {".lobecad-" + live + "-1.tmp", Entry::file, false},  // a save still running
-      {".lobecad-" + dead + "-2.tmp", Entry::folder, false},
-      {".lobecad-" + dead + "-3.tmp", Entry::link, false},
-      {".lobecad-" + dead + "-1.tmpx", Entry::file, false},
-      {"lobecad-" + dead + "-1.tmp", Entry::file, false},
-      {".lobecad-" + dead + ".tmp", Entry::file, false},
-      {".lobecad--1.tmp", Entry::file, false},
-      {".lobecad-x" + dead + "-1.tmp", Entry::file, false},
-      {"TEST.INP", Entry::file, false},
+      {".lobecad-" + dead + "-2.tmp", Entry::folder, false}, {".lobecad-" + dead + "-3.tmp", Entry::link, false},
+      {".lobecad-" + dead + "-1.tmpx", Entry::file, false},  {"lobecad-" + dead + "-1.tmp", Entry::file, false},
+      {".lobecad-" + dead + ".tmp", Entry::file, false},     {".lobecad--1.tmp", Entry::file, false},
+      {".lobecad-x" + dead + "-1.tmp", Entry::file, false},  {"TEST.INP", Entry::file, false},
   };
   testsupport::writeFileBytes(folder.path() / "elsewhere", "kept");
   for (const Entry& e : entries) {

@@ -20,7 +20,9 @@ TEST(CodePage, CharactersShowAsTheConsoleShowedThem) {
 }
 
 TEST(CodePage, TextConvertsToUtf8) {
-  EXPECT_EQ(cp437ToUtf8("\xB3" "A\xEA"), "\u2502A\u03A9");
+  EXPECT_EQ(cp437ToUtf8("\xB3"
+                        "A\xEA"),
+            "\u2502A\u03A9");
   EXPECT_EQ(cp437ToUtf8(std::string_view("\0x", 2)), " x");
 }
 
@@ -30,13 +32,13 @@ TEST(CodePage, HostNamesConvertFromUtf8WithAStandIn) {
     std::string cp437;
   };
   const Case cases[] = {{"yagi", "yagi"},
-                        {"\u00fcn\u00ef", "\x81n\x8B"},             // ü n ï
-                        {"\u00c7\u03a9\u2502", "\x80\xEA\xB3"},     // Ç Ω │
-                        {"\u65e5\u672c", "??"},                      // no code in the code page
-                        {"a\U0001F600b", "a?b"},                     // outside the BMP
-                        {"\xFF\xC3", "??"},                          // not UTF-8
-                        {"\xC0\xAF", "??"},                          // an overlong "/"
-                        {"\xED\xA0\x80", "???"}};                    // a lone surrogate
+                        {"\u00fcn\u00ef", "\x81n\x8B"},          // ü n ï
+                        {"\u00c7\u03a9\u2502", "\x80\xEA\xB3"},  // Ç Ω │
+                        {"\u65e5\u672c", "??"},                  // no code in the code page
+                        {"a\U0001F600b", "a?b"},                 // outside the BMP
+                        {"\xFF\xC3", "??"},                      // not UTF-8
+                        {"\xC0\xAF", "??"},                      // an overlong "/"
+                        {"\xED\xA0\x80", "???"}};                // a lone surrogate
   for (const Case& c : cases) EXPECT_EQ(utf8ToCp437(c.utf8), c.cp437) << c.utf8;
 }
 

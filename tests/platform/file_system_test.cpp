@@ -27,7 +27,6 @@ void put(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
 
-
 int errorOf(const std::function<void()>& action) { return testsupport::raisedCode(action); }
 
 // Permission checks do not apply to root, so a test that needs them runs as
@@ -142,10 +141,8 @@ TEST_F(FileSystemTest, ReadFileFindsNamesInAnyCaseAndMapsFailures) {
     int error;
   };
   const Case cases[] = {
-      {"HAM\\MISSING.INP", core::errc::fileNotFound},
-      {"C:\\NOWHERE\\TEST.INP", core::errc::pathNotFound},
-      {"C:\\HOME\\HAM", core::errc::pathFileAccess},
-      {"B:\\TEST.INP", core::errc::diskNotReady},
+      {"HAM\\MISSING.INP", core::errc::fileNotFound}, {"C:\\NOWHERE\\TEST.INP", core::errc::pathNotFound},
+      {"C:\\HOME\\HAM", core::errc::pathFileAccess},  {"B:\\TEST.INP", core::errc::diskNotReady},
       {"HAM\\A/B.INP", core::errc::badFileName},
   };
   for (const Case& c : cases) EXPECT_EQ(errorOf([&] { files.readFile(c.path); }), c.error) << c.path;
@@ -154,8 +151,8 @@ TEST_F(FileSystemTest, ReadFileFindsNamesInAnyCaseAndMapsFailures) {
 
 TEST_F(FileSystemTest, DesignFileListing) {
   const fs::path dir = root() / "list";
-  for (const char* name : {"yagi.inp", "Beam.Inp", "ABCDEFGH.INP", "ABCDEFGHI.INP", "two words.inp", "a.b.inp",
-                           ".inp", "notes.txt", "beam.INP", "x.inpx"})
+  for (const char* name : {"yagi.inp", "Beam.Inp", "ABCDEFGH.INP", "ABCDEFGHI.INP", "two words.inp", "a.b.inp", ".inp",
+                           "notes.txt", "beam.INP", "x.inpx"})
     put(dir / name, "1");
   fs::create_directories(dir / "folder.inp");
   const std::vector<std::string> want = {"ABCDEFGH.INP", "BEAM    .INP", "YAGI    .INP"};

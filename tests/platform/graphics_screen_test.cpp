@@ -55,9 +55,11 @@ TEST(GraphicsScreen, LinesRunLeftToRightOrTopDownWithTheStyleMaskFromBit15) {
     GraphicsScreen g;
     g.line(c.x1, c.y1, c.x2, c.y2, c.style);
     std::vector<std::pair<int, int>> got = lit(g);
-    std::sort(got.begin(), got.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+    std::sort(got.begin(), got.end(),
+              [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
     std::vector<std::pair<int, int>> want = c.want;
-    std::sort(want.begin(), want.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+    std::sort(want.begin(), want.end(),
+              [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
     EXPECT_EQ(got, want);
   }
 }

@@ -127,7 +127,8 @@ TEST(HostFile, TemporaryFoldersGoEvenWhenShutAndSayWhyTheyCannotBeMade) {
     ADD_FAILURE() << "made " << folder.path();
   } catch (const HostFileError& e) {
     EXPECT_EQ(e.step(), HostStep::makeFolder);
-    EXPECT_STREQ(e.what(), "cannot make a temporary folder in /nonexistent-lobecad-tmp (TMPDIR): No such file or directory");
+    EXPECT_STREQ(e.what(),
+                 "cannot make a temporary folder in /nonexistent-lobecad-tmp (TMPDIR): No such file or directory");
   }
   if (old) {
     setenv("TMPDIR", saved.c_str(), 1);

@@ -72,8 +72,7 @@ TEST(SpecialFiles, APrinterThatIsNotARegularFileIsUnavailable) {
   EXPECT_EQ(codeWithoutWaiting(pipe, [&] { printer.printLine("x"); }), core::errc::deviceUnavailable);
   ::close(reader);
   if (fs::exists("/dev/null")) {
-    EXPECT_EQ(codeWithoutWaiting(pipe, [] { FilePrinter("/dev/null").printLine("x"); }),
-              core::errc::deviceUnavailable);
+    EXPECT_EQ(codeWithoutWaiting(pipe, [] { FilePrinter("/dev/null").printLine("x"); }), core::errc::deviceUnavailable);
   }
 }
 

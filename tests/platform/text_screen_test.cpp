@@ -104,9 +104,16 @@ TEST(TextScreen, AttributeOfTheCurrentColours) {
     int fg, bg;
     int attr;
   };
-  const Case cases[] = {{7, 0, 0x07}, {14, 1, 0x1E}, {1, 14, 0x61}, {17, 1, 0x91}, {31, 15, 0xFF}, {0, 8, 0x00},
+  const Case cases[] = {{7, 0, 0x07},
+                        {14, 1, 0x1E},
+                        {1, 14, 0x61},
+                        {17, 1, 0x91},
+                        {31, 15, 0xFF},
+                        {0, 8, 0x00},
                         // reverse video of a blinking foreground: steady, the blink bit dropped
-                        {1, 20, 0x41}, {1, 16, 0x01}, {4, 31, 0x74}};
+                        {1, 20, 0x41},
+                        {1, 16, 0x01},
+                        {4, 31, 0x74}};
   for (const Case& c : cases) {
     TextScreen s;
     s.setColors(c.fg, c.bg);

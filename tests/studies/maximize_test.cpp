@@ -22,8 +22,9 @@ using state::FlowPoint;
 TEST(MaximizeMenus, ElementOptionsAndTitles) {
   EXPECT_EQ(elementOptions(state::OptimizerDimension::length, 3),
             (std::vector<std::string>{"  Reflector       ", "  Driver          ", "  Director # 1    "}));
-  EXPECT_EQ(elementOptions(state::OptimizerDimension::spacing, 5), (std::vector<std::string>{"  Driver          ", "  Director # 1    ",
-                                                             "  Director # 2    ", "  Director # 3    "}));
+  EXPECT_EQ(elementOptions(state::OptimizerDimension::spacing, 5),
+            (std::vector<std::string>{"  Driver          ", "  Director # 1    ", "  Director # 2    ",
+                                      "  Director # 3    "}));
   EXPECT_EQ(elementOptions(state::OptimizerDimension::spacing, 2), std::vector<std::string>{"  Driver          "});
   EXPECT_EQ(elementOptions(state::OptimizerDimension::length, 20).back(), "  Director # 18    ");
   for (const MaximizeMethod& m : maximizeMethods) EXPECT_EQ(std::string(m.option).size(), 38u);

@@ -31,7 +31,8 @@ class Sweep : public testing::StudyTest {
     engine::ElementGeometry g;
     st.design.toGeometry(g);
     std::vector<engine::AnalysisResult> points;
-    for (const double f : engine::sweepFrequencies(start, increment, 20)) points.push_back(engine::analysePoint(g, 3, f));
+    for (const double f : engine::sweepFrequencies(start, increment, 20))
+      points.push_back(engine::analysePoint(g, 3, f));
     return points;
   }
 
@@ -70,7 +71,7 @@ TEST_F(Sweep, CompleteSweepShowsTheEngineResultsAndTheVswrColumn) {
   const auto points = expectedPoints(14, 0.05);
   const auto vswr = expectedVswr(points, 4);
   EXPECT_EQ(rowText(1), "|FREQ (mHz)   GAIN (dBi)     F/B (dB)       IMPEDANCE (ohms)" + std::string(8, ' ') + "VSWR" +
-                           std::string(8, ' '));
+                            std::string(8, ' '));
   for (int k = 1; k <= 20; ++k) {
     SCOPED_TRACE("point " + std::to_string(k));
     const engine::AnalysisResult& row = st.results.table.row(k);
@@ -154,9 +155,9 @@ TEST_F(Sweep, ZeroIncrementRepeatsOnePointAndTheLastMatchIsTheReference) {
 
 TEST_F(Sweep, CentreFrequencyIsAskedAgainUntilItNamesAPoint) {
   typeSweep("14", ".05");
-  escape();           // asks again, no beep
-  type("14.125\r");   // inside the range, on no point: a beep
-  type("15\r");       // outside: the beep and the notice two rows below
+  escape();          // asks again, no beep
+  type("14.125\r");  // inside the range, on no point: a beep
+  type("15\r");      // outside: the beep and the notice two rows below
   type("14.15\r");
   EXPECT_EQ(runSweep(s), FlowPoint::chartPrompt);
   EXPECT_EQ(hp.sound.beepCount(), 3);

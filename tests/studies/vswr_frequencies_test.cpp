@@ -31,7 +31,8 @@ TEST_F(VswrFrequencies, DefaultsOutsideTheMaximizingFrequencyAreKeptUntested) {
     const char* typed;
     double lower, upper;
   };
-  const Case cases[] = {{"18.1\r\r\r", 18.299999237060547, 18.399999618530273}, {"29.85\r\r\r", 29, 29.700000762939453}};
+  const Case cases[] = {{"18.1\r\r\r", 18.299999237060547, 18.399999618530273},
+                        {"29.85\r\r\r", 29, 29.700000762939453}};
   for (const Case& c : cases) {
     lower() = 0;
     type(c.typed);

@@ -53,8 +53,7 @@ inline std::string compareWithGolden(const std::filesystem::path& sourceDir, con
     diff += "  expected |" + (w ? *w + "|" : std::string("(no line)")) + "\n";
     diff += "  actual   |" + (g ? *g + "|" : std::string("(no line)")) + "\n";
   }
-  if (want.size() == got.size() && diff.find("line ") == std::string::npos)
-    diff += "  (only the line ends differ)\n";
+  if (want.size() == got.size() && diff.find("line ") == std::string::npos) diff += "  (only the line ends differ)\n";
   return diff;
 }
 

@@ -84,9 +84,8 @@ class HeadlessSession {
     takeShots();
     for (Check& c : checks_) {
       if (!c.taken)
-        return ::testing::AssertionFailure() << "the program never read the keys of step \"" << c.step.keys
-                                             << "\" (" << hp.keyboard.keysConsumed() << " of " << c.afterKeys
-                                             << " keys read)";
+        return ::testing::AssertionFailure() << "the program never read the keys of step \"" << c.step.keys << "\" ("
+                                             << hp.keyboard.keysConsumed() << " of " << c.afterKeys << " keys read)";
       bool found = false;
       for (const std::string& row : c.rows) found = found || row.find(c.step.shows) != std::string::npos;
       if (!found) {
@@ -142,10 +141,10 @@ class HeadlessSession {
     using platform::Key;
     namespace k = platform::keys;
     static const Named names[] = {
-        {"Enter", Key::plain(k::enter)},   {"Escape", Key::plain(k::escape)},     {"Backspace", Key::plain(k::backspace)},
-        {"Up", Key::ext(k::up)},           {"Down", Key::ext(k::down)},           {"Left", Key::ext(k::left)},
-        {"Right", Key::ext(k::right)},     {"Home", Key::ext(k::home)},           {"End", Key::ext(k::end)},
-        {"PageUp", Key::ext(k::pageUp)},   {"PageDown", Key::ext(k::pageDown)},
+        {"Enter", Key::plain(k::enter)}, {"Escape", Key::plain(k::escape)},   {"Backspace", Key::plain(k::backspace)},
+        {"Up", Key::ext(k::up)},         {"Down", Key::ext(k::down)},         {"Left", Key::ext(k::left)},
+        {"Right", Key::ext(k::right)},   {"Home", Key::ext(k::home)},         {"End", Key::ext(k::end)},
+        {"PageUp", Key::ext(k::pageUp)}, {"PageDown", Key::ext(k::pageDown)},
     };
     for (const Named& n : names) {
       if (name == n.name) {

@@ -17,8 +17,8 @@ inline ::testing::AssertionResult raises(const std::function<void()>& call, int 
   } catch (const core::RuntimeError& error) {
     if (error.code() == code && error.site() >= firstSite && error.site() <= lastSite)
       return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "raised " << error.code() << " at " << error.site() << ", expected "
-                                         << code << " at " << firstSite << " to " << lastSite;
+    return ::testing::AssertionFailure() << "raised " << error.code() << " at " << error.site() << ", expected " << code
+                                         << " at " << firstSite << " to " << lastSite;
   }
   return ::testing::AssertionFailure() << "nothing raised, expected " << code;
 }

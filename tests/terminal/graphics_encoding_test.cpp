@@ -18,10 +18,10 @@ namespace {
 
 TEST(Braille, DotsPoolTheirPixelBlocks) {
   Bitmap b(24, 8);
-  b.set(0, 0);  // dot 1
-  b.set(3, 2);  // still the left column, second dot row: dot 2
-  b.set(4, 5);  // right column, third dot row: dot 6
-  b.set(7, 7);  // right column, bottom: dot 8
+  b.set(0, 0);                               // dot 1
+  b.set(3, 2);                               // still the left column, second dot row: dot 2
+  b.set(4, 5);                               // right column, third dot row: dot 6
+  b.set(7, 7);                               // right column, bottom: dot 8
   for (int x = 8; x < 16; ++x) b.set(x, 3);  // a one-pixel line through dots 2 and 5
   EXPECT_EQ(brailleCell(b, 1, 1), U'\u28a3');
   EXPECT_EQ(brailleCell(b, 1, 2), U'\u2812');
@@ -175,7 +175,8 @@ void expectKittyShows(const Bitmap& b, const KittyPlacement& placement) {
       const unsigned char* px = &p.rgb[static_cast<std::size_t>(y * b.width + x) * 3];
       const int want = b.at(x, y) ? 255 : 0;
       if (px[0] != want || px[1] != want || px[2] != want) {
-        if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+        if (++wrong <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
       }
     }
   EXPECT_EQ(wrong, 0);
@@ -254,7 +255,8 @@ void glyphLabel(platform::GraphicsScreen& g, const char* text, int x, int y) {
     const auto code = static_cast<std::uint8_t>(*p);
     g.noteGlyph(code, x, y);
     const auto& rows = platform::glyph(code);
-    for (int j = 0; j < 8; ++j) g.line(x + 7, y + j, x, y + j, static_cast<std::uint16_t>(rows[static_cast<std::size_t>(j)] * 128));
+    for (int j = 0; j < 8; ++j)
+      g.line(x + 7, y + j, x, y + j, static_cast<std::uint16_t>(rows[static_cast<std::size_t>(j)] * 128));
   }
 }
 
@@ -263,17 +265,17 @@ TEST(BrailleScreen, LabelsAsCharactersTheCurveHighlightedItsEndsAsOAndX) {
   platform::GraphicsScreen g;
   g.printText(1, 1, "SMITH");
   g.setInk(Ink::grid);
-  g.line(0, 20, 95, 20);          // cell row 3: dots 3 and 6
-  glyphLabel(g, "0.5", 17, 12);   // middles in row 3, columns 3 to 5
+  g.line(0, 20, 95, 20);         // cell row 3: dots 3 and 6
+  glyphLabel(g, "0.5", 17, 12);  // middles in row 3, columns 3 to 5
   g.setInk(Ink::circle);
-  g.line(0, 58, 15, 58);          // row 8, dots 2 and 5: a circle shows like the grid
+  g.line(0, 58, 15, 58);  // row 8, dots 2 and 5: a circle shows like the grid
   g.setInk(Ink::curve);
-  g.line(40, 36, 88, 36);         // row 5
-  g.line(88, 36, 88, 63);         // down through rows 6 to 8
+  g.line(40, 36, 88, 36);  // row 5
+  g.line(88, 36, 88, 63);  // down through rows 6 to 8
   g.setInk(Ink::startMark);
-  g.circle(40, 36, 5);            // middle in row 5, column 6
+  g.circle(40, 36, 5);  // middle in row 5, column 6
   g.setInk(Ink::endMark);
-  g.line(86, 66, 90, 62);         // middle (88, 64): row 9, column 12
+  g.line(86, 66, 90, 62);  // middle (88, 64): row 9, column 12
   g.line(90, 66, 86, 62);
   EXPECT_EQ(brailleRegion(g, 9, 12),
             "SMITH       \n"
@@ -300,7 +302,7 @@ TEST(BrailleScreen, TheVswrCircleHasAColourOfItsOwn) {
   using platform::Ink;
   platform::GraphicsScreen g;
   g.setInk(Ink::circle);
-  g.line(0, 2, 15, 2);   // the outer circle: like the grid
+  g.line(0, 2, 15, 2);  // the outer circle: like the grid
   g.setInk(Ink::vswrCircle);
   g.line(0, 10, 15, 10);
   g.setInk(Ink::grid);

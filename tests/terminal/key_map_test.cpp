@@ -79,10 +79,11 @@ TEST(KeyMap, ModifiedKeysAreTheirPlainKeys) {
     Key out;
   };
   const Case cases[] = {
-      {"kUP", Key::ext(keys::up)},       {"kDN", Key::ext(keys::down)},      {"kLFT", Key::ext(keys::left)},
-      {"kRIT", Key::ext(keys::right)},   {"kHOM", Key::ext(keys::home)},     {"kEND", Key::ext(keys::end)},
-      {"kPRV", Key::ext(keys::pageUp)},  {"kNXT", Key::ext(keys::pageDown)}, {"kDC", Key::ext(keys::del)},
-      {"kIC", Key::ext(82)},
+      {"kUP", Key::ext(keys::up)},      {"kDN", Key::ext(keys::down)},
+      {"kLFT", Key::ext(keys::left)},   {"kRIT", Key::ext(keys::right)},
+      {"kHOM", Key::ext(keys::home)},   {"kEND", Key::ext(keys::end)},
+      {"kPRV", Key::ext(keys::pageUp)}, {"kNXT", Key::ext(keys::pageDown)},
+      {"kDC", Key::ext(keys::del)},     {"kIC", Key::ext(82)},
   };
   for (const Case& c : cases) EXPECT_EQ(keyFromModifiedKeyName(c.name), c.out) << c.name;
   // Every name the keyboard looks up is known here.
@@ -163,8 +164,7 @@ TEST(KeyMap, BurstsCutShortInASequenceOrAReply) {
   for (const char32_t* cut : {U"\x1b[", U"\x1b[?62;", U"\x1b_Gi=7031;O", U"\x1b_Gi=7031;OK\x1b", U"\x1bP1$r",
                               U"\x1b_Gi=7031;OK\x1b\\\x1b[6;16"})
     EXPECT_TRUE(escapeBurstIncomplete(cut)) << std::u32string(cut).size();
-  for (const char32_t* whole : {U"\x1b", U"\x1bQ", U"\x1b[A", U"\x1b_Gi=7031;OK\x1b\\", U"\x1b[?62;c\x1b",
-                                U"\x1bOA"})
+  for (const char32_t* whole : {U"\x1b", U"\x1bQ", U"\x1b[A", U"\x1b_Gi=7031;OK\x1b\\", U"\x1b[?62;c\x1b", U"\x1bOA"})
     EXPECT_FALSE(escapeBurstIncomplete(whole)) << std::u32string(whole).size();
 }
 
@@ -180,16 +180,22 @@ TEST(KeyMap, EscapeBursts) {
       // Alt with a key comes as Escape and the key at once: one extended key.
       {U"\x1bq", {Key::ext(16)}},
       {U"\x1bQ", {Key::ext(16)}},
-      {U"\x1b" U"a7", {Key::ext(30), Key::plain('7')}},
-      {U"\x1b" U"1", {Key::ext(120)}},
-      {U"\x1b" U"0", {Key::ext(129)}},
+      {U"\x1b"
+       U"a7",
+       {Key::ext(30), Key::plain('7')}},
+      {U"\x1b"
+       U"1",
+       {Key::ext(120)}},
+      {U"\x1b"
+       U"0",
+       {Key::ext(129)}},
       {U"\x1b\r", {Key::ext(28)}},
       {U"\x1b\x7f", {Key::ext(14)}},
       {U"\x1b\x1b", {Key::ext(1)}},
       {U"\x1b.", {Key::ext(255)}},
       {U"\x1b\u00e9", {Key::ext(255)}},
-      {U"\x1b[", {Key::ext(255)}},  // Alt-[ with nothing after it
-      {U"\x1bO", {Key::ext(24)}},   // Alt-O
+      {U"\x1b[", {Key::ext(255)}},       // Alt-[ with nothing after it
+      {U"\x1bO", {Key::ext(24)}},        // Alt-O
       {U"\x1b\x1b[B", {Key::ext(160)}},  // Alt-Down
       {U"\x1b[1;5A", {Key::ext(keys::up)}},
       {U"\x1b[5~7\r", {Key::ext(keys::pageUp), Key::plain('7'), Key::plain(keys::enter)}},

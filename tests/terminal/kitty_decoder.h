@@ -48,8 +48,12 @@ inline std::vector<unsigned char> fromBase64(const std::string& s) {
   unsigned v = 0;
   int bits = 0;
   for (char c : s) {
-    int d = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26 : c >= '0' && c <= '9' ? c - '0' + 52
-            : c == '+' ? 62 : c == '/' ? 63 : -1;
+    int d = c >= 'A' && c <= 'Z'   ? c - 'A'
+            : c >= 'a' && c <= 'z' ? c - 'a' + 26
+            : c >= '0' && c <= '9' ? c - '0' + 52
+            : c == '+'             ? 62
+            : c == '/'             ? 63
+                                   : -1;
     if (c == '=') break;
     EXPECT_GE(d, 0) << "not base64: " << static_cast<int>(c);
     if (d < 0) continue;

@@ -108,9 +108,9 @@ TEST(WindowSize, OnlyATooSmallTerminalOfTheXtermKindOutsideTmuxIsAskedToGrow) {
 TEST(WindowSize, AnXtermOf80By24GrowsToTheScreenAndShrinksBackAtTheEnd) {
   if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
   auto run = [](const std::string& options) {
-    const std::string command = "python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) +
-                                                        "/tests/terminal/fake_resizing_terminal.py") +
-                                " " + options + " " + shellQuote(LOBECAD_BINARY) + " 2>/dev/null";
+    const std::string command =
+        "python3 " + shellQuote(std::string(LOBECAD_SOURCE_DIR) + "/tests/terminal/fake_resizing_terminal.py") + " " +
+        options + " " + shellQuote(LOBECAD_BINARY) + " 2>/dev/null";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
       char buf[256];

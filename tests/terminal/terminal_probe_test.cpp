@@ -58,8 +58,8 @@ TEST(TerminalProbe, KittyOnlyWhenItsQueryIsAnsweredOk) {
 }
 
 TEST(TerminalProbe, CellSizesNoFontHasAreIgnored) {
-  for (const char* reply : {"\x1b[6;0;10t", "\x1b[6;20;0t", "\x1b[6;20;257t", "\x1b[6;99999999999999999999;10t",
-                            "\x1b[6;20t"}) {
+  for (const char* reply :
+       {"\x1b[6;0;10t", "\x1b[6;20;0t", "\x1b[6;20;257t", "\x1b[6;99999999999999999999;10t", "\x1b[6;20t"}) {
     TerminalReport r = parseTerminalReplies(reply);
     EXPECT_EQ(r.cellWidth, 0) << reply + 1;
     EXPECT_EQ(r.cellHeight, 0) << reply + 1;
@@ -128,9 +128,7 @@ TEST(GraphicsChoice, NoKittyQueryUnderAMultiplexer) {
 // sends and answers from a table, in as many pieces as the row says.
 class FakeTerminal {
  public:
-  FakeTerminal() {
-    EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-  }
+  FakeTerminal() { EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0); }
   ~FakeTerminal() {
     if (thread_.joinable()) thread_.join();
     close(master_);
@@ -185,8 +183,10 @@ TEST(TerminalProbe, FakeTerminalsAnswerTheStartUpQueries) {
       {"attributes only", true, [](const std::string&) { return std::vector<std::string>{"\x1b[?1;2c"}; }, true, false,
        false, 0},
       {"sixel and its cell size", true,
-       [](const std::string&) { return std::vector<std::string>{"\x1b[6;20;10t", "\x1b[?64;4;22c"}; }, true, true,
-       false, 10},
+       [](const std::string&) {
+         return std::vector<std::string>{"\x1b[6;20;10t", "\x1b[?64;4;22c"};
+       },
+       true, true, false, 10},
       {"kitty", true,
        [&](const std::string& in) {
          std::vector<std::string> out{"\x1b[6;16;8t"};
@@ -197,12 +197,14 @@ TEST(TerminalProbe, FakeTerminalsAnswerTheStartUpQueries) {
        true, false, true, 8},
       {"kitty, its answer in three pieces", true,
        [&](const std::string&) {
-         return std::vector<std::string>{kittyOk.substr(0, 4), kittyOk.substr(4, 7) , kittyOk.substr(11) + "\x1b[?6", "2;c"};
+         return std::vector<std::string>{kittyOk.substr(0, 4), kittyOk.substr(4, 7), kittyOk.substr(11) + "\x1b[?6",
+                                         "2;c"};
        },
        true, false, true, 0},
       {"kitty not asked", false,
        [&](const std::string& in) {
-         return speaksKitty(in) ? std::vector<std::string>{kittyOk, "\x1b[?62;c"} : std::vector<std::string>{"\x1b[?62;c"};
+         return speaksKitty(in) ? std::vector<std::string>{kittyOk, "\x1b[?62;c"}
+                                : std::vector<std::string>{"\x1b[?62;c"};
        },
        true, false, false, 0},
       {"kitty refused", true,

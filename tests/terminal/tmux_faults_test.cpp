@@ -27,9 +27,7 @@ bool finished(int pid) {
 }
 
 // A 3-element design typed but never saved.
-void typeUnsavedDesign(TmuxRun& t) {
-  ASSERT_TRUE(t.play(newThreeElementDesign));
-}
+void typeUnsavedDesign(TmuxRun& t) { ASSERT_TRUE(t.play(newThreeElementDesign)); }
 
 const std::string unsavedDesignStart = " 3\r\nE\r\n17.5\r\n16.8\r\n15.9\r\n0\r\n6\r\n12\r\n";
 
@@ -81,7 +79,8 @@ TEST(TerminalFaults, TheWindowOfAnInteractiveShellClosedRescuesTheDesign) {
   t.keys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(typeUnsavedDesign(t));
   ASSERT_EQ(t.run("kill-session -t run"), 0);
-  EXPECT_TRUE(t.waitUntil([&] { return fs::exists(t.dir() / "RESCUE1.INP"); })) << testsupport::fileBytes(t.dir() / "stderr.txt");
+  EXPECT_TRUE(t.waitUntil([&] { return fs::exists(t.dir() / "RESCUE1.INP"); }))
+      << testsupport::fileBytes(t.dir() / "stderr.txt");
   EXPECT_EQ(testsupport::fileBytes(t.dir() / "RESCUE1.INP").substr(0, unsavedDesignStart.size()), unsavedDesignStart);
 }
 
@@ -166,7 +165,8 @@ TEST(TerminalFaults, ASaveUnderAFileSizeLimitIsDiskFullAndTheProgramGoesOn) {
     EXPECT_TRUE(name.ends_with(".txt") || name == "run.sh" || name == "lobecad.pid") << name << " left behind";
   }
   std::string said;
-  t.waitUntil([&] { return (said = testsupport::fileBytes(t.dir() / "stderr.txt")).find("BEAMDAT") != std::string::npos; });
+  t.waitUntil(
+      [&] { return (said = testsupport::fileBytes(t.dir() / "stderr.txt")).find("BEAMDAT") != std::string::npos; });
   EXPECT_NE(said.find("could not be written"), std::string::npos) << said;
   EXPECT_NE(said.find(unsavedDesignStart), std::string::npos) << said;
 }

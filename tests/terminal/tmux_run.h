@@ -43,8 +43,8 @@ inline std::string shellQuote(const std::string& s) {
 inline std::string tmuxKeyName(const std::string& name) {
   if (name.starts_with("M-") || name.starts_with("C-")) return name;
   static const std::pair<const char*, const char*> names[] = {
-      {"Enter", "Enter"}, {"Escape", "Escape"}, {"Up", "Up"},       {"Down", "Down"},       {"Left", "Left"},
-      {"Right", "Right"}, {"Home", "Home"},     {"End", "End"},     {"PageUp", "PPage"}, {"PageDown", "NPage"},
+      {"Enter", "Enter"},      {"Escape", "Escape"}, {"Up", "Up"},   {"Down", "Down"},    {"Left", "Left"},
+      {"Right", "Right"},      {"Home", "Home"},     {"End", "End"}, {"PageUp", "PPage"}, {"PageDown", "NPage"},
       {"Backspace", "BSpace"},
   };
   for (const auto& [ours, theirs] : names)
@@ -98,8 +98,8 @@ class TmuxRun {
   }
 
   int run(const std::string& command) {
-    std::string full = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color tmux -f /dev/null -L " + socket_ + " " +
-                       command;
+    std::string full =
+        "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color tmux -f /dev/null -L " + socket_ + " " + command;
     return std::system(full.c_str());
   }
 
@@ -156,8 +156,9 @@ class TmuxRun {
       }
       if (!named.empty()) run("send-keys -t run" + named);
       if (!step.shows.empty() && !waitFor(step.shows))
-        return ::testing::AssertionFailure() << "after \"" << step.keys << "\" the pane does not show \"" << step.shows
-                                             << "\":\n" << screen();
+        return ::testing::AssertionFailure()
+               << "after \"" << step.keys << "\" the pane does not show \"" << step.shows << "\":\n"
+               << screen();
     }
     return ::testing::AssertionSuccess();
   }

@@ -286,9 +286,7 @@ void killMidScreen(int sig, const std::string& status) {
   TmuxRun t;
   t.start();
   ASSERT_TRUE(t.play({
-      {"", "Program Options"},
-      {"N", "Total Number of Elements"},
-      {"1", ""},  // a field half typed
+      {"", "Program Options"}, {"N", "Total Number of Elements"}, {"1", ""},  // a field half typed
   }));
   ASSERT_TRUE(t.waitUntil([&] { return t.programPid() > 0; }));
   ASSERT_EQ(kill(t.programPid(), sig), 0);

@@ -33,9 +33,9 @@ TEST(TooSmallNotice, FitsWholeAtEverySizeDownToTwentyByFive) {
 }
 
 TEST(TooSmallNotice, WrapsAtBlanks) {
-  EXPECT_EQ(tooSmallNotice(60, 20), (std::vector<std::string>{
-                                        "LOBECAD needs a terminal of at least 80 x 25; this one is",
-                                        "60x20", "", "Make it larger, or press Escape to leave."}));
+  EXPECT_EQ(tooSmallNotice(60, 20),
+            (std::vector<std::string>{"LOBECAD needs a terminal of at least 80 x 25; this one is", "60x20", "",
+                                      "Make it larger, or press Escape to leave."}));
   EXPECT_EQ(tooSmallNotice(79, 24),
             (std::vector<std::string>{"LOBECAD needs a terminal of at least 80 x 25; this one is 79x24", "",
                                       "Make it larger, or press Escape to leave."}));
@@ -45,9 +45,9 @@ TEST(TooSmallNotice, WrapsAtBlanks) {
 }
 
 TEST(TooSmallNotice, ShorterOnTinyTerminals) {
-  EXPECT_EQ(tooSmallNotice(79, 2), (std::vector<std::string>{
-                                       "LOBECAD needs a terminal of at least 80 x 25; this one is 79x2",
-                                       "Make it larger, or press Escape to leave."}));
+  EXPECT_EQ(tooSmallNotice(79, 2),
+            (std::vector<std::string>{"LOBECAD needs a terminal of at least 80 x 25; this one is 79x2",
+                                      "Make it larger, or press Escape to leave."}));
   EXPECT_EQ(tooSmallNotice(40, 3), (std::vector<std::string>{"LOBECAD needs a terminal of at least 80",
                                                              "x 25; this one is 40x3", "Escape: leave"}));
   EXPECT_EQ(tooSmallNotice(30, 2), (std::vector<std::string>{"LOBECAD needs 80 x 25, not", "30x2"}));

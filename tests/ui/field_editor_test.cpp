@@ -61,8 +61,8 @@ TEST_F(FieldEditor, AltKeysBeepAndLeaveTheTypedText) {
 }
 
 TEST_F(FieldEditor, EveryNavigationKeyReturnsItsScanCode) {
-  for (int scan : {keys::del, keys::up, keys::down, keys::left, keys::right, keys::home, keys::pageUp,
-                   keys::pageDown, keys::end}) {
+  for (int scan : {keys::del, keys::up, keys::down, keys::left, keys::right, keys::home, keys::pageUp, keys::pageDown,
+                   keys::end}) {
     hp.keyboard.pressExtended(scan);
     const std::string code = edit(10, sets.numericChars, "2.5", 4);
     EXPECT_EQ(code, std::string(1, static_cast<char>(scan)));
@@ -165,9 +165,8 @@ TEST_F(FieldEditor, SingleKeyAnswers) {
     int beeps;
   };
   const Case cases[] = {
-      {"y", "Y", FieldEnd::enter, 0},          {"N", "N", FieldEnd::enter, 0},
-      {"xn", "N", FieldEnd::enter, 1},         {"\x1b", "\x1b", FieldEnd::escape, 0},
-      {"\r", "\r", FieldEnd::enter, 0},        {"\x1a", "\x1a", FieldEnd::ctrlZ, 0},
+      {"y", "Y", FieldEnd::enter, 0},        {"N", "N", FieldEnd::enter, 0},   {"xn", "N", FieldEnd::enter, 1},
+      {"\x1b", "\x1b", FieldEnd::escape, 0}, {"\r", "\r", FieldEnd::enter, 0}, {"\x1a", "\x1a", FieldEnd::ctrlZ, 0},
   };
   for (const auto& c : cases) {
     headless::HeadlessPlatform p{dir.path()};

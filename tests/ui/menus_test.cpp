@@ -18,11 +18,8 @@ TEST(MenuGeometry, CentresTheWindowWithHalvesToEven) {
       {6, 17, "3", {14, 52, 21, 68}},  // the main menu: 14.5 goes to 14
       {2, 29, "0", {10, 26, 13, 54}},  // the start menu
       {2, 29, "9", {10, 26, 13, 54}},  // an unknown code counts as 0
-      {2, 29, "", {10, 26, 13, 54}},
-      {3, 12, "1", {5, 14, 9, 25}},
-      {3, 12, "2", {5, 54, 9, 65}},
-      {4, 10, "4", {16, 16, 21, 25}},
-      {6, 12, "0", {8, 34, 15, 45}},  // the file list
+      {2, 29, "", {10, 26, 13, 54}},  {3, 12, "1", {5, 14, 9, 25}},  {3, 12, "2", {5, 54, 9, 65}},
+      {4, 10, "4", {16, 16, 21, 25}}, {6, 12, "0", {8, 34, 15, 45}},  // the file list
   };
   for (const auto& c : cases) {
     const WindowGeometry g = menuGeometry(c.lines, c.width, c.position);

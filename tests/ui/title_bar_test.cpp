@@ -50,7 +50,8 @@ TEST(TitleBar, ALongDirectoryIsCutOnItsLeftAndLeavesTheTitleAndTheLabel) {
   const Case cases[] = {
       {" Welcome to LOBECAD", tail18, "Current Directory : " + tail18},
       {" Welcome to LOBECAD", "C:\\" + std::string(60, 'D'), "Current Directory : ..." + std::string(33, 'D')},
-      {"Select from  104 files", "C:\\" + std::string(70, 'B') + "\\LAST", "Current Directory : ..." + std::string(25, 'B') + "\\LAST"},
+      {"Select from  104 files", "C:\\" + std::string(70, 'B') + "\\LAST",
+       "Current Directory : ..." + std::string(25, 'B') + "\\LAST"},
       {" Set VSWR Frequencies", "C:\\" + std::string(200, 'C'), "Current Directory : ..." + std::string(31, 'C')},
   };
   for (const Case& c : cases) {

@@ -22,7 +22,10 @@ class UiTest : public ::testing::Test {
   platform::Platform& io = hp.io();
   platform::TextScreen& screen = hp.screen;
 
-  void SetUp() override { screen.setColors(fg, bg); screen.clear(); }
+  void SetUp() override {
+    screen.setColors(fg, bg);
+    screen.clear();
+  }
 
   // Characters of a row from col, count cells long (code page 437 bytes).
   std::string text(int row, int col, int count) const {

@@ -40,9 +40,7 @@ std::string elementName(int element) {
   return "Director #:" + core::integerText(element - 2);
 }
 
-const char* elementRole(int element) {
-  return element == 1 ? "reflector" : element == 2 ? "driven" : "director";
-}
+const char* elementRole(int element) { return element == 1 ? "reflector" : element == 2 ? "driven" : "director"; }
 
 std::string degreesText(double deg) { return core::formatPicture("###.##", deg); }
 
@@ -89,12 +87,14 @@ std::string textForm(const LoadedDesign& d, const engine::ModelOptions& model, c
 std::string csvForm(const engine::ModelOptions& model, const engine::AnalysisResult& row,
                     const engine::LineMatch& match, double z0, const std::vector<ElementCurrent>& currents,
                     const std::optional<engine::GroundFigures>& ground) {
-  std::vector<std::string> header{"frequency_mhz", "gain_dbi",    "front_to_back_db", "resistance_ohm",
-                                  "reactance_ohm", "z0_ohm",      "vswr",             "return_loss_db"};
-  std::vector<CsvTable::Cell> cells{row.frequency,     row.forwardGainDbi, row.frontToBackDb, row.feedResistance,
-                                    row.feedReactance, z0,                 match.vswr,        match.returnLossDb};
+  std::vector<std::string> header{"frequency_mhz", "gain_dbi", "front_to_back_db", "resistance_ohm", "reactance_ohm",
+                                  "z0_ohm",        "vswr",     "return_loss_db"};
+  std::vector<CsvTable::Cell> cells{row.frequency,      row.forwardGainDbi, row.frontToBackDb,
+                                    row.feedResistance, row.feedReactance,  z0,
+                                    match.vswr,         match.returnLossDb};
   if (ground) {
-    for (const char* name : {"ground", "height_m", "take_off_deg", "elevation_beamwidth_deg"}) header.emplace_back(name);
+    for (const char* name : {"ground", "height_m", "take_off_deg", "elevation_beamwidth_deg"})
+      header.emplace_back(name);
     cells.emplace_back(groundKey(model));
     cells.emplace_back(model.ground.heightM);
     cells.emplace_back(ground->takeOffDeg);
@@ -129,7 +129,8 @@ std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, c
   document["impedance_ohm"] = impedanceJson(row.feedResistance, row.feedReactance);
   document["impedance_text"] = row.impedanceText;
   document["z0_ohm"] = z0;
-  document["reflection"] = Json{{"re", match.reflectionReal}, {"im", match.reflectionImag}, {"magnitude", match.reflection}};
+  document["reflection"] =
+      Json{{"re", match.reflectionReal}, {"im", match.reflectionImag}, {"magnitude", match.reflection}};
   document["vswr"] = match.vswr;
   document["return_loss_db"] = match.returnLossDb;
   Json elements = Json::array();
@@ -154,8 +155,7 @@ void run(const AnalyseOptions& o, Streams& streams) {
   const engine::Analysis analysis =
       guardNumeric(where, [&] { return engine::analyseModel(o.model, d.geometry, n, o.frequency); });
   const engine::AnalysisResult row = guardNumeric(where, [&] { return engine::resultRow(analysis, o.frequency); });
-  const engine::LineMatch match =
-      lineMatch(row.feedResistance, row.feedReactance, z0);
+  const engine::LineMatch match = lineMatch(row.feedResistance, row.feedReactance, z0);
   std::optional<engine::GroundFigures> ground;
   if (o.model.ground.overGround()) {
     ground = guardNumeric(where, [&] { return engine::groundFigures(o.model, d.geometry, n, o.frequency); });

@@ -31,7 +31,10 @@ class CommandError : public std::runtime_error {
   // errorCode: the program's run-time error code, 0 when there is none.
   // The message is kept printable: a NUL quoted from a file must not end it.
   CommandError(ExitCode exitCode, std::string where, const std::string& message, int errorCode = 0)
-      : std::runtime_error(printableText(message)), exitCode_(exitCode), where_(std::move(where)), errorCode_(errorCode) {}
+      : std::runtime_error(printableText(message)),
+        exitCode_(exitCode),
+        where_(std::move(where)),
+        errorCode_(errorCode) {}
   ExitCode exitCode() const noexcept { return exitCode_; }
   const std::string& where() const noexcept { return where_; }
   int errorCode() const noexcept { return errorCode_; }
@@ -41,7 +44,6 @@ class CommandError : public std::runtime_error {
   std::string where_;
   int errorCode_;
 };
-
 
 // "lobecad: WHERE: message (error N)", printable, without the line end.
 std::string errorLine(const CommandError& error);

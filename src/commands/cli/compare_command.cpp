@@ -126,13 +126,15 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     frequencies = optimize::bandFrequencies(band.low, band.high, band.low == band.high ? 1 : o.points);
     if (band.low == band.high) frequencies = {band.low};
   }
-  checkDesignFrequencies(d, frequencies, std::any_of(c.models.begin(), c.models.end(), [](const engine::ModelOptions& m) {
+  checkDesignFrequencies(d, frequencies,
+                         std::any_of(c.models.begin(), c.models.end(), [](const engine::ModelOptions& m) {
                            return m.model == engine::AnalysisModel::emf;
                          }));
   // The models first: a design they cannot analyse needs no nec2c run.
   c.points.resize(frequencies.size());
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    for (const engine::ModelOptions& m : c.models) c.points[k].models.push_back(modelFigures(d, m, frequencies[k], o.z0));
+    for (const engine::ModelOptions& m : c.models)
+      c.points[k].models.push_back(modelFigures(d, m, frequencies[k], o.z0));
   }
   // The half-degree steps of a single frequency settle the beamwidths; across
   // a band the table shows gain, F/B and VSWR, for which whole degrees do.
@@ -335,9 +337,8 @@ std::string jsonForm(const LoadedDesign& d, const CompareOptions& o, const Compa
     document["frequency_mhz"] = o.frequency;
   }
   document["z0_ohm"] = o.z0;
-  document["nec2_segments"] = Json{{"rule", segmentsRule(o.segments)},
-                                   {"driven_element", c.drivenSegments},
-                                   {"extended_kernel", c.extendedKernel}};
+  document["nec2_segments"] = Json{
+      {"rule", segmentsRule(o.segments)}, {"driven_element", c.drivenSegments}, {"extended_kernel", c.extendedKernel}};
   if (c.band) {
     Json points = Json::array();
     for (const Point& p : c.points) points.push_back(pointJson(o, c, p));

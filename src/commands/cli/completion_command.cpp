@@ -9,8 +9,8 @@ namespace lobecad::cli {
 namespace {
 
 struct OptionWords {
-  std::vector<std::string> names;    // "--frequency", "-f"
-  std::string description;           // its first sentence, without quotes
+  std::vector<std::string> names;  // "--frequency", "-f"
+  std::string description;         // its first sentence, without quotes
   bool takesValue = false;
   std::vector<std::string> choices;  // the values of a type name such as text|csv|json
   bool file = false;                 // a file name is its value
@@ -89,7 +89,9 @@ std::string bashScript(const std::vector<CommandWords>& commands) {
       "    case $w in -*) ;; *) sub=$w; break ;; esac\n"
       "  done\n"
       "  if [[ -z $sub ]]; then\n"
-      "    COMPREPLY=($(compgen -W \"" + joined(all) + " --help --version\" -- \"$cur\"))\n"
+      "    COMPREPLY=($(compgen -W \"" +
+      joined(all) +
+      " --help --version\" -- \"$cur\"))\n"
       "    return\n"
       "  fi\n"
       "  local opts=\n"
@@ -166,8 +168,9 @@ std::string zshScript(const std::vector<CommandWords>& commands) {
 std::string fishScript(const std::vector<CommandWords>& commands) {
   std::vector<std::string> all;
   for (const CommandWords& c : commands) all.insert(all.end(), c.names.begin(), c.names.end());
-  std::string s = "# fish completion for lobecad, written by \"lobecad completion fish\"\n"
-                  "complete -c lobecad -f\n";
+  std::string s =
+      "# fish completion for lobecad, written by \"lobecad completion fish\"\n"
+      "complete -c lobecad -f\n";
   for (const CommandWords& c : commands)
     for (const std::string& name : c.names)
       s += "complete -c lobecad -n '__fish_use_subcommand' -a " + name + " -d '" + c.description + "'\n";
@@ -176,7 +179,8 @@ std::string fishScript(const std::vector<CommandWords>& commands) {
     if (c.takesFile) s += "complete -c lobecad " + when + " -F\n";
     for (const OptionWords& o : c.options) {
       std::string line = "complete -c lobecad " + when;
-      for (const std::string& name : o.names) line += (name[1] == '-' ? " -l " + name.substr(2) : " -s " + name.substr(1));
+      for (const std::string& name : o.names)
+        line += (name[1] == '-' ? " -l " + name.substr(2) : " -s " + name.substr(1));
       if (!o.choices.empty())
         line += " -x -a '" + joined(o.choices) + "'";
       else if (o.file)
@@ -199,7 +203,7 @@ struct CompletionOptions {
 void run(const CompletionOptions& o, Streams& streams) {
   checkOutputTarget(o.target);
   const std::vector<CommandWords> commands = commandWords(*o.program);
-  const std::string script = o.shell == "bash" ? bashScript(commands)
+  const std::string script = o.shell == "bash"  ? bashScript(commands)
                              : o.shell == "zsh" ? zshScript(commands)
                                                 : fishScript(commands);
   writeOutput(o.target, script, streams.out);
@@ -208,9 +212,9 @@ void run(const CompletionOptions& o, Streams& streams) {
 }  // namespace
 
 void addCompletionCommand(CLI::App& program, CommandAction& chosen) {
-  const auto [command, o] = addSubcommand(
-      program, chosen, "completion",
-      "The completion script of a shell (bash, zsh or fish); make install puts all three in place", run);
+  const auto [command, o] =
+      addSubcommand(program, chosen, "completion",
+                    "The completion script of a shell (bash, zsh or fish); make install puts all three in place", run);
   o.program = &program;
   command.add_option("shell", o.shell, "bash, zsh or fish")
       ->required()

@@ -52,8 +52,10 @@ DesignKind targetKind(const ConvertOptions& o) {
 std::string inpBytes(const LoadedDesign& d, const engine::BeamDescription& beam) {
   if (const auto why = formats::whyNotInDesignFile(beam)) throw CommandError(ExitCode::badInput, d.where, *why);
   if (!beam.notes.empty() || beam.frequencyMhz > 0 || beam.bandLowMhz > 0 || !beam.feed.matching.empty() ||
-      beam.feed.impedanceOhm != 50 || beam.lengths == engine::LengthKind::physical || std::any_of(beam.elements.begin(), beam.elements.end(), [](const auto& e) { return !e.name.empty(); }))
-    warn(d.where, "a .INP file keeps only the elements: the notes, frequency, band, feed and element names are left out");
+      beam.feed.impedanceOhm != 50 || beam.lengths == engine::LengthKind::physical ||
+      std::any_of(beam.elements.begin(), beam.elements.end(), [](const auto& e) { return !e.name.empty(); }))
+    warn(d.where,
+         "a .INP file keeps only the elements: the notes, frequency, band, feed and element names are left out");
   return formats::writeDesignFile(formats::designFromBeam(beam), core::localCalendarTime(std::time(nullptr)));
 }
 
@@ -70,9 +72,10 @@ void run(const ConvertOptions& o, Streams& streams) {
 
 void addConvertCommand(CLI::App& program, CommandAction& chosen) {
   auto options = std::make_shared<ConvertOptions>();
-  CLI::App* command = program.add_subcommand(
-      "convert", "A design from a .INP file to a .yagi file or back; what a .INP file cannot hold (tapered "
-                 "elements, a boom) is refused with the reason");
+  CLI::App* command =
+      program.add_subcommand("convert",
+                             "A design from a .INP file to a .yagi file or back; what a .INP file cannot hold (tapered "
+                             "elements, a boom) is refused with the reason");
   addDesignArgument(*command, options->from);
   command->add_option("to", options->target.path, "The file to write (.INP or .yagi), or - for standard output")
       ->required()

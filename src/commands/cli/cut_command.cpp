@@ -112,7 +112,9 @@ CutList cutList(const LoadedDesign& d, const CutOptions& o) {
       Piece piece;
       const bool centre = s == 0;
       const bool tip = s + 1 == physical.size();
-      piece.name = centre ? (physical.size() == 1 ? "Whole element" : "Centre tube") : tip ? "Tips" : "Section " + std::to_string(s + 1);
+      piece.name = centre ? (physical.size() == 1 ? "Whole element" : "Centre tube")
+                   : tip  ? "Tips"
+                          : "Section " + std::to_string(s + 1);
       piece.count = centre ? 1 : 2;
       piece.diameter = physical[s].diameter * diameterFactor;
       piece.shows = physical[s].length * lengthFactor;
@@ -128,9 +130,10 @@ CutList cutList(const LoadedDesign& d, const CutOptions& o) {
     list.overhang = b.overhang * lengthFactor;
     list.boomLength = list.span + 2 * list.overhang;
     const std::string material = b.material == engine::BoomMaterial::conducting ? "conducting" : "insulating";
-    const std::string mounting = b.mounting == engine::ElementMounting::through            ? "elements through it, touching it"
-                                 : b.mounting == engine::ElementMounting::insulatedThrough ? "elements through it, insulated"
-                                                                                            : "elements above it";
+    const std::string mounting = b.mounting == engine::ElementMounting::through ? "elements through it, touching it"
+                                 : b.mounting == engine::ElementMounting::insulatedThrough
+                                     ? "elements through it, insulated"
+                                     : "elements above it";
     list.boomText = "Boom " + diameterText(list, list.boomDiameter) + " " + material + ", " + mounting;
   }
   return list;
@@ -139,8 +142,10 @@ CutList cutList(const LoadedDesign& d, const CutOptions& o) {
 std::vector<std::string> textLines(const CutList& list, bool electricalNote) {
   std::vector<std::string> lines;
   lines.push_back("CUTTING LIST: " + printableText(list.title));
-  lines.push_back(std::string(list.units == CutUnits::in ? "Lengths in inches and sixteenths." : "Lengths in millimetres."));
-  lines.push_back("Each tube that slides into another is cut " + lengthText(list, list.overlap) + " longer: the overlap.");
+  lines.push_back(
+      std::string(list.units == CutUnits::in ? "Lengths in inches and sixteenths." : "Lengths in millimetres."));
+  lines.push_back("Each tube that slides into another is cut " + lengthText(list, list.overlap) +
+                  " longer: the overlap.");
   if (!list.boomText.empty()) {
     lines.push_back(list.boomText + ".");
     lines.push_back(list.correction > 0 ? "Boom correction: each element is cut " + lengthText(list, list.correction) +
@@ -225,7 +230,11 @@ std::string jsonForm(const LoadedDesign& d, const CutList& list) {
     const CutElement& e = list.elements[i];
     Json pieces = Json::array();
     for (const Piece& p : e.pieces)
-      pieces.push_back(Json{{"piece", p.name}, {"count", p.count}, {"diameter" + u, p.diameter}, {"shows" + u, p.shows}, {"cut" + u, p.cut}});
+      pieces.push_back(Json{{"piece", p.name},
+                            {"count", p.count},
+                            {"diameter" + u, p.diameter},
+                            {"shows" + u, p.shows},
+                            {"cut" + u, p.cut}});
     elements.push_back(Json{{"element", i + 1},
                             {"role", e.role},
                             {"label", e.label},
@@ -237,7 +246,8 @@ std::string jsonForm(const LoadedDesign& d, const CutList& list) {
   document["elements"] = elements;
   document["span" + u] = list.span;
   if (list.boomLength > 0)
-    document["boom"] = Json{{"diameter" + u, list.boomDiameter}, {"overhang" + u, list.overhang}, {"length" + u, list.boomLength}};
+    document["boom"] =
+        Json{{"diameter" + u, list.boomDiameter}, {"overhang" + u, list.overhang}, {"length" + u, list.boomLength}};
   else
     document["boom"] = nullptr;
   return jsonText(document);
@@ -312,8 +322,9 @@ std::string inchesAndSixteenths(double inches) {
 void addCutCommand(CLI::App& program, CommandAction& chosen) {
   auto options = std::make_shared<CutOptions>();
   CLI::App* command = program.add_subcommand(
-      "cut", "The cutting list: each element's tubes with their overlap, its length tip to tip after the boom's "
-             "correction, its place on the boom; text, CSV, JSON, or a PDF sheet with a drawing");
+      "cut",
+      "The cutting list: each element's tubes with their overlap, its length tip to tip after the boom's "
+      "correction, its place on the boom; text, CSV, JSON, or a PDF sheet with a drawing");
   addDesignArgument(*command, options->design);
   command->add_option("--units", options->units, "Lengths in millimetres or in inches and sixteenths")
       ->check(CLI::IsMember({"mm", "in"}))
@@ -324,8 +335,9 @@ void addCutCommand(CLI::App& program, CommandAction& chosen) {
       ->type_name("LENGTH")
       ->default_str("75 mm, 3 in");
   addFormatOption(*command, options->output.format);
-  command->add_option("-o,--output", options->output.target.path,
-                      "Write the list to FILE (.txt, .csv, .json; .pdf, .svg, .png: the sheet with its drawing)")
+  command
+      ->add_option("-o,--output", options->output.target.path,
+                   "Write the list to FILE (.txt, .csv, .json; .pdf, .svg, .png: the sheet with its drawing)")
       ->type_name("FILE")
       ->check(fileNameValidator());
   command->add_flag("--force", options->output.target.force, "Write over an existing output file");

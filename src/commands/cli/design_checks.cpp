@@ -33,7 +33,7 @@ const char* columnName(DesignColumn column) {
 
 // A cell as the screens read it: the leading number and whatever follows it.
 struct CellNumber {
-  bool any = false;       // a digit was read
+  bool any = false;  // a digit was read
   double value = 0;
   std::string_view rest;  // the text after the number, without trailing blanks
 };
@@ -87,7 +87,8 @@ CellLines cellLines(std::string_view bytes) {
   const auto lineOfNext = [&] {
     const std::size_t at = std::min(reader.position(), bytes.size());
     for (; scanned < at; ++scanned) {
-      if (bytes[scanned] == '\n' || (bytes[scanned] == '\r' && (scanned + 1 >= bytes.size() || bytes[scanned + 1] != '\n')))
+      if (bytes[scanned] == '\n' ||
+          (bytes[scanned] == '\r' && (scanned + 1 >= bytes.size() || bytes[scanned + 1] != '\n')))
         ++line;
     }
     return line;
@@ -194,14 +195,13 @@ void checkDesignCells(const LoadedDesign& d, std::string_view fileBytes) {
       if (!cell.any || (cell.value == 0 && !cell.rest.empty()))
         refuse(d.where, place + cellName + ", " + quoted + ", is not a number (it reads as 0)");
       if (!std::isfinite(cell.value)) refuse(d.where, place + cellName + ", " + quoted + ", is too large a number");
-      if (cell.value == 0)
-        refuse(d.where, place + elementText(element) + " has a " + columnName(column) + " of zero");
+      if (cell.value == 0) refuse(d.where, place + elementText(element) + " has a " + columnName(column) + " of zero");
       if (cell.value < 0 && column != DesignColumn::spacing)
         refuse(d.where, place + elementText(element) + " has a negative " + columnName(column) + ", " + quoted);
       if (!cell.rest.empty()) {
         if (runSettings().strict)
-          refuse(d.where, place + cellName + ", " + quoted + ", has text after its number (--strict; it would read as " +
-                              valueText(cell.value) + ")");
+          refuse(d.where, place + cellName + ", " + quoted +
+                              ", has text after its number (--strict; it would read as " + valueText(cell.value) + ")");
         warn(d.where, place + cellName + ", " + quoted + ", is read as " + valueText(cell.value));
       }
     }
@@ -220,8 +220,7 @@ void checkDesignGeometry(const LoadedDesign& d) {
       refuse(d.where, elementText(e) + " is too thick for the method: its diameter, " +
                           valueText(design.value(e, DesignColumn::diameter)) + " " + diameterUnit +
                           ", must stay below a tenth of its length, " +
-                          valueText(design.value(e, DesignColumn::length)) + " " +
-                          lengthUnit);
+                          valueText(design.value(e, DesignColumn::length)) + " " + lengthUnit);
   }
   for (int i = 1; i <= n; ++i) {
     for (int j = i + 1; j <= n; ++j) {
@@ -230,12 +229,13 @@ void checkDesignGeometry(const LoadedDesign& d) {
       const double spacingI = i == 1 ? 0 : design.value(i, DesignColumn::spacing);
       const double spacingJ = design.value(j, DesignColumn::spacing);
       if (gap == 0)
-        refuse(d.where, elementText(i) + " and " + elementText(j) + " stand at the same place, " +
-                            valueText(spacingJ) + " " + lengthUnit + " from the reflector");
+        refuse(d.where, elementText(i) + " and " + elementText(j) + " stand at the same place, " + valueText(spacingJ) +
+                            " " + lengthUnit + " from the reflector");
       const double radii = (design.value(i, DesignColumn::diameter) + design.value(j, DesignColumn::diameter)) / 2;
-      refuse(d.where, elementText(i) + " and " + elementText(j) + " are " + roundedText(std::fabs(spacingJ - spacingI)) +
-                          " " + lengthUnit + " apart, less than their tubes' radii together (" + roundedText(radii) +
-                          " " + diameterUnit + "): the tubes overlap");
+      refuse(d.where, elementText(i) + " and " + elementText(j) + " are " +
+                          roundedText(std::fabs(spacingJ - spacingI)) + " " + lengthUnit +
+                          " apart, less than their tubes' radii together (" + roundedText(radii) + " " + diameterUnit +
+                          "): the tubes overlap");
     }
   }
 }
@@ -255,7 +255,8 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
           elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::length)) + " " + lengthUnit + " long,";
       const double waves = 2 * g.halfLength[e] / wavelength;
       if (!(waves <= 100)) refuseAt(element + " is " + fewDigits(waves) + " wavelengths, more than the method's 100");
-      if (!(waves >= 1e-4)) refuseAt(element + " is " + fewDigits(waves) + " of a wavelength, too short for the method");
+      if (!(waves >= 1e-4))
+        refuseAt(element + " is " + fewDigits(waves) + " of a wavelength, too short for the method");
       if (e > 1 && !(std::fabs(g.position[e]) / wavelength <= 1000))
         refuseAt(elementText(e) + " stands " + fewDigits(std::fabs(g.position[e]) / wavelength) +
                  " wavelengths from the reflector, more than the method's 1000");
@@ -266,12 +267,13 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
       // the figures around it are digits of rounding.
       if (std::fabs(std::sin(kh)) < 1e-9) {
         const long waves = std::lround(kh / 3.141592653589793);
-        throw CommandError(ExitCode::numeric, where,
-                           elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::length)) + " " +
-                               unitText(d.design.lengthUnitLabel) + " long, is " +
-                               (waves == 1 ? std::string("a whole wavelength") : std::to_string(waves) + " whole wavelengths") +
-                               ", where the induced-EMF method divides by zero (--model mom analyses it)",
-                           core::errc::divisionByZero);
+        throw CommandError(
+            ExitCode::numeric, where,
+            elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::length)) + " " +
+                unitText(d.design.lengthUnitLabel) + " long, is " +
+                (waves == 1 ? std::string("a whole wavelength") : std::to_string(waves) + " whole wavelengths") +
+                ", where the induced-EMF method divides by zero (--model mom analyses it)",
+            core::errc::divisionByZero);
       }
     }
   }
@@ -285,7 +287,8 @@ engine::LineMatch lineMatch(double resistance, double reactance, double z0) {
   try {
     m = engine::matchAgainstLine(resistance, reactance, z0);
   } catch (const core::RuntimeError& e) {
-    if (e.code() != core::errc::overflow) raiseNumericFailure("VSWR against --z0 " + valueText(z0) + " ohms", e.code(), e.site());
+    if (e.code() != core::errc::overflow)
+      raiseNumericFailure("VSWR against --z0 " + valueText(z0) + " ohms", e.code(), e.site());
     throw CommandError(ExitCode::usage, "--z0",
                        "the VSWR of " + impedance + " ohms against " + valueText(z0) + " ohms overflows");
   }

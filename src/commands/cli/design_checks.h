@@ -34,8 +34,7 @@ void checkDesignGeometry(const LoadedDesign& design);
 // induced-EMF model is among those that will analyse, is an element a whole
 // number of wavelengths long, where that model's feed current vanishes and its
 // figures are meaningless (the method of moments computes it).
-void checkDesignFrequencies(const LoadedDesign& design, const std::vector<double>& frequenciesMhz,
-                            bool inducedEmf);
+void checkDesignFrequencies(const LoadedDesign& design, const std::vector<double>& frequenciesMhz, bool inducedEmf);
 
 // The VSWR and return loss against the line; a line impedance that leaves no
 // finite VSWR is a usage error of --z0.

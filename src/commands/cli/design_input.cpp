@@ -141,7 +141,8 @@ bool isYagiInput(const std::string& path, std::string_view bytes) {
 
 engine::BeamDescription designBeam(const LoadedDesign& design) {
   if (design.beam) return *design.beam;
-  const std::string name = design.fileName.empty() ? std::string() : std::filesystem::path(design.where).stem().string();
+  const std::string name =
+      design.fileName.empty() ? std::string() : std::filesystem::path(design.where).stem().string();
   return formats::beamFromDesign(design.design, name);
 }
 

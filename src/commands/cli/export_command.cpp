@@ -26,7 +26,8 @@ nec::DeckFrequencies frequencies(const ExportOptions& o) {
   const nec::DeckFrequencies sweep{o.start, o.step, o.points};
   const double last = o.start + (o.points - 1) * o.step;
   if (!(last > 0)) {
-    throw CommandError(ExitCode::usage, "--step", "the sweep falls to " + mhzText(last) + " MHz; frequencies must stay above 0");
+    throw CommandError(ExitCode::usage, "--step",
+                       "the sweep falls to " + mhzText(last) + " MHz; frequencies must stay above 0");
   }
   return sweep;
 }
@@ -55,10 +56,13 @@ void addExportCommand(CLI::App& program, CommandAction& chosen) {
       checkFrequencies);
   addDesignArgument(command, options.design);
   command.add_flag("--nec", options.nec, "Write a NEC-2 deck (the one format export writes)")->required();
-  CLI::Option* frequency = addFrequencyOption(command, "-f,--frequency", options.frequency, "The frequency of the deck, in MHz");
-  CLI::Option* start = addFrequencyOption(command, "--start", options.start, "The first frequency of a swept deck, in MHz");
-  CLI::Option* step = addNumberOption(command, "--step", options.step, "The step between a swept deck's frequencies, in MHz")
-                          ->type_name("MHZ");
+  CLI::Option* frequency =
+      addFrequencyOption(command, "-f,--frequency", options.frequency, "The frequency of the deck, in MHz");
+  CLI::Option* start =
+      addFrequencyOption(command, "--start", options.start, "The first frequency of a swept deck, in MHz");
+  CLI::Option* step =
+      addNumberOption(command, "--step", options.step, "The step between a swept deck's frequencies, in MHz")
+          ->type_name("MHZ");
   CLI::Option* points = command.add_option("--points", options.points, "The number of frequencies of a swept deck")
                             ->check(CLI::Range(1, 10000))
                             ->type_name("N")

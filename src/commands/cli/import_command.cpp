@@ -40,7 +40,9 @@ void addImportCommand(CLI::App& program, CommandAction& chosen) {
       program, chosen, "import",
       "A NEC-2 deck of a Yagi (straight parallel wires centred on one boom, GW, GS, EX) as a design file in metres",
       run);
-  command.add_option("deck", options.deck, "The NEC-2 deck, or - for standard input")->required()->type_name("FILE.nec");
+  command.add_option("deck", options.deck, "The NEC-2 deck, or - for standard input")
+      ->required()
+      ->type_name("FILE.nec");
   addOutputOptions(command, options.target, "the design file (.INP)");
 }
 

@@ -12,11 +12,9 @@ namespace lobecad::cli {
 const std::vector<NamedGround>& namedGrounds() {
   // The usual broadcasting figures (conductivity S/m, relative permittivity).
   static const std::vector<NamedGround> grounds{
-      {"poor", 0.001, 5},  // dry, sandy or rocky ground; cities
-      {"average", 0.005, 13},
-      {"good", 0.0303, 20},  // rich, moist farmland
-      {"sea", 5, 81},
-      {"salt", 5, 81},  // salt water: the sea's figures
+      {"poor", 0.001, 5},                            // dry, sandy or rocky ground; cities
+      {"average", 0.005, 13}, {"good", 0.0303, 20},  // rich, moist farmland
+      {"sea", 5, 81},         {"salt", 5, 81},       // salt water: the sea's figures
   };
   return grounds;
 }
@@ -108,13 +106,12 @@ void addModelOptions(CLI::App& command, engine::ModelOptions& options) {
       ->default_str("mom");
   command
       .add_option("--basis", options.basisPerElement,
-                  "Basis functions on each element for --model mom, odd, 1 to " +
-                      std::to_string(engine::maxMomBasis) + " (default " + std::to_string(engine::defaultMomBasis) +
-                      ")")
+                  "Basis functions on each element for --model mom, odd, 1 to " + std::to_string(engine::maxMomBasis) +
+                      " (default " + std::to_string(engine::defaultMomBasis) + ")")
       ->check(CLI::Validator(
           [](std::string& text) {
-            const bool digits = !text.empty() && text.size() < 4 &&
-                                text.find_first_not_of("0123456789") == std::string::npos;
+            const bool digits =
+                !text.empty() && text.size() < 4 && text.find_first_not_of("0123456789") == std::string::npos;
             return digits && engine::validMomBasis(std::atoi(text.c_str()))
                        ? std::string()
                        : "must be odd, from 1 to " + std::to_string(engine::maxMomBasis) + ", not " + text;
@@ -181,8 +178,6 @@ void checkModelOptions(const engine::ModelOptions& options) {
                        "needs --model mom; the induced-EMF model analyses the beam in free space only");
 }
 
-
-
 std::string groundKey(const engine::ModelOptions& options) {
   const engine::GroundOptions& g = options.ground;
   switch (g.kind) {
@@ -211,8 +206,8 @@ std::string groundDescription(const engine::ModelOptions& options) {
   const std::string height = numberText(g.heightM) + " m above ";
   if (g.kind == engine::GroundKind::perfect) return height + "perfect ground";
   const std::string key = groundKey(options);
-  const std::string figures = "conductivity " + numberText(g.conductivity) + " S/m, relative permittivity " +
-                              numberText(g.permittivity);
+  const std::string figures =
+      "conductivity " + numberText(g.conductivity) + " S/m, relative permittivity " + numberText(g.permittivity);
   const bool named = key.find(',') == std::string::npos;
   return height + (named ? key + " ground (" + figures + ")" : "ground of " + figures);
 }
@@ -224,11 +219,12 @@ int basisCount(const engine::ModelOptions& options) {
 std::string modelDescription(const engine::ModelOptions& options) {
   if (options.model == engine::AnalysisModel::emf) return "induced EMF (emf), the screens' method";
   const int n = basisCount(options);
-  std::string text = "method of moments (mom), " + std::to_string(n) + " basis function" + (n == 1 ? "" : "s") +
-                     " on each element";
+  std::string text =
+      "method of moments (mom), " + std::to_string(n) + " basis function" + (n == 1 ? "" : "s") + " on each element";
   if (options.ground.overGround()) {
     text += "; " + groundDescription(options);
-    if (options.ground.elevationDeg) text += "; gain and F/B at " + numberText(*options.ground.elevationDeg) + " deg elevation";
+    if (options.ground.elevationDeg)
+      text += "; gain and F/B at " + numberText(*options.ground.elevationDeg) + " deg elevation";
   }
   return text;
 }

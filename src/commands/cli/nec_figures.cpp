@@ -37,7 +37,8 @@ NecFigures necFigures(const LoadedDesign& d, const std::vector<double>& frequenc
   figures.drivenSegments = deck.segments[2];
   figures.extendedKernel = deck.extendedKernel;
   try {
-    const std::vector<nec::NecFrequencyResult> results = nec::readNecOutput(runNec2cShowingProgress(deck.text, timeoutSeconds));
+    const std::vector<nec::NecFrequencyResult> results =
+        nec::readNecOutput(runNec2cShowingProgress(deck.text, timeoutSeconds));
     for (std::size_t k = 0; k < results.size() || k < frequencies.size(); ++k) {
       if (k >= results.size() || k >= frequencies.size() ||
           std::abs(results[k].frequencyMhz - frequencies[k]) > 1e-4 * frequencies[k]) {

@@ -16,8 +16,8 @@ struct MethodFigures {
   double frequencyMhz = 0;
   double resistance = 0;
   double reactance = 0;
-  double vswr = 0;  // against the line impedance asked for
-  engine::PatternFigures pattern;  // free space
+  double vswr = 0;                              // against the line impedance asked for
+  engine::PatternFigures pattern;               // free space
   std::optional<engine::GroundFigures> ground;  // over ground, instead of the pattern
 };
 

@@ -19,7 +19,6 @@ namespace lobecad::cli {
 
 namespace {
 
-
 struct NewOptions {
   double frequency = 0;
   int elements = 0;
@@ -72,21 +71,22 @@ void run(const NewOptions& o, Streams& streams) {
   const double diameter = o.diameter > 0 ? o.diameter : roundedTube(0.005 * wavelength / u.diameterMetres);
   const double diameterWaves = diameter * u.diameterMetres / wavelength;
   if (diameterWaves < minDiameterWavelengths || diameterWaves > maxDiameterWavelengths) {
-    usage("--diameter", cellText(diameter, u.diameterDecimals + 2) + " " + u.diameterName + " is " +
-                            cellText(diameterWaves, 4) + " wavelengths at " + mhzText(o.frequency) +
-                            " MHz; the rule holds from 0.001 to 0.02 (" +
-                            cellText(minDiameterWavelengths * wavelength / u.diameterMetres, u.diameterDecimals + 1) +
-                            " to " + cellText(maxDiameterWavelengths * wavelength / u.diameterMetres, u.diameterDecimals) +
-                            " " + u.diameterName + ")");
+    usage("--diameter",
+          cellText(diameter, u.diameterDecimals + 2) + " " + u.diameterName + " is " + cellText(diameterWaves, 4) +
+              " wavelengths at " + mhzText(o.frequency) + " MHz; the rule holds from 0.001 to 0.02 (" +
+              cellText(minDiameterWavelengths * wavelength / u.diameterMetres, u.diameterDecimals + 1) + " to " +
+              cellText(maxDiameterWavelengths * wavelength / u.diameterMetres, u.diameterDecimals) + " " +
+              u.diameterName + ")");
   }
   int count = o.elements;
   if (count == 0) {
     const double boomWaves = o.boom * u.lengthMetres / wavelength;
     count = longYagiElementsOn(boomWaves);
     if (count < 3)
-      usage("--boom", cellText(o.boom, u.lengthDecimals) + " " + u.name + " holds no director at " + mhzText(o.frequency) +
-                          " MHz; the first stands " + cellText(longYagiBoom(3) * wavelength / u.lengthMetres, u.lengthDecimals) +
-                          " " + u.name + " from the reflector");
+      usage("--boom", cellText(o.boom, u.lengthDecimals) + " " + u.name + " holds no director at " +
+                          mhzText(o.frequency) + " MHz; the first stands " +
+                          cellText(longYagiBoom(3) * wavelength / u.lengthMetres, u.lengthDecimals) + " " + u.name +
+                          " from the reflector");
     if (count > engine::maxElements)
       usage("--boom", cellText(o.boom, u.lengthDecimals) + " " + u.name + " holds " + std::to_string(count) +
                           " elements, more than a design's 20; the 20th stands " +
@@ -118,26 +118,29 @@ void run(const NewOptions& o, Streams& streams) {
 
 // The design's size: --elements or --boom.
 void checkSize(const CLI::App& command, NewOptions& /*options*/) {
-  if (command.count("--elements") == 0 && command.count("--boom") == 0) throw CLI::RequiredError("--elements or --boom");
+  if (command.count("--elements") == 0 && command.count("--boom") == 0)
+    throw CLI::RequiredError("--elements or --boom");
 }
 
 }  // namespace
 
 void addNewCommand(CLI::App& program, CommandAction& chosen) {
-  const auto [command, o] = addSubcommand(
-      program, chosen, "new",
-      "A starting design by the DL6WU long-Yagi rule (spacings from his table, lengths from his curves), "
-      "as a design file (.INP) to analyse, sweep or optimize; for example lobecad new -f 144.3 -n 10 -o "
-      "10EL2M.INP, then lobecad analyse 10EL2M.INP -f 144.3",
-      run, checkSize);
+  const auto [command, o] =
+      addSubcommand(program, chosen, "new",
+                    "A starting design by the DL6WU long-Yagi rule (spacings from his table, lengths from his curves), "
+                    "as a design file (.INP) to analyse, sweep or optimize; for example lobecad new -f 144.3 -n 10 -o "
+                    "10EL2M.INP, then lobecad analyse 10EL2M.INP -f 144.3",
+                    run, checkSize);
   addFrequencyOption(command, "-f,--frequency", o.frequency, "The band centre, in MHz")->required();
-  CLI::Option* elements =
-      command.add_option("-n,--elements", o.elements, "The number of elements, 3 to 20 (reflector, driven element, directors)")
-          ->check(CLI::Range(3, engine::maxElements))
-          ->type_name("N");
+  CLI::Option* elements = command
+                              .add_option("-n,--elements", o.elements,
+                                          "The number of elements, 3 to 20 (reflector, driven element, directors)")
+                              ->check(CLI::Range(3, engine::maxElements))
+                              ->type_name("N");
   CLI::Option* boom =
-      addNumberOption(command, "--boom", o.boom, "Instead of --elements: the boom length in the length unit; the "
-                                                   "design takes as many elements as the boom holds")
+      addNumberOption(command, "--boom", o.boom,
+                      "Instead of --elements: the boom length in the length unit; the "
+                      "design takes as many elements as the boom holds")
           ->check(CLI::Validator(
               [](std::string& text) {
                 return numberValue(text) > 0 ? std::string() : "the boom must be longer than 0, not " + text;

@@ -78,8 +78,10 @@ void run(const OptimizeOptions& o, Streams& streams) {
   if (o.segments != 0 && !o.verify) usage("--segments goes with --verify");
   if (o.output.target.toStandardOutput()) usage("-o wants a file: standard output carries the table");
   const std::string& out = o.output.target.path;
-  if (out.size() >= 5 && std::equal(out.end() - 5, out.end(), ".yagi", [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-    usage("-o " + out + ": optimize writes a .INP design, its elements uniform at their electrical lengths; "
+  if (out.size() >= 5 && std::equal(out.end() - 5, out.end(), ".yagi",
+                                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+    usage("-o " + out +
+          ": optimize writes a .INP design, its elements uniform at their electrical lengths; "
           "lobecad convert makes a .yagi file of it");
   checkOutputTarget(o.output.target);
   const BandRange band = parseBandRange(o.band, where);
@@ -118,8 +120,9 @@ void run(const OptimizeOptions& o, Streams& streams) {
 
   // The figures of the design as it is written: its texts read back through
   // the same conversion as the screens'.
-  OptimizeReport r{loaded, o, band, settings.frequencies, {}, {}, {}, {}, 0, 0, {}, outcome, false, false, {}, {}, 0,
-                   0, 0, false, settings.goals, false, {}, 0, 0};
+  OptimizeReport r{
+      loaded, o, band,  settings.frequencies, {},    {}, {}, {}, 0, 0, {}, outcome, false, false, {}, {}, 0,
+      0,      0, false, settings.goals,       false, {}, 0,  0};
   const engine::DesignTable result = optimize::designWith(design, variables, outcome.values);
   const std::vector<double> edges = {band.low, (band.low + band.high) / 2, band.high};
   const auto evaluate = [&](const engine::DesignTable& d, optimize::BandFigures& atEdges,

@@ -55,9 +55,9 @@ double robustPercent(const std::string& text) {
   if (lower == "worst") return 0;
   const std::string number = lower.size() > 1 && lower[0] == 'p' ? lower.substr(1) : "";
   if (!isNumberText(number) || !(numberValue(number) >= 0 && numberValue(number) <= 50))
-    throw CommandError(ExitCode::usage, "--robust",
-                       "wants worst or pN, the Nth percentile from p0 to p50 (p5: 5 % of the builds do worse), not \"" +
-                           text + "\"");
+    throw CommandError(
+        ExitCode::usage, "--robust",
+        "wants worst or pN, the Nth percentile from p0 to p50 (p5: 5 % of the builds do worse), not \"" + text + "\"");
   return numberValue(number);
 }
 
@@ -79,7 +79,8 @@ optimize::Settings optimizeSettings(const OptimizeOptions& o, const LoadedDesign
   settings.goals.frontToBackMax = o.frontToBackMax;
   parseGoals(o.goal, settings.goals);
   const double metresPerUnit = engine::positionInMetres(design.unitSystem, 1);
-  settings.limits.minSpacing = o.minSpacing > 0 ? o.minSpacing : engine::emfLightSpeed / ((band.low + band.high) / 2) / 100 / metresPerUnit;
+  settings.limits.minSpacing =
+      o.minSpacing > 0 ? o.minSpacing : engine::emfLightSpeed / ((band.low + band.high) / 2) / 100 / metresPerUnit;
   settings.limits.maxBoom = o.maxBoom;
   settings.method = o.method;
   settings.global = o.global;
@@ -113,9 +114,10 @@ void addOptimizeOptions(CLI::App& command, OptimizeOptions& o) {
   addNumberOption(command, "--fb-max", o.frontToBackMax, "F/B beyond this counts for nothing, in dB")
       ->type_name("DB")
       ->default_str("25");
-  command.add_option("--vary", o.vary,
-                     "What may change: lengths, spacings or all, each optionally :ELEMENTS (reflector, driven, "
-                     "directors, 5 or 3-12; 1 is the reflector), comma-separated, as lengths:directors,spacings")
+  command
+      .add_option("--vary", o.vary,
+                  "What may change: lengths, spacings or all, each optionally :ELEMENTS (reflector, driven, "
+                  "directors, 5 or 3-12; 1 is the reflector), comma-separated, as lengths:directors,spacings")
       ->type_name("WHAT")
       ->default_str("all");
   addNumberOption(command, "--bounds", o.boundsPercent, "How far each dimension may move from its start, in %")
@@ -163,8 +165,9 @@ void addOptimizeOptions(CLI::App& command, OptimizeOptions& o) {
       ->type_name("SECONDS")
       ->default_str("8")
       ->check(notNegative());
-  command.add_option("--max-evals", o.maxEvaluations,
-                     "Stop after this many evaluations in all, shared by the starts (default: none)")
+  command
+      .add_option("--max-evals", o.maxEvaluations,
+                  "Stop after this many evaluations in all, shared by the starts (default: none)")
       ->check(CLI::Range(0L, 1000000000L))
       ->type_name("N");
   CLI::Option* robust =
@@ -192,7 +195,8 @@ void addOptimizeOptions(CLI::App& command, OptimizeOptions& o) {
                    "when NEC-2 finds the result better on the goals (exit code 7 otherwise, 5 without nec2c)");
   addSegmentsOption(command, o.segments);
   command.get_option("--segments")
-      ->description("Segments on every element of --verify's decks, odd (3 to 201); by default the rule compare follows");
+      ->description(
+          "Segments on every element of --verify's decks, odd (3 to 201); by default the rule compare follows");
   addNec2cTimeoutOption(command, o.timeoutSeconds);
   addFormatOption(command, o.output.format);
   addOutputOptions(command, o.output.target, "the optimized design (.INP)");

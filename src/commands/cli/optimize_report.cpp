@@ -93,8 +93,8 @@ void verifyLines(core::PrinterPage& page, const Report& r, const optimize::Goals
   const optimize::BandFigures& b = r.necBefore;
   const optimize::BandFigures& a = r.necAfter;
   if (goals.gainWeight > 0) {
-    line("NEC-2: lowest gain" + pictured("###.##", b.minGainDbi) + " ->" + pictured("###.##", a.minGainDbi) +
-         " dBi, " + (a.minGainDbi > b.minGainDbi ? "higher." : "not higher."));
+    line("NEC-2: lowest gain" + pictured("###.##", b.minGainDbi) + " ->" + pictured("###.##", a.minGainDbi) + " dBi, " +
+         (a.minGainDbi > b.minGainDbi ? "higher." : "not higher."));
   }
   if (goals.frontToBackWeight > 0) {
     line("NEC-2: lowest F/B" + pictured("###.##", b.minFrontToBackDb) + " ->" + pictured("###.##", a.minFrontToBackDb) +
@@ -111,8 +111,8 @@ void verifyLines(core::PrinterPage& page, const Report& r, const optimize::Goals
     line("NEC-2 confirms the result is better (objective" + pictured("####.###", r.necObjectiveBefore) + " ->" +
          pictured("####.###", r.necObjectiveAfter) + ").");
   } else {
-    line("NEC-2 does not confirm the result is better (objective" + pictured("####.###", r.necObjectiveBefore) +
-         " ->" + pictured("####.###", r.necObjectiveAfter) + ").");
+    line("NEC-2 does not confirm the result is better (objective" + pictured("####.###", r.necObjectiveBefore) + " ->" +
+         pictured("####.###", r.necObjectiveAfter) + ").");
   }
 }
 
@@ -251,18 +251,18 @@ std::string csvForm(const Report& r) {
       const auto& b = r.necBefore.points[i];
       const auto& a = r.necAfter.points[i];
       table.addRow({std::string("nec2_gain_dbi"), b.frequencyMhz, std::string(), b.gainDbi, a.gainDbi});
-      table.addRow({std::string("nec2_front_to_back_db"), b.frequencyMhz, std::string(), b.frontToBackDb,
-                    a.frontToBackDb});
+      table.addRow(
+          {std::string("nec2_front_to_back_db"), b.frequencyMhz, std::string(), b.frontToBackDb, a.frontToBackDb});
       table.addRow({std::string("nec2_vswr"), b.frequencyMhz, std::string(), b.vswr, a.vswr});
     }
     table.addRow({std::string("nec2_band_min_gain_dbi"), std::string(), std::string(), r.necBefore.minGainDbi,
                   r.necAfter.minGainDbi});
     table.addRow({std::string("nec2_band_min_front_to_back_db"), std::string(), std::string(),
                   r.necBefore.minFrontToBackDb, r.necAfter.minFrontToBackDb});
-    table.addRow({std::string("nec2_band_max_vswr"), std::string(), std::string(), r.necBefore.maxVswr,
-                  r.necAfter.maxVswr});
-    table.addRow({std::string("nec2_objective"), std::string(), std::string(), r.necObjectiveBefore,
-                  r.necObjectiveAfter});
+    table.addRow(
+        {std::string("nec2_band_max_vswr"), std::string(), std::string(), r.necBefore.maxVswr, r.necAfter.maxVswr});
+    table.addRow(
+        {std::string("nec2_objective"), std::string(), std::string(), r.necObjectiveBefore, r.necObjectiveAfter});
   }
   return table.text();
 }
@@ -292,9 +292,11 @@ std::string jsonForm(const Report& r) {
   document["output_file"] = r.options.output.target.path;
   document["band"] = Json{{"low_mhz", r.band.low}, {"high_mhz", r.band.high}, {"points", r.frequencies.size()}};
   document["z0_ohm"] = r.options.z0;
-  document["before"] = Json{{"edges_and_centre", figuresJson(r.edgesBefore)}, {"band", worstJson(r.bandBefore)},
+  document["before"] = Json{{"edges_and_centre", figuresJson(r.edgesBefore)},
+                            {"band", worstJson(r.bandBefore)},
                             {"objective", r.objectiveBefore}};
-  document["after"] = Json{{"edges_and_centre", figuresJson(r.edgesAfter)}, {"band", worstJson(r.bandAfter)},
+  document["after"] = Json{{"edges_and_centre", figuresJson(r.edgesAfter)},
+                           {"band", worstJson(r.bandAfter)},
                            {"objective", r.objectiveAfter}};
   Json changes = Json::array();
   for (const DimensionChange& c : r.changes) {
@@ -328,15 +330,16 @@ std::string jsonForm(const Report& r) {
   document["seconds"] = r.outcome.seconds;
   document["stop_reason"] = reasonName(r.outcome.reason);
   if (r.verified) {
-    document["verify"] = Json{
-        {"nec2_segments", Json{{"rule", segmentsRule(r.options.segments)},
-                               {"driven_element", r.necDrivenSegments},
-                               {"extended_kernel", r.necExtendedKernel}}},
-        {"before", Json{{"points", figuresJson(r.necBefore)}, {"band", worstJson(r.necBefore)},
-                        {"objective", r.necObjectiveBefore}}},
-        {"after", Json{{"points", figuresJson(r.necAfter)}, {"band", worstJson(r.necAfter)},
-                       {"objective", r.necObjectiveAfter}}},
-        {"confirmed", r.confirmed()}};
+    document["verify"] = Json{{"nec2_segments", Json{{"rule", segmentsRule(r.options.segments)},
+                                                     {"driven_element", r.necDrivenSegments},
+                                                     {"extended_kernel", r.necExtendedKernel}}},
+                              {"before", Json{{"points", figuresJson(r.necBefore)},
+                                              {"band", worstJson(r.necBefore)},
+                                              {"objective", r.necObjectiveBefore}}},
+                              {"after", Json{{"points", figuresJson(r.necAfter)},
+                                             {"band", worstJson(r.necAfter)},
+                                             {"objective", r.necObjectiveAfter}}},
+                              {"confirmed", r.confirmed()}};
   } else {
     document["verify"] = nullptr;
   }

@@ -77,7 +77,9 @@ void writeSpecialFile(const std::string& path, std::string_view bytes) {
 // again by name), and a closed one is an error, not a name to put a file at.
 void checkDescriptor(const std::string& path, int fd) {
   if (::fcntl(fd, F_GETFL) < 0) {
-    const std::string which = fd == 1 ? "standard output" : fd == 2 ? "standard error" : "descriptor " + std::to_string(fd);
+    const std::string which = fd == 1   ? "standard output"
+                              : fd == 2 ? "standard error"
+                                        : "descriptor " + std::to_string(fd);
     throw CommandError(ExitCode::system, path, which + " is closed", core::errc::deviceIoError);
   }
 }
@@ -89,9 +91,7 @@ void writeDescriptor(const std::string& path, int fd, std::string_view bytes) {
 
 }  // namespace
 
-void failOnStandardOutput(int errnoValue) {
-  systemFailure("standard output", errnoValue ? errnoValue : EIO);
-}
+void failOnStandardOutput(int errnoValue) { systemFailure("standard output", errnoValue ? errnoValue : EIO); }
 
 void checkOutputTarget(const OutputTarget& target) {
   if (target.toStandardOutput()) return;

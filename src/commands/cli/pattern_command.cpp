@@ -35,7 +35,8 @@ constexpr double plotStepDeg = 0.5;
 std::string dbText(double value) { return core::formatPicture("####.##", value); }
 
 std::string lobeText(const engine::PatternLobe& lobe) {
-  return std::string("(") + planeName(lobe.plane) + "-plane at" + core::formatPicture("####.#", lobe.angleDeg) + " deg)";
+  return std::string("(") + planeName(lobe.plane) + "-plane at" + core::formatPicture("####.#", lobe.angleDeg) +
+         " deg)";
 }
 
 std::string textForm(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
@@ -288,10 +289,10 @@ void run(const PatternOptions& o, Streams& streams) {
     });
   };
   if (picture || o.show) {
-    const std::vector<draw::Page> pages{draw::polarPatternPage(
-        {designTitle(d), o.frequency, patternAt(plotStepDeg),
-         o.model.model == engine::AnalysisModel::emf ? "LOBECAD's induced-EMF currents"
-                                                     : "the method of moments' currents"})};
+    const std::vector<draw::Page> pages{
+        draw::polarPatternPage({designTitle(d), o.frequency, patternAt(plotStepDeg),
+                                o.model.model == engine::AnalysisModel::emf ? "LOBECAD's induced-EMF currents"
+                                                                            : "the method of moments' currents"})};
     deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
     // --show alone shows the plots only; a table file beside it is still written.
     if (picture || o.output.target.toStandardOutput()) return;
@@ -325,14 +326,15 @@ void addPatternCommand(CLI::App& program, CommandAction& chosen) {
       ->default_str("5");
   addModelOptions(command, options.model);
   addFormatOption(command, options.output.format);
-  command.add_option("-o,--output", options.output.target.path,
-                      "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
+  command
+      .add_option("-o,--output", options.output.target.path,
+                  "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
       ->type_name("FILE")
       ->check(fileNameValidator());
   command.add_flag("--force", options.output.target.force, "Write over an existing output file");
   command.add_flag("--show", options.show,
-                    "Draw the polar plots in this terminal (kitty or sixel graphics where it has them, braille "
-                    "otherwise; LOBECAD_GRAPHICS=kitty|sixel|braille forces one)");
+                   "Draw the polar plots in this terminal (kitty or sixel graphics where it has them, braille "
+                   "otherwise; LOBECAD_GRAPHICS=kitty|sixel|braille forces one)");
 }
 
 }  // namespace lobecad::cli

@@ -22,24 +22,18 @@ constexpr int graphicsPool = 2;
 
 terminal::TextAlign alignOf(draw::Anchor anchor) {
   switch (anchor) {
-    case draw::Anchor::left:
-      return terminal::TextAlign::left;
-    case draw::Anchor::right:
-      return terminal::TextAlign::right;
-    case draw::Anchor::centre:
-      break;
+    case draw::Anchor::left: return terminal::TextAlign::left;
+    case draw::Anchor::right: return terminal::TextAlign::right;
+    case draw::Anchor::centre: break;
   }
   return terminal::TextAlign::centre;
 }
 
 char32_t letterOf(draw::Mark mark) {
   switch (mark) {
-    case draw::Mark::start:
-      return U'O';
-    case draw::Mark::end:
-      return U'X';
-    case draw::Mark::centre:
-      break;
+    case draw::Mark::start: return U'O';
+    case draw::Mark::end: return U'X';
+    case draw::Mark::centre: break;
   }
   return U'*';
 }
@@ -134,8 +128,8 @@ void deliverPicture(const PictureOptions& options, const std::vector<draw::Page>
     if (room.graphicsValueUnknown)
       streams.err << terminal::unknownGraphicsMessage(std::getenv(terminal::graphicsVariable)) << "\n";
     const draw::Page& page = pages.front();
-    const std::string bytes = room.protocol == terminal::GraphicsProtocol::braille ? brailleTextOf(page, room)
-                                                                                   : graphicsTextOf(page, room);
+    const std::string bytes =
+        room.protocol == terminal::GraphicsProtocol::braille ? brailleTextOf(page, room) : graphicsTextOf(page, room);
     streams.out.flush();
     if (!terminal::writeWhole(STDOUT_FILENO, bytes))
       throw CommandError(ExitCode::system, "standard output", "the picture could not be shown");

@@ -60,8 +60,9 @@ void run(const ReportOptions& o, Streams& streams) {
   const SweepStudy study = runSweepStudy(d, o.sweep);
   if (!study.reference) raiseIfStopped(study, o.sweep);
 
-  formats::ReportInput input{d.design, d.fileName, o.header, reportTime(), study.reference->frequency,
-                             study.reference->normalizedResistance, study.rows};
+  formats::ReportInput input{
+      d.design,  d.fileName, o.header, reportTime(), study.reference->frequency, study.reference->normalizedResistance,
+      study.rows};
   std::vector<std::string> lines = formats::reportLines(input);
   // The induced-EMF report is the screens' printout, line for line.
   if (o.sweep.model.model != engine::AnalysisModel::emf) {
@@ -92,9 +93,10 @@ void addReportCommand(CLI::App& program, CommandAction& chosen) {
       "The printed report of the design and its sweep, as text, or as a PDF with the Smith chart and the plot", run);
   addDesignArgument(command, options.design);
   addSweepOptions(command, options.sweep);
-  command.get_option("--centre")->description(
-      "A swept frequency as the centre, required: the report's VSWR is taken against the normalized resistance "
-      "there");
+  command.get_option("--centre")
+      ->description(
+          "A swept frequency as the centre, required: the report's VSWR is taken against the normalized resistance "
+          "there");
   command
       .add_option_function<std::string>(
           "--header",
@@ -113,8 +115,10 @@ void addReportCommand(CLI::App& program, CommandAction& chosen) {
           },
           ""))
       ->type_name("TEXT");
-  command.add_option("-o,--output", options.target.path, "Write the report to FILE (text), or to FILE.pdf with the "
-                                                           "Smith chart and the plot on their own pages")
+  command
+      .add_option("-o,--output", options.target.path,
+                  "Write the report to FILE (text), or to FILE.pdf with the "
+                  "Smith chart and the plot on their own pages")
       ->type_name("FILE")
       ->check(fileNameValidator());
   command.add_flag("--force", options.target.force, "Write over an existing output file");

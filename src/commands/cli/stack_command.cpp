@@ -323,11 +323,11 @@ void run(const StackOptions& o, Streams& streams) {
     r.searched = {from, to};
     ProgressLine progressLine;
     const std::optional<engine::StackedResult> best = guardNumeric(d.where, [&] {
-      return engine::bestStacking(o.model, d.geometry, n, o.frequency, o.beams, from, to, bestSteps, o.sideLobeDb,
-                                  [&progressLine](int done, int total) {
-                                    progressLine.update("stacking distance " + std::to_string(done) + " of " +
-                                                        std::to_string(total));
-                                  });
+      return engine::bestStacking(
+          o.model, d.geometry, n, o.frequency, o.beams, from, to, bestSteps, o.sideLobeDb,
+          [&progressLine](int done, int total) {
+            progressLine.update("stacking distance " + std::to_string(done) + " of " + std::to_string(total));
+          });
     });
     if (!best) {
       throw CommandError(ExitCode::numeric, "--sidelobe",
@@ -351,8 +351,8 @@ void run(const StackOptions& o, Streams& streams) {
   if (picture || o.show) {
     const std::string spacingWl = core::formatPicture("##.###", r.array.spacingM / r.wavelength);
     const std::vector<draw::Page> pages{draw::polarPatternPage(
-        {designTitle(d) + ", " + std::to_string(o.beams) + " stacked " + trimmed(spacingWl) + " wl apart",
-         o.frequency, patternAt(plotStepDeg), "the method of moments' currents"})};
+        {designTitle(d) + ", " + std::to_string(o.beams) + " stacked " + trimmed(spacingWl) + " wl apart", o.frequency,
+         patternAt(plotStepDeg), "the method of moments' currents"})};
     deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
     if (picture || o.output.target.toStandardOutput()) return;
   }
@@ -381,9 +381,10 @@ void addStackCommand(CLI::App& program, CommandAction& chosen) {
       ->check(CLI::Range(engine::minStackedBeams, engine::maxStackedBeams))
       ->type_name("N")
       ->default_str("2");
-  command->add_option("--arrangement", options->arrangement,
-                      "vertical: the beams one above the other, their elements parallel (the only arrangement "
-                      "analysed; beams side by side are not)")
+  command
+      ->add_option("--arrangement", options->arrangement,
+                   "vertical: the beams one above the other, their elements parallel (the only arrangement "
+                   "analysed; beams side by side are not)")
       ->check(CLI::Validator(
           [](std::string& text) {
             if (lower(text) == "vertical") return std::string();
@@ -397,17 +398,19 @@ void addStackCommand(CLI::App& program, CommandAction& chosen) {
       ->default_str("vertical");
   addDistanceOption(
       *command, "--spacing", [options](Distance d) { options->spacing = d; },
-                    "The distance between neighbouring beams: metres (12 or 12m) or wavelengths (0.6wl)");
+      "The distance between neighbouring beams: metres (12 or 12m) or wavelengths (0.6wl)");
   command->add_flag("--best", options->best,
                     "Find the stacking distance of the largest forward gain between --from and --to");
   addDistanceOption(
-      *command, "--from", [options](Distance d) {
+      *command, "--from",
+      [options](Distance d) {
         options->from = d;
         options->rangeGiven = true;
       },
       "Where --best starts, in metres or wavelengths (0.5wl by default)");
   addDistanceOption(
-      *command, "--to", [options](Distance d) {
+      *command, "--to",
+      [options](Distance d) {
         options->to = d;
         options->rangeGiven = true;
       },
@@ -431,8 +434,9 @@ void addStackCommand(CLI::App& program, CommandAction& chosen) {
       ->default_str("5");
   addModelOptions(*command, options->model);
   addFormatOption(*command, options->output.format);
-  command->add_option("-o,--output", options->output.target.path,
-                      "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
+  command
+      ->add_option("-o,--output", options->output.target.path,
+                   "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
       ->type_name("FILE")
       ->check(fileNameValidator());
   command->add_flag("--force", options->output.target.force, "Write over an existing output file");

@@ -37,8 +37,9 @@ CLI::Option* addLineImpedanceOption(CLI::App& command, double& z0) {
       ->check(CLI::Validator(
           [](std::string& text) {
             // Below the normal doubles every VSWR is rounding.
-            return numberValue(text) >= std::numeric_limits<double>::min() ? std::string()
-                                                                           : "\"" + text + "\" is too small a line impedance";
+            return numberValue(text) >= std::numeric_limits<double>::min()
+                       ? std::string()
+                       : "\"" + text + "\" is too small a line impedance";
           },
           ""))
       ->type_name("OHMS")
@@ -127,8 +128,7 @@ Json designJson(const LoadedDesign& d) {
   if (d.beam) {
     design["name"] = d.beam->name;
     design["electrical_lengths"] = true;
-    design["tapered_as_uniform"] =
-        std::any_of(d.beam->elements.begin(), d.beam->elements.end(), engine::tapered);
+    design["tapered_as_uniform"] = std::any_of(d.beam->elements.begin(), d.beam->elements.end(), engine::tapered);
   }
   return design;
 }

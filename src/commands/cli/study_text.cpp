@@ -16,9 +16,7 @@ void studyHeading(TextColumns& page, const std::string& vswrHeading) {
   page.endLine();
 }
 
-std::string vswrText(double vswr) {
-  return std::isfinite(vswr) ? engine::vswrColumnText(vswr) : "  inf";
-}
+std::string vswrText(double vswr) { return std::isfinite(vswr) ? engine::vswrColumnText(vswr) : "  inf"; }
 
 void studyRow(TextColumns& page, const engine::AnalysisResult& row, std::optional<double> vswr) {
   page.at(2, core::formatPicture("###.###", row.frequency));

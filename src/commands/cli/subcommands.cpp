@@ -21,22 +21,10 @@ namespace lobecad::cli {
 // The order of the design note's list of subcommands.
 const std::vector<AddCommand>& allCommands() {
   static const std::vector<AddCommand> commands{
-      addNewCommand,
-      addAnalyseCommand,
-      addSweepCommand,
-      addChartCommand,
-      addPlotCommand,
-      addReportCommand,
-      addPatternCommand,
-      addExportCommand,
-      addImportCommand,
-      addConvertCommand,
-      addCutCommand,
-      addCompareCommand,
-      addStackCommand,
-      addOptimizeCommand,
-      addToleranceCommand,
-      addCompletionCommand,
+      addNewCommand,    addAnalyseCommand,  addSweepCommand,     addChartCommand,
+      addPlotCommand,   addReportCommand,   addPatternCommand,   addExportCommand,
+      addImportCommand, addConvertCommand,  addCutCommand,       addCompareCommand,
+      addStackCommand,  addOptimizeCommand, addToleranceCommand, addCompletionCommand,
   };
   return commands;
 }

@@ -56,9 +56,8 @@ std::string csvForm(const SweepStudy& study, const engine::ModelOptions& model) 
   CsvTable table(header);
   for (std::size_t k = 0; k < study.rows.size(); ++k) {
     const engine::AnalysisResult& r = study.rows[k];
-    std::vector<CsvTable::Cell> cells{r.frequency,     r.forwardGainDbi,     r.frontToBackDb,
-                                      r.feedResistance, r.feedReactance, study.line[k].vswr,
-                                      study.line[k].returnLossDb};
+    std::vector<CsvTable::Cell> cells{r.frequency,     r.forwardGainDbi,   r.frontToBackDb,           r.feedResistance,
+                                      r.feedReactance, study.line[k].vswr, study.line[k].returnLossDb};
     if (centred) cells.insert(cells.end(), {r.matchedResistance, r.matchedReactance, r.vswr});
     if (overGround) cells.insert(cells.end(), {groundKey(model), model.ground.heightM});
     table.addRow(cells);

@@ -40,7 +40,8 @@ void addChartCommand(CLI::App& program, CommandAction& chosen) {
 }
 
 void addPlotCommand(CLI::App& program, CommandAction& chosen) {
-  addSweepPictureCommand(program, chosen, "plot", "Gain, F/B and VSWR against frequency in one picture, as SVG, PNG or PDF",
+  addSweepPictureCommand(program, chosen, "plot",
+                         "Gain, F/B and VSWR against frequency in one picture, as SVG, PNG or PDF",
                          drawSweep<sweepFrequencyPlot>, false);
 }
 

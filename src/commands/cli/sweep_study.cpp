@@ -56,9 +56,9 @@ std::vector<double> rowFrequencies(const std::vector<double>& frequencies, const
                          "point " + std::to_string(k + 1) + " overflows: " + core::exactNumber(o.start) + " + " +
                              std::to_string(k) + " x " + core::exactNumber(o.step) + " MHz is past every number");
     if (!(rows[k] > 0))
-      throw CommandError(ExitCode::usage, "--step",
-                         "point " + std::to_string(k + 1) + " falls to " + mhzText(rows[k]) +
-                             " MHz; frequencies must stay above 0");
+      throw CommandError(
+          ExitCode::usage, "--step",
+          "point " + std::to_string(k + 1) + " falls to " + mhzText(rows[k]) + " MHz; frequencies must stay above 0");
   }
   return rows;
 }
@@ -68,7 +68,8 @@ int centreIndex(const std::vector<double>& rows, const SweepOptions& o) {
   const engine::CentrePoint centre = engine::findCentrePoint(rows, o.start, o.step, o.centre);
   const std::string range = mhzText(rows.front()) + " to " + mhzText(rows.back());
   if (centre.found == engine::CentrePoint::Found::outOfRange)
-    throw CommandError(ExitCode::usage, "--centre", mhzText(o.centre) + " MHz lies outside the sweep, " + range + " MHz");
+    throw CommandError(ExitCode::usage, "--centre",
+                       mhzText(o.centre) + " MHz lies outside the sweep, " + range + " MHz");
   if (centre.found == engine::CentrePoint::Found::betweenPoints)
     throw CommandError(ExitCode::usage, "--centre",
                        mhzText(o.centre) + " MHz is between the swept points of " + range + " MHz");

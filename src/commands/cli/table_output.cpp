@@ -57,8 +57,8 @@ TableFormat tableFormat(const OutputOptions& output) {
   if (!runSettings().formatsGiven.contains(&output.format)) return byName.value_or(TableFormat::text);
   if (byName && *byName != output.format)
     throw CommandError(ExitCode::usage, "--format",
-                       std::string(formatName(output.format)) + " does not match the output file " + output.target.path +
-                           ", which its extension makes " + formatName(*byName));
+                       std::string(formatName(output.format)) + " does not match the output file " +
+                           output.target.path + ", which its extension makes " + formatName(*byName));
   return output.format;
 }
 
@@ -86,7 +86,8 @@ void addOutputOptions(CLI::App& command, OutputTarget& target, const std::string
 namespace {
 
 std::string csvText(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
+  if (text.find_first_of(",\"\r\n") == std::string::npos &&
+      (text.empty() || (text.front() != ' ' && text.back() != ' ')))
     return text;
   std::string quoted = "\"";
   for (char c : text) {

@@ -127,11 +127,10 @@ std::string textForm(const Report& r) {
   };
   line(designTitle(r.loaded));
   line("Band " + plainNumber(r.band.low) + " to " + plainNumber(r.band.high) + " MHz, " +
-       counted(r.settings.frequencies.size(), "point") + ", VSWR against " + plainNumber(r.options.z0) +
-       " ohms");
+       counted(r.settings.frequencies.size(), "point") + ", VSWR against " + plainNumber(r.options.z0) + " ohms");
   line("Model: " + modelDescription(r.settings.model));
-  line(counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " + errorsText(r.settings.tolerances, r.settings.distribution) + ", seed " +
-       std::to_string(r.settings.seed));
+  line(counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " +
+       errorsText(r.settings.tolerances, r.settings.distribution) + ", seed " + std::to_string(r.settings.seed));
   page.endLine();
   rightAt(27, "DESIGN");
   for (int k = 0; k < 3; ++k) rightAt(37 + 10 * k, shortNumber(percents[k]) + " %");
@@ -167,7 +166,7 @@ std::string textForm(const Report& r) {
       rightAt(37, trimmed(pictured("###.####", s.perMetre.minGainDbi / 1000)));
       rightAt(47, trimmed(pictured("###.####", s.perMetre.minFrontToBackDb / 1000)));
       rightAt(57, trimmed(pictured("###.####", s.perMetre.maxVswr / 1000)));
-      const char* goal = s.largestShare == s.share.minGainDbi        ? "gain"
+      const char* goal = s.largestShare == s.share.minGainDbi         ? "gain"
                          : s.largestShare == s.share.minFrontToBackDb ? "F/B"
                                                                       : "VSWR";
       rightAt(64, trimmed(pictured("###", s.largestShare * 100)));
@@ -177,8 +176,8 @@ std::string textForm(const Report& r) {
   }
   if (r.outcome.stopped) {
     page.endLine();
-    line("Stopped by the user after " + std::to_string(r.outcome.completed) + " of " +
-         std::to_string(r.settings.runs) + " builds.");
+    line("Stopped by the user after " + std::to_string(r.outcome.completed) + " of " + std::to_string(r.settings.runs) +
+         " builds.");
   }
   return page.text();
 }
@@ -208,7 +207,8 @@ std::string jsonForm(const Report& r) {
   Json document = jsonDocument("tolerance");
   document["design"] = designJson(r.loaded);
   addModelJson(document, r.settings.model);
-  document["band"] = Json{{"low_mhz", r.band.low}, {"high_mhz", r.band.high}, {"points", r.settings.frequencies.size()}};
+  document["band"] =
+      Json{{"low_mhz", r.band.low}, {"high_mhz", r.band.high}, {"points", r.settings.frequencies.size()}};
   document["z0_ohm"] = r.options.z0;
   document["fb_max_db"] = r.options.frontToBackMax;
   document["distribution"] = distributionName(r.settings.distribution);
@@ -231,13 +231,13 @@ std::string jsonForm(const Report& r) {
   document["mean"] = figuresJson(r.summary.mean);
   Json sensitivities = Json::array();
   for (const optimize::Sensitivity& s : r.outcome.sensitivities) {
-    sensitivities.push_back(Json{{"element", s.element},
-                                 {"dimension", dimensionName(s.dimension)},
-                                 {"step_mm", s.step * 1000},
-                                 {"change_per_mm", figuresJson({s.perMetre.minGainDbi / 1000,
-                                                                s.perMetre.minFrontToBackDb / 1000,
-                                                                s.perMetre.maxVswr / 1000})},
-                                 {"share_of_spread", figuresJson(s.share)}});
+    sensitivities.push_back(Json{
+        {"element", s.element},
+        {"dimension", dimensionName(s.dimension)},
+        {"step_mm", s.step * 1000},
+        {"change_per_mm",
+         figuresJson({s.perMetre.minGainDbi / 1000, s.perMetre.minFrontToBackDb / 1000, s.perMetre.maxVswr / 1000})},
+        {"share_of_spread", figuresJson(s.share)}});
   }
   document["sensitivities"] = sensitivities;
   Json builds = Json::array();
@@ -255,8 +255,9 @@ std::vector<draw::Page> histogramPages(const Report& r) {
   draw::ToleranceHistogramData data;
   data.title = (r.loaded.fileName.empty() ? "Build tolerance" : r.loaded.fileName + ": build tolerance") + ", " +
                (r.options.model.model == engine::AnalysisModel::emf ? "induced EMF" : "method of moments");
-  data.subtitle = counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " + errorsText(r.settings.tolerances, r.settings.distribution) + "; " +
-                  mhzText(r.band.low) + " to " + mhzText(r.band.high) + " MHz";
+  data.subtitle = counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " +
+                  errorsText(r.settings.tolerances, r.settings.distribution) + "; " + mhzText(r.band.low) + " to " +
+                  mhzText(r.band.high) + " MHz";
   const auto panel = [&](const std::string& label, double BuildFigures::*goal, double design, int k) {
     draw::HistogramPanel p;
     p.label = label;
@@ -269,7 +270,8 @@ std::vector<draw::Page> histogramPages(const Report& r) {
     (void)k;
     return p;
   };
-  data.panels.push_back(panel("Lowest gain in the band (dBi)", &BuildFigures::minGainDbi, r.outcome.design.minGainDbi, 0));
+  data.panels.push_back(
+      panel("Lowest gain in the band (dBi)", &BuildFigures::minGainDbi, r.outcome.design.minGainDbi, 0));
   data.panels.push_back(
       panel("Lowest F/B in the band (dB)", &BuildFigures::minFrontToBackDb, r.outcome.design.minFrontToBackDb, 1));
   data.panels.push_back(panel("Highest VSWR in the band (" + plainNumber(r.options.z0) + " ohms)",
@@ -309,12 +311,11 @@ void run(const ToleranceOptions& o, Streams& streams) {
     ProgressLine progressLine(o.runs >= 50);
     const std::string of = " of " + std::to_string(o.runs) + " builds, ";
     const auto started = std::chrono::steady_clock::now();
-    const std::function<void(int)> progress =
-        progressLine.shown() ? std::function<void(int)>([&](int done) {
-          const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-          progressLine.update(std::to_string(done) + of + shortNumber(std::round(seconds * 10) / 10) + " s");
-        })
-                             : nullptr;
+    const std::function<void(int)> progress = progressLine.shown() ? std::function<void(int)>([&](int done) {
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      progressLine.update(std::to_string(done) + of + shortNumber(std::round(seconds * 10) / 10) + " s");
+    })
+                                                                   : nullptr;
     outcome = guardNumeric(loaded.where, [&] {
       return optimize::analyseTolerance(loaded.geometry, loaded.design.elementCount, settings,
                                         InterruptScope::requested(), progress);
@@ -330,9 +331,9 @@ void run(const ToleranceOptions& o, Streams& streams) {
   if (!o.picture.empty()) deliverPicture(picture, histogramPages(r), streams);
   if (r.outcome.stopped) {
     streams.out.flush();
-    throw CommandError(ExitCode::stopped, where,
-                       "stopped by the user; the figures are of the " + std::to_string(r.outcome.completed) +
-                           " builds analysed");
+    throw CommandError(
+        ExitCode::stopped, where,
+        "stopped by the user; the figures are of the " + std::to_string(r.outcome.completed) + " builds analysed");
   }
 }
 
@@ -356,7 +357,8 @@ void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
   addDesignArgument(command, o.design);
   addBandOptions(command, o.band, o.points);
   addLineImpedanceOption(command, o.z0);
-  addNumberOption(command, "--fb-max", o.frontToBackMax, "F/B beyond this counts for nothing in the sensitivities, in dB")
+  addNumberOption(command, "--fb-max", o.frontToBackMax,
+                  "F/B beyond this counts for nothing in the sensitivities, in dB")
       ->type_name("DB")
       ->default_str("25");
   addToleranceOptions(command, o.errors);
@@ -370,7 +372,9 @@ void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
       ->check(CLI::Validator(
           [](std::string& t) { return t.find('-') == std::string::npos ? "" : "a whole number 0 or more, not " + t; },
           ""));
-  command.add_option("--threads", o.threads, "Threads (default: every core)")->check(CLI::Range(1, 256))->type_name("N");
+  command.add_option("--threads", o.threads, "Threads (default: every core)")
+      ->check(CLI::Range(1, 256))
+      ->type_name("N");
   command.add_option("--top", o.top, "Sensitive dimensions listed in the text table (CSV and JSON list all)")
       ->check(CLI::Range(1, 60))
       ->type_name("N")

@@ -98,9 +98,8 @@ std::string distributionName(optimize::ErrorDistribution d) {
 
 std::string errorsText(const optimize::BuildTolerances& t, optimize::ErrorDistribution d) {
   const bool uniform = d == optimize::ErrorDistribution::uniform;
-  return std::string(uniform ? "uniform errors up to " : "normal errors, standard deviation ") +
-         millimetres(t.length) + " in length, " + millimetres(t.position) + " in position, " +
-         millimetres(t.diameter) + " in diameter";
+  return std::string(uniform ? "uniform errors up to " : "normal errors, standard deviation ") + millimetres(t.length) +
+         " in length, " + millimetres(t.position) + " in position, " + millimetres(t.diameter) + " in diameter";
 }
 
 void addToleranceOptions(CLI::App& command, ToleranceTexts& texts) {

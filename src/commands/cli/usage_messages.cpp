@@ -19,7 +19,8 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
     for (std::size_t j = 1; j <= m; ++j) {
       const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   }
   return d[n][m];
@@ -87,7 +88,8 @@ std::string closestName(const std::string& typed, const std::vector<std::string>
     const std::size_t distance = editDistance(typed, name);
     const std::size_t dashes = name.find_first_not_of('-');
     // A name begun, "--freq" for "--frequency", is as good as a slip.
-    const bool begun = typed.size() >= dashes + 3 && name.size() > typed.size() && name.compare(0, typed.size(), typed) == 0;
+    const bool begun =
+        typed.size() >= dashes + 3 && name.size() > typed.size() && name.compare(0, typed.size(), typed) == 0;
     const std::size_t score = begun ? 1 : distance;
     if (score < bestDistance && score * 3 <= name.size()) {
       best = name;
@@ -119,7 +121,8 @@ std::string usageMessage(const CLI::ParseError& error, const CLI::App& program, 
     // A subcommand that is not one, "lobecad analyse2 ...", is read as a
     // positional the program has no room for.
     if (!arguments.empty() && !arguments.front().empty() && arguments.front()[0] != '-')
-      return withGuess("unknown subcommand \"" + arguments.front() + "\"", closestName(arguments.front(), commandNames(program)));
+      return withGuess("unknown subcommand \"" + arguments.front() + "\"",
+                       closestName(arguments.front(), commandNames(program)));
     return "name a subcommand: " + listOf(commandNames(program, false));
   }
   if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
@@ -136,7 +139,8 @@ std::string usageMessage(const CLI::ParseError& error, const CLI::App& program, 
     if (text.rfind("Expected ", 0) == 0) {
       const std::size_t to = text.find(" to ");
       const std::size_t comma = text.find(',', to);
-      if (to != std::string::npos && comma != std::string::npos) return text.substr(to + 4, comma - to - 4) + " needs a value";
+      if (to != std::string::npos && comma != std::string::npos)
+        return text.substr(to + 4, comma - to - 4) + " needs a value";
     }
     if (!name.empty()) return name + " needs a value";
   }
@@ -164,7 +168,8 @@ std::string usageMessage(const CLI::ParseError& error, const CLI::App& program, 
       std::string choices = rest.substr(notIn + 9, rest.size() - notIn - 10);
       std::replace(choices.begin(), choices.end(), ',', ' ');
       std::string list;
-      for (std::size_t i = 0; i < choices.size(); ++i) list += choices[i] == ' ' ? std::string(", ") : std::string(1, choices[i]);
+      for (std::size_t i = 0; i < choices.size(); ++i)
+        list += choices[i] == ' ' ? std::string(", ") : std::string(1, choices[i]);
       return name + ": \"" + rest.substr(0, notIn) + "\" is not one of " + list;
     }
   }

@@ -13,7 +13,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets t
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler sets the signal");
 
 constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction savedActions[std::size(stopSignals)] {};
+struct sigaction savedActions[std::size(stopSignals)]{};
 
 void onInterrupt(int sig) {
   int none = 0;

@@ -78,9 +78,9 @@ FrequencyAxis frequencyAxis(const std::vector<PlotPoint>& points) {
     a.low = a.ticks.front();
     a.high = a.ticks.back();
   }
-  a.ticks.erase(std::remove_if(a.ticks.begin(), a.ticks.end(),
-                               [&](double t) { return t < a.low - 1e-9 || t > a.high + 1e-9; }),
-                a.ticks.end());
+  a.ticks.erase(
+      std::remove_if(a.ticks.begin(), a.ticks.end(), [&](double t) { return t < a.low - 1e-9 || t > a.high + 1e-9; }),
+      a.ticks.end());
   return a;
 }
 

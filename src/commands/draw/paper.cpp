@@ -11,9 +11,7 @@ constexpr double margin = 36;  // half an inch
 
 }  // namespace
 
-PaperSize paperSize(Paper paper) {
-  return paper == Paper::letter ? PaperSize{612, 792} : PaperSize{595.28, 841.89};
-}
+PaperSize paperSize(Paper paper) { return paper == Paper::letter ? PaperSize{612, 792} : PaperSize{595.28, 841.89}; }
 
 std::vector<Page> onPaper(const std::vector<Page>& pages, Paper paper) {
   const PaperSize size = paperSize(paper);

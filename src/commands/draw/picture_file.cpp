@@ -20,7 +20,8 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 void check(cairo_status_t status) {
-  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("drawing failed: ") + cairo_status_to_string(status));
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error(std::string("drawing failed: ") + cairo_status_to_string(status));
 }
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -62,7 +63,8 @@ std::string renderPicture(PictureFormat format, const std::vector<Page>& pages) 
                       : cairo_pdf_surface_create_for_stream(appendBytes, &bytes, first.width, first.height),
                   cairo_surface_destroy);
   check(cairo_surface_status(surface.get()));
-  if (format == PictureFormat::pdf) cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "LOBECAD");
+  if (format == PictureFormat::pdf)
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "LOBECAD");
   {
     Context cr(cairo_create(surface.get()), cairo_destroy);
     const std::size_t count = format == PictureFormat::pdf ? pages.size() : 1;

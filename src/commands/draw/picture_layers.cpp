@@ -10,7 +10,7 @@ namespace {
 // Rides on the context while a layered picture draws.
 struct Recorder {
   Layer shown;
-  LayeredPixels* keep;  // where texts and marks go; null on a pass that only draws
+  LayeredPixels* keep;    // where texts and marks go; null on a pass that only draws
   double characterWidth;  // device pixels
 };
 

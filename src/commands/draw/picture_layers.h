@@ -57,8 +57,8 @@ struct PlacedMark {
 };
 
 struct LayeredPixels {
-  RgbaPixels grid;  // the grid layer alone, without its texts
-  RgbaPixels data;  // the data layer alone
+  RgbaPixels grid;                // the grid layer alone, without its texts
+  RgbaPixels data;                // the data layer alone
   std::vector<PlacedText> texts;  // in the order they were drawn
   std::vector<PlacedMark> marks;
 };

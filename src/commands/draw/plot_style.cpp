@@ -24,7 +24,8 @@ std::string tickText(double value, double step) {
   while (decimals < 6 && std::fabs(step * std::pow(10, decimals) - std::round(step * std::pow(10, decimals))) > 1e-6)
     ++decimals;
   if (std::fabs(value) < step * 1e-6) value = 0;
-  return trimmedPicture(std::string(12, '#') + (decimals ? "." + std::string(static_cast<std::size_t>(decimals), '#') : ""), value);
+  return trimmedPicture(
+      std::string(12, '#') + (decimals ? "." + std::string(static_cast<std::size_t>(decimals), '#') : ""), value);
 }
 
 std::vector<double> niceTicks(double low, double high, int count, double& step) {

@@ -268,15 +268,14 @@ void legend(cairo_t* cr, const PolarPatternData& data) {
   setColour(cr, ink, 0.75);
   drawText(cr, pageWidth / 2, y + 17,
            "Scale: dB relative to the forward gain, linear in dB; rings at 0, \u22123 (dashed, half power), \u221210, "
-           "\u221220, \u221230 dB; centre \u221240 dB. Free space, " + data.currents + ".",
+           "\u221220, \u221230 dB; centre \u221240 dB. Free space, " +
+               data.currents + ".",
            Anchor::centre);
 }
 
 }  // namespace
 
-double polarRadius(double relativeDb) {
-  return std::clamp((relativeDb - polarFloorDb) / -polarFloorDb, 0.0, 1.0);
-}
+double polarRadius(double relativeDb) { return std::clamp((relativeDb - polarFloorDb) / -polarFloorDb, 0.0, 1.0); }
 
 Page polarPatternPage(const PolarPatternData& data) {
   Page page;
@@ -287,7 +286,8 @@ Page polarPatternPage(const PolarPatternData& data) {
     cairo_paint(cr);
     useFont(cr, 15, true);
     setColour(cr, ink);
-    drawText(cr, pageWidth / 2, 30, "Radiation pattern at " + frequencyText(data.frequencyMhz) + " MHz", Anchor::centre);
+    drawText(cr, pageWidth / 2, 30, "Radiation pattern at " + frequencyText(data.frequencyMhz) + " MHz",
+             Anchor::centre);
     useFont(cr, 11);
     setColour(cr, ink, 0.8);
     drawText(cr, pageWidth / 2, 48, data.title, Anchor::centre);

@@ -14,9 +14,9 @@ namespace lobecad::draw {
 inline constexpr double polarFloorDb = -40;
 
 struct PolarPatternData {
-  std::string title;     // "5EL6M.INP: 5 element Yagi"
+  std::string title;  // "5EL6M.INP: 5 element Yagi"
   double frequencyMhz = 0;
-  engine::RadiationPattern pattern;  // a fine step draws a smooth curve
+  engine::RadiationPattern pattern;                         // a fine step draws a smooth curve
   std::string currents = "LOBECAD's induced-EMF currents";  // whose currents radiate, for the scale's note
 };
 

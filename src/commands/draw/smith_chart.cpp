@@ -87,7 +87,10 @@ void gridLabels(cairo_t* cr) {
       const double lx = px(1.06 * std::cos(angle));
       const double ly = py(1.06 * std::sin(angle));
       const std::string text = std::string(sign > 0 ? "+j" : "\u2212j") + tickText(x, x < 1 ? 0.1 : 1);
-      drawTextMiddle(cr, lx, ly, text, std::cos(angle) > 0.3 ? Anchor::left : std::cos(angle) < -0.3 ? Anchor::right : Anchor::centre);
+      drawTextMiddle(cr, lx, ly, text,
+                     std::cos(angle) > 0.3    ? Anchor::left
+                     : std::cos(angle) < -0.3 ? Anchor::right
+                                              : Anchor::centre);
     }
   }
 }
@@ -194,9 +197,7 @@ void traceLine(cairo_t* cr, const std::vector<Placed>& at) {
   }
 }
 
-bool isMarked(int markedIndex, std::size_t count) {
-  return markedIndex >= 0 && markedIndex < static_cast<int>(count);
-}
+bool isMarked(int markedIndex, std::size_t count) { return markedIndex >= 0 && markedIndex < static_cast<int>(count); }
 
 // Start: a ring; end: a cross; the marked point: a filled diamond.
 void endMarks(cairo_t* cr, const std::vector<Placed>& at, int markedIndex) {

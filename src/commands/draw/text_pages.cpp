@@ -23,9 +23,11 @@ std::vector<Page> textPages(const std::vector<std::string>& lines, const std::st
   std::vector<Page> pages;
   for (std::size_t p = 0; p < count; ++p) {
     const std::size_t first = p * perPage;
-    const std::vector<std::string> own(lines.begin() + static_cast<std::ptrdiff_t>(std::min(first, lines.size())),
-                                       lines.begin() + static_cast<std::ptrdiff_t>(std::min(first + perPage, lines.size())));
-    const std::string foot = footer + (count > 1 ? "  \u2013  page " + std::to_string(p + 1) + " of " + std::to_string(count) : "");
+    const std::vector<std::string> own(
+        lines.begin() + static_cast<std::ptrdiff_t>(std::min(first, lines.size())),
+        lines.begin() + static_cast<std::ptrdiff_t>(std::min(first + perPage, lines.size())));
+    const std::string foot =
+        footer + (count > 1 ? "  \u2013  page " + std::to_string(p + 1) + " of " + std::to_string(count) : "");
     pages.push_back(Page{a4Width, a4Height, [own, foot](cairo_t* cr) {
                            setColour(cr, ink);
                            cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);

@@ -67,9 +67,7 @@ Page frequencyPlotPage(const FrequencyPlotData& data) { return openModule().freq
 Page smithChartPage(const SmithChartData& data) { return openModule().smithChartPage(data); }
 Page polarPatternPage(const PolarPatternData& data) { return openModule().polarPatternPage(data); }
 Page groundPatternPage(const GroundPatternData& data) { return openModule().groundPatternPage(data); }
-Page toleranceHistogramPage(const ToleranceHistogramData& data) {
-  return openModule().toleranceHistogramPage(data);
-}
+Page toleranceHistogramPage(const ToleranceHistogramData& data) { return openModule().toleranceHistogramPage(data); }
 
 Page cutSheetPage(const CutSheetData& data) { return openModule().cutSheetPage(data); }
 

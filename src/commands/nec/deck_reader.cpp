@@ -69,11 +69,13 @@ struct Card {
     if (i >= fields.size()) return 0;
     std::string text = fields[i];
     if (!text.empty() && text[0] == '+') text.erase(0, 1);
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == 'D' || c == 'd'; }, 'E');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == 'D' || c == 'd'; }, 'E');
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-      refuseCard(line, name, "field " + std::to_string(i + 1) + " (\"" + fields[i].substr(0, 20) + "\") is not a number");
+      refuseCard(line, name,
+                 "field " + std::to_string(i + 1) + " (\"" + fields[i].substr(0, 20) + "\") is not a number");
     }
     return value;
   }
@@ -81,7 +83,8 @@ struct Card {
   long integer(std::size_t i) const {
     const double value = number(i);
     if (value != std::floor(value) || std::abs(value) > 1e9) {
-      refuseCard(line, name, "field " + std::to_string(i + 1) + " (\"" + fields[i].substr(0, 20) + "\") is not a whole number");
+      refuseCard(line, name,
+                 "field " + std::to_string(i + 1) + " (\"" + fields[i].substr(0, 20) + "\") is not a whole number");
     }
     return static_cast<long>(value);
   }
@@ -147,9 +150,9 @@ ReadDeck readCards(std::string_view text) {
     // Lines end in LF, CR LF, or CR alone, as the design files may.
     const std::size_t end = text.find_first_of("\r\n");
     const std::string_view row = text.substr(0, end);
-    const std::size_t next = end == std::string_view::npos                          ? text.size()
+    const std::size_t next = end == std::string_view::npos       ? text.size()
                              : text.compare(end, 2, "\r\n") == 0 ? end + 2
-                                                                                   : end + 1;
+                                                                 : end + 1;
     text.remove_prefix(next);
     ++line;
     if (row.find_first_not_of(" \t") == std::string_view::npos) continue;
@@ -160,7 +163,8 @@ ReadDeck readCards(std::string_view text) {
     if (name == "GW") {
       if (geometryEnded) refuseCard(line, name, "a wire after GE, which ends the structure");
       if (deck.wires.size() == engine::maxElements) {
-        refuseCard(line, name, "a wire beyond " + std::to_string(engine::maxElements) + ", the most elements a design holds");
+        refuseCard(line, name,
+                   "a wire beyond " + std::to_string(engine::maxElements) + ", the most elements a design holds");
       }
       Wire w;
       w.line = line;
@@ -191,7 +195,8 @@ ReadDeck readCards(std::string_view text) {
     } else if (name == "EX") {
       if (deck.source) refuseCard(line, name, "a second source; the model feeds one element");
       if (card.integer(0) != 0) {
-        refuseCard(line, name, "source type " + card.fields[0] + "; the driven element is fed by a voltage source (type 0)");
+        refuseCard(line, name,
+                   "source type " + card.fields[0] + "; the driven element is fed by a voltage source (type 0)");
       }
       if (card.number(4) == 0 && card.number(5) == 0) refuseCard(line, name, "a source of 0 volts feeds nothing");
       deck.source = Source{line, card.integer(1), card.integer(2)};
@@ -234,8 +239,9 @@ std::size_t drivenWire(const ReadDeck& deck) {
     refuseCard(s.line, card, which + " has " + std::to_string(w.segments) + " segments, so none sits at its centre");
   }
   if (segment != (w.segments + 1) / 2) {
-    refuseCard(s.line, card, "segment " + std::to_string(segment) + " of " + which + " is not its centre segment (" +
-                                 std::to_string((w.segments + 1) / 2) + ")");
+    refuseCard(s.line, card,
+               "segment " + std::to_string(segment) + " of " + which + " is not its centre segment (" +
+                   std::to_string((w.segments + 1) / 2) + ")");
   }
   return *found;
 }
@@ -305,8 +311,9 @@ std::vector<double> boomPlaces(const std::vector<Wire>& wires, const Boom& boom,
     place[i] = dot(offset, boom.direction);
     const double off = norm(offset - place[i] * boom.direction);
     if (off > near) {
-      refuseCard(wires[i].line, "GW", wireName(wires[i]) + " is centred " + metres(off) + " off the boom through the centres of " +
-                                          lineOf(wires[0]) + " and of line " + std::to_string(boom.farthest->line));
+      refuseCard(wires[i].line, "GW",
+                 wireName(wires[i]) + " is centred " + metres(off) + " off the boom through the centres of " +
+                     lineOf(wires[0]) + " and of line " + std::to_string(boom.farthest->line));
     }
   }
   return place;
@@ -329,7 +336,8 @@ std::vector<std::size_t> boomOrder(const std::vector<Wire>& wires, const std::ve
 // The order turned, where it must be, to begin at the reflector: the one wire
 // behind the driven element; with one wire on either side (three elements)
 // the longer of the two.
-void fromReflector(std::vector<std::size_t>& order, const std::vector<Wire>& wires, std::size_t driven, int sourceLine) {
+void fromReflector(std::vector<std::size_t>& order, const std::vector<Wire>& wires, std::size_t driven,
+                   int sourceLine) {
   const std::size_t n = order.size();
   const std::size_t rank = static_cast<std::size_t>(std::find(order.begin(), order.end(), driven) - order.begin());
   bool ascending = rank == 1;

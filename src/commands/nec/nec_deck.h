@@ -66,8 +66,8 @@ struct DeckRequest {
 // phi = 0 (the angle from the forward direction is theta - 90).
 struct Deck {
   std::string text;
-  std::vector<int> segments;  // per element, 1 to N
-  int patternPoints = 0;      // per plane, 0 to 360 inclusive (over ground theta 0 to 90)
+  std::vector<int> segments;    // per element, 1 to N
+  int patternPoints = 0;        // per plane, 0 to 360 inclusive (over ground theta 0 to 90)
   bool extendedKernel = false;  // an EK card: some segment is shorter than thinWireRadii radii
 };
 

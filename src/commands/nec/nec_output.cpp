@@ -136,7 +136,8 @@ std::vector<NecFrequencyResult> readNecOutput(std::string_view text) {
 
 engine::SampledPattern necPattern(const NecFrequencyResult& result, int patternPoints) {
   if (result.patterns.size() < 2) {
-    unreadable("nec2c printed " + std::to_string(result.patterns.size()) + " radiation patterns where the deck asks for 2");
+    unreadable("nec2c printed " + std::to_string(result.patterns.size()) +
+               " radiation patterns where the deck asks for 2");
   }
   std::vector<engine::PlaneSample> planes[2];
   for (int p = 0; p < 2; ++p) {
@@ -162,7 +163,8 @@ engine::SampledPattern necPattern(const NecFrequencyResult& result, int patternP
 engine::GroundFigures necGroundFigures(const NecFrequencyResult& result, int patternPoints,
                                        std::optional<double> elevationDeg) {
   if (result.patterns.size() < 2) {
-    unreadable("nec2c printed " + std::to_string(result.patterns.size()) + " radiation patterns where the deck asks for 2");
+    unreadable("nec2c printed " + std::to_string(result.patterns.size()) +
+               " radiation patterns where the deck asks for 2");
   }
   for (const std::vector<NecPatternPoint>& points : result.patterns) {
     if (static_cast<int>(points.size()) != patternPoints || patternPoints < 3) {

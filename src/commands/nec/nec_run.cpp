@@ -36,8 +36,8 @@ std::string readOutput(const fs::path& path) {
     return platform::readWholeFile(path, nec2cOutputLimit);
   } catch (const platform::HostFileError& e) {
     if (e.step() == platform::HostStep::tooLarge)
-      fail(NecFailure::unreadableRun, "nec2c's output is larger than " + std::to_string(nec2cOutputLimit >> 20) +
-                                          " MiB, past the size limit");
+      fail(NecFailure::unreadableRun,
+           "nec2c's output is larger than " + std::to_string(nec2cOutputLimit >> 20) + " MiB, past the size limit");
     return {};
   }
 }
@@ -91,7 +91,7 @@ class StopSignals {
 
  private:
   static constexpr int signals_[3] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction previous_[3] {};
+  struct sigaction previous_[3]{};
 };
 
 class SpawnAttributes {
@@ -146,7 +146,8 @@ int waitFor(pid_t child, const Nec2cProgram& program) {
       if (stopSignal != 0) return -1;
       if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
         fail(NecFailure::unreadableRun, "nec2c's output went past the file-size limit (ulimit -f)");
-      if (WIFSIGNALED(status)) fail(NecFailure::nec2cFailed, "nec2c was ended by signal " + std::to_string(WTERMSIG(status)));
+      if (WIFSIGNALED(status))
+        fail(NecFailure::nec2cFailed, "nec2c was ended by signal " + std::to_string(WTERMSIG(status)));
       return WEXITSTATUS(status);
     }
     if (done < 0 && errno != EINTR) fail(NecFailure::nec2cFailed, std::string("lost nec2c: ") + std::strerror(errno));
@@ -156,7 +157,8 @@ int waitFor(pid_t child, const Nec2cProgram& program) {
       endGroup(child);
       while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
-      if (late) fail(NecFailure::nec2cFailed, "nec2c did not finish within " + std::to_string(program.timeoutSeconds) + " s");
+      if (late)
+        fail(NecFailure::nec2cFailed, "nec2c did not finish within " + std::to_string(program.timeoutSeconds) + " s");
       return -1;
     }
     if (program.waiting) program.waiting(std::chrono::duration<double>(now - start).count());

@@ -184,8 +184,7 @@ ToleranceOutcome analyseTolerance(const engine::ElementGeometry& design, int ele
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
 
-  const bool derivativesDone =
-      std::all_of(done.begin(), done.begin() + derivativeJobs, [](char d) { return d != 0; });
+  const bool derivativesDone = std::all_of(done.begin(), done.begin() + derivativeJobs, [](char d) { return d != 0; });
   if (derivativesDone) {
     const auto capped = [&](BuildFigures f) {
       f.minFrontToBackDb = std::min(f.minFrontToBackDb, settings.frontToBackMax);

@@ -17,8 +17,8 @@ struct DimensionChange {
 };
 
 struct DesignChoice {
-  engine::DesignTable design;  // the one to write
-  bool kept = false;             // the start, since the result is no better
+  engine::DesignTable design;            // the one to write
+  bool kept = false;                     // the start, since the result is no better
   std::vector<DimensionChange> changes;  // in the order of the variables
 };
 

@@ -209,7 +209,7 @@ double limitViolation(const engine::ElementGeometry& start, const engine::Elemen
 }
 
 engine::DesignTable designWith(const engine::DesignTable& design, const std::vector<Variable>& variables,
-                                 const std::vector<double>& values) {
+                               const std::vector<double>& values) {
   engine::DesignTable result = design;
   for (std::size_t i = 0; i < variables.size(); ++i) {
     result.setValue(variables[i].element, variables[i].dimension, values[i]);
@@ -274,8 +274,8 @@ Outcome optimizeDesign(const engine::DesignTable& design, const std::vector<Vari
   outcome.figures = s.bestFigures;
   outcome.evaluations = s.evaluations.load();
   outcome.seconds = secondsSince(s.started);
-  outcome.reason = s.interrupted.load() ? StopReason::interrupted
-                   : s.timeUp.load()    ? StopReason::timeLimit
+  outcome.reason = s.interrupted.load()   ? StopReason::interrupted
+                   : s.timeUp.load()      ? StopReason::timeLimit
                    : s.budgetSpent.load() ? StopReason::evaluationLimit
                                           : StopReason::converged;
   return outcome;

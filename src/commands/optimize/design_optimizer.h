@@ -33,8 +33,8 @@ struct Settings {
   int starts = 1;   // global: runs in all, the design itself the first
   int threads = 1;  // global: threads sharing the starts
   std::uint64_t seed = 1;
-  double maxSeconds = 0;      // 0: no limit
-  long maxEvaluations = 0;    // in all, shared equally by the starts; 0: no limit
+  double maxSeconds = 0;    // 0: no limit
+  long maxEvaluations = 0;  // in all, shared equally by the starts; 0: no limit
   // Builds with errors judged with the design; the objective is then their
   // figure. A local run shares each trial's builds out over the threads.
   Robustness robustness;
@@ -51,8 +51,8 @@ enum class StopReason { converged, timeLimit, evaluationLimit, interrupted };
 
 struct Outcome {
   std::vector<double> values;  // per variable, the best design found
-  double objective = 0;  // with builds, their figure
-  BandFigures figures;  // of the best design itself, as found
+  double objective = 0;        // with builds, their figure
+  BandFigures figures;         // of the best design itself, as found
   double startObjective = 0;
   BandFigures startFigures;
   long evaluations = 0;
@@ -75,7 +75,7 @@ double limitViolation(const engine::ElementGeometry& start, const engine::Elemen
 // table shows it (at most four decimals, no exponent), so that its text reads
 // back to the number the screens show.
 engine::DesignTable designWith(const engine::DesignTable& design, const std::vector<Variable>& variables,
-                                 const std::vector<double>& values);
+                               const std::vector<double>& values);
 
 // The start design must analyse (a numeric failure there raises
 // core::RuntimeError) and keep the limits (std::invalid_argument otherwise).

@@ -9,9 +9,9 @@
 namespace lobecad::optimize {
 
 struct Variable {
-  int element = 0;  // 1 reflector, 2 driven element, 3 on directors
+  int element = 0;                                                // 1 reflector, 2 driven element, 3 on directors
   engine::DesignColumn dimension = engine::DesignColumn::length;  // a length or a spacing
-  double start = 0;  // the table's value
+  double start = 0;                                               // the table's value
   double lower = 0;
   double upper = 0;
 };
@@ -22,8 +22,7 @@ struct Variable {
 // spacing is the origin and never varies. Bounds are the start value
 // times 1 - boundFraction and 1 + boundFraction. Raises std::invalid_argument
 // with a message for the user.
-std::vector<Variable> selectVariables(const std::string& spec, const engine::DesignTable& design,
-                                      double boundFraction);
+std::vector<Variable> selectVariables(const std::string& spec, const engine::DesignTable& design, double boundFraction);
 
 // "length 3" or "spacing 12".
 std::string variableName(const Variable& variable);

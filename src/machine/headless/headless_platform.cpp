@@ -7,8 +7,7 @@
 namespace lobecad::headless {
 
 HeadlessPlatform::HeadlessPlatform(const std::filesystem::path& root, const std::filesystem::path& start)
-    : files(root, start.empty() ? root : start),
-      platform_{screen, graphics, keyboard, sound, clock, printer, files} {}
+    : files(root, start.empty() ? root : start), platform_{screen, graphics, keyboard, sound, clock, printer, files} {}
 
 std::string HeadlessPlatform::row(int r) const { return platform::cp437ToUtf8(screen.rowText(r)); }
 
@@ -22,7 +21,8 @@ std::string regionDump(const platform::TextScreen& screen, int top, int left, in
   std::string out;
   for (int r = top; r <= bottom; ++r) {
     const std::string row = screen.rowText(r);
-    out += platform::cp437ToUtf8(row.substr(static_cast<std::size_t>(left - 1), static_cast<std::size_t>(right - left + 1)));
+    out += platform::cp437ToUtf8(
+        row.substr(static_cast<std::size_t>(left - 1), static_cast<std::size_t>(right - left + 1)));
     out += '\n';
   }
   return out;

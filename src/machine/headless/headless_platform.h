@@ -45,7 +45,7 @@ class HeadlessKeyboard : public platform::Keyboard {
  private:
   struct Entry {
     platform::Key key;
-    int gap = 0;  // > 0: a gap of that many polls instead of a key
+    int gap = 0;                // > 0: a gap of that many polls instead of a key
     bool withPrevious = false;  // arrived together with the key before it
   };
   platform::Key take();

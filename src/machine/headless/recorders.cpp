@@ -10,14 +10,12 @@ namespace {
 
 constexpr int sitePrinterFailure = 290;
 
-constexpr std::array<platform::Tone, 3> errorBeep = {
-    platform::Tone{1000, 1}, platform::Tone{1500, 2}, platform::Tone{500, 1}};
+constexpr std::array<platform::Tone, 3> errorBeep = {platform::Tone{1000, 1}, platform::Tone{1500, 2},
+                                                     platform::Tone{500, 1}};
 
 }  // namespace
 
-void RecordingSound::play(std::span<const platform::Tone> tones) {
-  signals.emplace_back(tones.begin(), tones.end());
-}
+void RecordingSound::play(std::span<const platform::Tone> tones) { signals.emplace_back(tones.begin(), tones.end()); }
 
 int RecordingSound::beepCount() const {
   return static_cast<int>(std::count_if(signals.begin(), signals.end(), [](const auto& s) {

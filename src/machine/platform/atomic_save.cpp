@@ -47,7 +47,8 @@ void replaceFileAtomically(const fs::path& /*dir*/, const fs::path& target, std:
   if (replacing) {
     if (S_ISDIR(old.st_mode)) throw RuntimeError(core::errc::pathFileAccess, siteTargetIsDirectory, target.string());
     // Writing in place would have been refused, so the rename must not slip past it.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) raiseErrno(errno, FileOperation::write, siteTargetReadOnly, target);
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+      raiseErrno(errno, FileOperation::write, siteTargetReadOnly, target);
   }
 
   try {

@@ -120,9 +120,7 @@ std::vector<std::string> FileSystem::listDesignFiles(std::string_view directory)
     const std::string base = name.substr(0, name.size() - 4);
     // Only names the listing can show and the program can type back: printable
     // ASCII without blanks, and no second point.
-    const bool showable = std::all_of(base.begin(), base.end(), [](char c) {
-      return c > ' ' && c < 0x7F && c != '.';
-    });
+    const bool showable = std::all_of(base.begin(), base.end(), [](char c) { return c > ' ' && c < 0x7F && c != '.'; });
     if (!showable || isDirectory(it->path())) continue;
     std::string entry = upperCase(base);
     entry.resize(8, ' ');
@@ -142,7 +140,8 @@ std::string FileSystem::readFile(std::string_view path, std::size_t limitBytes) 
       case HostStep::isDirectory:
       case HostStep::notRegular:
         throw RuntimeError(core::errc::pathFileAccess, siteOpenRead, file.string() + ": not a regular file");
-      case HostStep::tooLarge: throw RuntimeError(core::errc::deviceIoError, siteTooLarge, file.string() + ": too large");
+      case HostStep::tooLarge:
+        throw RuntimeError(core::errc::deviceIoError, siteTooLarge, file.string() + ": too large");
       default: raiseErrno(e.errnoValue(), FileOperation::read, siteRead, file);
     }
   }

@@ -148,7 +148,8 @@ void GraphicsScreen::printText(int row, int col, std::string_view text) {
     text_[static_cast<std::size_t>((row - 1) * textCols + (col - 1))] = code;
     const auto& rows = glyph(code);
     for (int j = 0; j < 8; ++j)
-      for (int b = 0; b < 8; ++b) plot(8 * (col - 1) + b, 8 * (row - 1) + j, (rows[j] >> (7 - b)) & 1 ? Ink::text : Ink::none);
+      for (int b = 0; b < 8; ++b)
+        plot(8 * (col - 1) + b, 8 * (row - 1) + j, (rows[j] >> (7 - b)) & 1 ? Ink::text : Ink::none);
     ++col;
   }
   ++revision_;
@@ -166,7 +167,8 @@ std::string GraphicsScreen::textRow(int row) const {
 }
 
 int GraphicsScreen::pixelCount() const {
-  return static_cast<int>(pixels_.size() - static_cast<std::size_t>(std::count(pixels_.begin(), pixels_.end(), Ink::none)));
+  return static_cast<int>(pixels_.size() -
+                          static_cast<std::size_t>(std::count(pixels_.begin(), pixels_.end(), Ink::none)));
 }
 
 }  // namespace lobecad::platform

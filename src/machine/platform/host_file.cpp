@@ -136,7 +136,7 @@ class StopGuard {
 
  private:
   bool active_;
-  struct sigaction previous_[std::size(stopSignals)] {};
+  struct sigaction previous_[std::size(stopSignals)]{};
 };
 
 // An open temporary file beside the target: closed and removed on every
@@ -312,9 +312,9 @@ TemporaryFolder::TemporaryFolder(std::string_view prefix) {
   std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     const int e = errno;
-    throw HostFileError(HostStep::makeFolder, e, base,
-                        "cannot make a temporary folder in " + base.string() + (named ? " (TMPDIR)" : "") + ": " +
-                            std::strerror(e));
+    throw HostFileError(
+        HostStep::makeFolder, e, base,
+        "cannot make a temporary folder in " + base.string() + (named ? " (TMPDIR)" : "") + ": " + std::strerror(e));
   }
   std::error_code ec;
   path_ = fs::canonical(pattern, ec);

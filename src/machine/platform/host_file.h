@@ -45,7 +45,8 @@ class HostFileError : public std::runtime_error {
 enum class NonRegular { refuse, read };
 
 // The whole of a file, at most limitBytes.
-std::string readWholeFile(const std::filesystem::path& path, std::size_t limitBytes, NonRegular nonRegular = NonRegular::refuse);
+std::string readWholeFile(const std::filesystem::path& path, std::size_t limitBytes,
+                          NonRegular nonRegular = NonRegular::refuse);
 
 // The descriptor that /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
 // /proc/self/fd/N names: what a shell's redirection or process substitution

@@ -32,9 +32,8 @@ std::string upperCase(std::string text) {
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upper(x) == upper(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
 
 std::vector<std::string> oldPathComponents(std::string_view path, const std::vector<std::string>& current) {

@@ -14,9 +14,7 @@ constexpr int siteCell = 202;
 constexpr int siteRowText = 203;
 constexpr int siteShape = 204;
 
-bool inside(int row, int col) {
-  return row >= 1 && row <= TextScreen::rows && col >= 1 && col <= TextScreen::cols;
-}
+bool inside(int row, int col) { return row >= 1 && row <= TextScreen::rows && col >= 1 && col <= TextScreen::cols; }
 
 int index(int row, int col) { return (row - 1) * TextScreen::cols + (col - 1); }
 
@@ -53,8 +51,7 @@ void TextScreen::setCursorShape(int start, int stop) {
 }
 
 void TextScreen::setColors(int fg, int bg) {
-  if (fg < 0 || fg > 31 || bg < 0 || bg > 31)
-    throw core::RuntimeError(core::errc::illegalFunctionCall, siteColors);
+  if (fg < 0 || fg > 31 || bg < 0 || bg > 31) throw core::RuntimeError(core::errc::illegalFunctionCall, siteColors);
   fg_ = fg;
   bg_ = bg & 15;
   touch();

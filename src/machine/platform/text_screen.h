@@ -51,7 +51,10 @@ class TextScreen {
   // byte is a character.
   void print(std::string_view text);
   void newLine();
-  void printLine(std::string_view text) { print(text); newLine(); }
+  void printLine(std::string_view text) {
+    print(text);
+    newLine();
+  }
 
   // Writes one cell without moving the cursor or touching the colours; a cell
   // off the screen is not written. Reading one off the screen is error 5.
@@ -62,7 +65,10 @@ class TextScreen {
   // A row's 80 characters as bytes (code page 437).
   std::string rowText(int row) const;
 
-  void setBorder(int colour) { border_ = colour; touch(); }
+  void setBorder(int colour) {
+    border_ = colour;
+    touch();
+  }
   int border() const { return border_; }
 
   // Counts every change, so that a backend can tell when to redraw.

@@ -187,7 +187,8 @@ bool roomFor(const std::vector<Use>& row, int first, int count, bool closeToMark
   const auto at = [&](int c) { return c >= 0 && c < size ? row[static_cast<std::size_t>(c)] : Use::free; };
   for (int c = first; c < first + count; ++c)
     if (at(c) != Use::free) return false;
-  return at(first - 1) == Use::free && (at(first + count) == Use::free || (closeToMark && at(first + count) == Use::mark));
+  return at(first - 1) == Use::free &&
+         (at(first + count) == Use::free || (closeToMark && at(first + count) == Use::mark));
 }
 
 // The column of a text's first character: its alignment point on the nearest
@@ -195,12 +196,9 @@ bool roomFor(const std::vector<Use>& row, int first, int count, bool closeToMark
 int firstColumn(double x, TextAlign align, int count) {
   const double edge = x / 2;
   switch (align) {
-    case TextAlign::left:
-      return static_cast<int>(std::lround(edge));
-    case TextAlign::right:
-      return static_cast<int>(std::lround(edge)) - count;
-    case TextAlign::centre:
-      break;
+    case TextAlign::left: return static_cast<int>(std::lround(edge));
+    case TextAlign::right: return static_cast<int>(std::lround(edge)) - count;
+    case TextAlign::centre: break;
   }
   return static_cast<int>(std::lround(edge - count / 2.0));
 }
@@ -376,7 +374,8 @@ class CellLayout {
           if (onBlank && std::any_of(cells_[ri].begin() + from, cells_[ri].begin() + to,
                                      [](const BrailleCell& cell) { return cell.ch != U' '; }))
             continue;
-          if (std::any_of(data_[ri].begin() + from, data_[ri].begin() + to, [](char32_t dots) { return dots != noDots; }))
+          if (std::any_of(data_[ri].begin() + from, data_[ri].begin() + to,
+                          [](char32_t dots) { return dots != noDots; }))
             continue;
           return Spot{r, c0};
         }

@@ -16,7 +16,7 @@ char32_t brailleCell(const Bitmap& canvas, int row, int col);
 
 struct BrailleCell {
   char32_t ch = U' ';
-  bool highlight = false;  // shown in reverse video
+  bool highlight = false;   // shown in reverse video
   bool vswrCircle = false;  // the 2:1 VSWR circle, in a colour of its own
   bool operator==(const BrailleCell&) const = default;
 };

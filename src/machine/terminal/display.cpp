@@ -280,7 +280,9 @@ void Display::drawCellsUnderPicture(int fromRow, const PixelBox& box, int cellWi
     for (std::size_t c = 0; c < shown.size(); ++c) {
       const BrailleCell& cell = shown[c];
       putChar(r, static_cast<int>(c) + 1, cell.ch,
-              cell.highlight ? canvasHighlight : cell.vswrCircle ? canvasVswrCircle : canvasAttribute);
+              cell.highlight    ? canvasHighlight
+              : cell.vswrCircle ? canvasVswrCircle
+                                : canvasAttribute);
     }
   }
 }
@@ -304,7 +306,8 @@ void Display::drawGraphics() {
   // A protocol forced on a terminal that did not say it has it may show
   // nothing: the canvas's texts go beneath the picture, which covers them
   // where it is shown.
-  if ((protocol == GraphicsProtocol::kitty && !report_.kitty) || (protocol == GraphicsProtocol::sixel && !report_.sixel))
+  if ((protocol == GraphicsProtocol::kitty && !report_.kitty) ||
+      (protocol == GraphicsProtocol::sixel && !report_.sixel))
     drawGraphicsCells(1, true);
   // The canvas goes into a box of the old monitor's proportions centred over
   // the cells, so that its circles are round. Without a cell size a sixel
@@ -321,7 +324,12 @@ void Display::drawGraphics() {
     Bitmap picture = sized ? fitCanvas(canvasBitmap(graphics_), cellWidth, cellHeight, rows)
                            : scaleCells(canvasBitmap(graphics_), cellWidth, cellHeight, rows);
     if (*kittyShown_) writeRaw(kittyDelete());
-    writeRaw("\x1b" "7\x1b[1;1H" + encodeKitty(picture, {platform::GraphicsScreen::textCols, rows, false}) + "\x1b" "8");
+    writeRaw(
+        "\x1b"
+        "7\x1b[1;1H" +
+        encodeKitty(picture, {platform::GraphicsScreen::textCols, rows, false}) +
+        "\x1b"
+        "8");
     if (!kittyUndoRegistered_) {
       // However the program ends, the picture does not stay behind; the undo
       // step may outlive this display.
@@ -344,13 +352,18 @@ void Display::drawGraphics() {
   // so on a terminal of exactly 25 rows the canvas's last text row is shown as
   // text.
   int imageRows = LINES > platform::GraphicsScreen::textRows ? platform::GraphicsScreen::textRows
-                                                            : platform::GraphicsScreen::textRows - 1;
+                                                             : platform::GraphicsScreen::textRows - 1;
   Bitmap picture = fitCanvas(canvasBitmap(graphics_), cellWidth, cellHeight, imageRows);
   if (imageRows < platform::GraphicsScreen::textRows)
     drawCellsUnderPicture(imageRows + 1, canvasBox(picture.width, picture.height, imageRows), cellWidth);
   refresh();
   // Saved and restored around the picture, which moves the cursor.
-  writeRaw("\x1b" "7\x1b[1;1H" + encodeSixel(picture) + "\x1b" "8");
+  writeRaw(
+      "\x1b"
+      "7\x1b[1;1H" +
+      encodeSixel(picture) +
+      "\x1b"
+      "8");
 }
 
 }  // namespace lobecad::terminal

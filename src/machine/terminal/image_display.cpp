@@ -44,7 +44,8 @@ Highlight chooseHighlight(bool isTerminal, const char* term, const char* noColor
 
 ImageRoom probeImageRoom() {
   ImageRoom room;
-  const std::optional<GraphicsProtocol> forced = forcedGraphics(std::getenv(graphicsVariable), room.graphicsValueUnknown);
+  const std::optional<GraphicsProtocol> forced =
+      forcedGraphics(std::getenv(graphicsVariable), room.graphicsValueUnknown);
   if (forced) room.protocol = *forced;
   room.cellWidth = room.cellHeight = 8;
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -73,13 +73,10 @@ std::optional<char32_t> cp437FromUnicode(char32_t c) {
 std::optional<Key> keyFromChar(char32_t c) {
   switch (c) {
     case U'\r':
-    case U'\n':
-      return Key::plain(keys::enter);
+    case U'\n': return Key::plain(keys::enter);
     case 127:
-    case 8:
-      return Key::plain(keys::backspace);
-    default:
-      break;
+    case 8: return Key::plain(keys::backspace);
+    default: break;
   }
   if (c < 128) return Key::plain(static_cast<int>(c));
   if (auto b = cp437FromUnicode(c)) return Key::plain(static_cast<int>(*b));
@@ -88,41 +85,26 @@ std::optional<Key> keyFromChar(char32_t c) {
 
 std::optional<Key> keyFromFunctionCode(int code) {
   switch (code) {
-    case KEY_ENTER:
-      return Key::plain(keys::enter);
-    case KEY_BACKSPACE:
-      return Key::plain(keys::backspace);
-    case KEY_UP:
-      return Key::ext(keys::up);
-    case KEY_DOWN:
-      return Key::ext(keys::down);
-    case KEY_LEFT:
-      return Key::ext(keys::left);
-    case KEY_RIGHT:
-      return Key::ext(keys::right);
+    case KEY_ENTER: return Key::plain(keys::enter);
+    case KEY_BACKSPACE: return Key::plain(keys::backspace);
+    case KEY_UP: return Key::ext(keys::up);
+    case KEY_DOWN: return Key::ext(keys::down);
+    case KEY_LEFT: return Key::ext(keys::left);
+    case KEY_RIGHT: return Key::ext(keys::right);
     case KEY_HOME:
     case KEY_A1:
-    case KEY_BEG:
-      return Key::ext(keys::home);
+    case KEY_BEG: return Key::ext(keys::home);
     case KEY_END:
-    case KEY_C1:
-      return Key::ext(keys::end);
+    case KEY_C1: return Key::ext(keys::end);
     case KEY_PPAGE:
-    case KEY_A3:
-      return Key::ext(keys::pageUp);
+    case KEY_A3: return Key::ext(keys::pageUp);
     case KEY_NPAGE:
-    case KEY_C3:
-      return Key::ext(keys::pageDown);
-    case KEY_DC:
-      return Key::ext(keys::del);
-    case KEY_IC:
-      return Key::ext(scanInsert);
-    case KEY_B2:
-      return Key::ext(scanKeypadCentre);
-    case KEY_BTAB:
-      return Key::ext(scanBackTab);
-    default:
-      break;
+    case KEY_C3: return Key::ext(keys::pageDown);
+    case KEY_DC: return Key::ext(keys::del);
+    case KEY_IC: return Key::ext(scanInsert);
+    case KEY_B2: return Key::ext(scanKeypadCentre);
+    case KEY_BTAB: return Key::ext(scanBackTab);
+    default: break;
   }
   // F13 to F60 are F1 to F12 with Shift, Ctrl, Ctrl and Shift, Alt.
   if (code >= KEY_F(1) && code <= KEY_F(60)) {
@@ -154,16 +136,11 @@ Key altKey(std::optional<Key> key) {
   if (c >= '1' && c <= '9') return Key::ext(scanAltDigit1 + c - '1');
   if (c == '0') return Key::ext(scanAltDigit1 + 9);
   switch (c) {
-    case keys::escape:
-      return Key::ext(scanAltEscape);
-    case keys::backspace:
-      return Key::ext(scanAltBackspace);
-    case keys::enter:
-      return Key::ext(scanAltEnter);
-    case '\t':
-      return Key::ext(scanAltTab);
-    default:
-      return Key::ext(scanOther);
+    case keys::escape: return Key::ext(scanAltEscape);
+    case keys::backspace: return Key::ext(scanAltBackspace);
+    case keys::enter: return Key::ext(scanAltEnter);
+    case '\t': return Key::ext(scanAltTab);
+    default: return Key::ext(scanOther);
   }
 }
 
@@ -229,20 +206,13 @@ namespace {
 // The cursor keys' final bytes, the same after SS3 and after CSI.
 std::optional<Key> cursorKey(char32_t final) {
   switch (final) {
-    case U'A':
-      return Key::ext(keys::up);
-    case U'B':
-      return Key::ext(keys::down);
-    case U'C':
-      return Key::ext(keys::right);
-    case U'D':
-      return Key::ext(keys::left);
-    case U'H':
-      return Key::ext(keys::home);
-    case U'F':
-      return Key::ext(keys::end);
-    default:
-      return std::nullopt;
+    case U'A': return Key::ext(keys::up);
+    case U'B': return Key::ext(keys::down);
+    case U'C': return Key::ext(keys::right);
+    case U'D': return Key::ext(keys::left);
+    case U'H': return Key::ext(keys::home);
+    case U'F': return Key::ext(keys::end);
+    default: return std::nullopt;
   }
 }
 
@@ -255,15 +225,12 @@ std::optional<Key> keyFromEscapeSequence(std::u32string_view seq) {
     if (seq.size() != 3) return std::nullopt;
     if (const auto cursor = cursorKey(final)) return cursor;
     switch (final) {
-      case U'M':
-        return Key::plain(keys::enter);  // keypad Enter
+      case U'M': return Key::plain(keys::enter);  // keypad Enter
       case U'P':
       case U'Q':
       case U'R':
-      case U'S':
-        return Key::ext(functionKeyScan(static_cast<int>(final - U'P') + 1, 0));
-      default:
-        break;
+      case U'S': return Key::ext(functionKeyScan(static_cast<int>(final - U'P') + 1, 0));
+      default: break;
     }
     // The keypad in application mode: SS3 j to y stand for * + , - . / and 0 to 9,
     // the characters the old keypad typed; numbers are typed on it.
@@ -292,39 +259,27 @@ std::optional<Key> keyFromEscapeSequence(std::u32string_view seq) {
   const int group = params.size() >= 2 ? modifierGroup(params[1]) : 0;
   if (const auto cursor = cursorKey(final)) return cursor;
   switch (final) {
-    case U'E':
-      return Key::ext(scanKeypadCentre);
-    case U'Z':
-      return Key::ext(scanBackTab);
+    case U'E': return Key::ext(scanKeypadCentre);
+    case U'Z': return Key::ext(scanBackTab);
     case U'P':
     case U'Q':
     case U'R':
-    case U'S':
-      return Key::ext(functionKeyScan(static_cast<int>(final - U'P') + 1, group));
-    case U'~':
-      break;
-    default:
-      return std::nullopt;  // no key ends so
+    case U'S': return Key::ext(functionKeyScan(static_cast<int>(final - U'P') + 1, group));
+    case U'~': break;
+    default: return std::nullopt;  // no key ends so
   }
   if (params.empty()) return std::nullopt;
   const int n = params[0];
   switch (n) {
     case 1:
-    case 7:
-      return Key::ext(keys::home);
-    case 2:
-      return Key::ext(scanInsert);
-    case 3:
-      return Key::ext(keys::del);
+    case 7: return Key::ext(keys::home);
+    case 2: return Key::ext(scanInsert);
+    case 3: return Key::ext(keys::del);
     case 4:
-    case 8:
-      return Key::ext(keys::end);
-    case 5:
-      return Key::ext(keys::pageUp);
-    case 6:
-      return Key::ext(keys::pageDown);
-    default:
-      break;
+    case 8: return Key::ext(keys::end);
+    case 5: return Key::ext(keys::pageUp);
+    case 6: return Key::ext(keys::pageDown);
+    default: break;
   }
   // F1 to F12 in the vt220 numbering, with gaps at 16 and 22.
   constexpr int functionNumbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
@@ -336,7 +291,9 @@ std::optional<Key> keyFromEscapeSequence(std::u32string_view seq) {
 std::vector<Key> keysFromEscapeBurst(std::u32string_view burst, std::optional<Key> followedBy) {
   std::vector<Key> out;
   const Key escape = Key::plain(keys::escape);
-  auto startsSequence = [](std::u32string_view s) { return s.size() > 1 && s[0] == 0x1b && (s[1] == U'[' || s[1] == U'O'); };
+  auto startsSequence = [](std::u32string_view s) {
+    return s.size() > 1 && s[0] == 0x1b && (s[1] == U'[' || s[1] == U'O');
+  };
   bool followerTaken = false;
   for (std::size_t i = 0; i < burst.size();) {
     std::u32string_view rest = burst.substr(i);

@@ -35,8 +35,8 @@ platform::Key altKey(std::optional<platform::Key> key);
 // the key it stands for; modifiers are ignored.
 std::optional<platform::Key> keyFromModifiedKeyName(std::string_view baseName);
 // The base names keyFromModifiedKeyName knows, and the modifier suffixes.
-inline constexpr const char* modifiedKeyNames[] = {"kUP", "kDN", "kLFT", "kRIT", "kHOM",
-                                                   "kEND", "kPRV", "kNXT", "kDC", "kIC"};
+inline constexpr const char* modifiedKeyNames[] = {"kUP",  "kDN",  "kLFT", "kRIT", "kHOM",
+                                                   "kEND", "kPRV", "kNXT", "kDC",  "kIC"};
 inline constexpr const char* modifierSuffixes[] = {"", "3", "4", "5", "6", "7"};
 
 // The length of the complete escape sequence at the start of `bytes` (which

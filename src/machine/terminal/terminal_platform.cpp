@@ -63,7 +63,8 @@ void checkTerminalType() {
   const bool placesCursor = !capability("cup").empty() && tigetflag("hc") <= 0;
   del_curterm(cur_term);
   if (!placesCursor)
-    throw std::runtime_error(std::string("the terminal \"") + type + "\" cannot place the cursor (no cursor addressing)");
+    throw std::runtime_error(std::string("the terminal \"") + type +
+                             "\" cannot place the cursor (no cursor addressing)");
 }
 
 }  // namespace

@@ -119,7 +119,9 @@ void mergeReport(TerminalReport& into, const TerminalReport& later) {
   }
 }
 
-std::string terminalQueries(bool askKitty) { return std::string("\x1b[16t") + (askKitty ? kittyQuery() : "") + "\x1b[c"; }
+std::string terminalQueries(bool askKitty) {
+  return std::string("\x1b[16t") + (askKitty ? kittyQuery() : "") + "\x1b[c";
+}
 
 void cellSizeFromWindow(int fd, int& cellWidth, int& cellHeight) {
   winsize ws{};
@@ -165,7 +167,8 @@ void drainReplies(int fd, int timeoutMs) {
   std::string replies;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
     pollfd p{fd, POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(left.count()));

@@ -10,7 +10,7 @@ struct TerminalReport {
   bool answered = false;  // the device attributes came back
   bool sixel = false;
   bool kitty = false;  // the kitty graphics query was answered OK
-  int cellWidth = 0;  // pixels; 0 when unknown
+  int cellWidth = 0;   // pixels; 0 when unknown
   int cellHeight = 0;
 };
 

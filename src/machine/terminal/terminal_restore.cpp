@@ -50,7 +50,7 @@ void emergencyRestore() {
 
 // Ends the process by `sig` with its default action.
 [[noreturn]] void dieBy(int sig) {
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(sig, &dfl, nullptr);
@@ -83,7 +83,7 @@ void onAlarm(int) {
 }
 
 void install(int sig, void (*handler)(int)) {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns, so the signal is seen
@@ -122,7 +122,7 @@ void installSignalHandlers() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onTerminationSignal);
   install(SIGALRM, onAlarm);
   for (int sig : {SIGPIPE, SIGXFSZ}) {
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(sig, &ignore, nullptr);

@@ -39,8 +39,7 @@ Decimal decimalDigits(Real magnitude, int maxDigits) {
   auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
   Decimal d = parseScientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
   if (static_cast<int>(d.digits.size()) > maxDigits) {
-    res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
-                        maxDigits - 1);
+    res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, maxDigits - 1);
     d = parseScientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
   }
   return d;
@@ -90,8 +89,7 @@ std::string realToText(Real value, int maxDigits, char exponentLetter) {
   if (!std::isfinite(value)) return nonFinite(std::isnan(value), std::signbit(value));
   if (value == 0) return " 0";
   const bool negative = value < 0;
-  return layout(decimalDigits(negative ? -value : value, maxDigits), negative, maxDigits,
-                exponentLetter);
+  return layout(decimalDigits(negative ? -value : value, maxDigits), negative, maxDigits, exponentLetter);
 }
 
 }  // namespace

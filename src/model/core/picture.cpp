@@ -19,8 +19,7 @@ void exactDigits(double magnitude, int minFraction, std::string& whole, std::str
   const int needed = std::clamp(53 - binaryExponent, 0, 1074);
   const int precision = std::max(needed, minFraction);
   std::string buf(static_cast<std::size_t>(precision) + 330, '\0');
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
-                                 std::chars_format::fixed, precision);
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, precision);
   const std::string text(buf.data(), res.ptr);
   const std::size_t point = text.find('.');
   whole = text.substr(0, point);
@@ -108,8 +107,7 @@ std::string fitPicture(std::string_view picture, double value, int width) {
 
 std::string pictureFormat(int decimals) {
   const int d = std::clamp(decimals, 0, 7);
-  return std::string(static_cast<std::size_t>(7 - d), '#') + "." +
-         std::string(static_cast<std::size_t>(d), '#');
+  return std::string(static_cast<std::size_t>(7 - d), '#') + "." + std::string(static_cast<std::size_t>(d), '#');
 }
 
 }  // namespace lobecad::core

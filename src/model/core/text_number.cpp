@@ -55,8 +55,7 @@ double textToNumber(std::string_view text) {
 
   const bool negative = number.front() == '-';
   double value = 0.0;
-  const auto res = std::from_chars(number.data(), number.data() + number.size(), value,
-                                   std::chars_format::general);
+  const auto res = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
     // Beyond the range of a double: too large becomes infinite (the arithmetic
     // checks report it), too small is zero. Which one it is shows in the

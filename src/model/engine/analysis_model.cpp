@@ -30,8 +30,8 @@ void checkCount(int elementCount, const char* who) {
 int basisOf(const ModelOptions& options) {
   const int basis = options.basisPerElement == 0 ? defaultMomBasis : options.basisPerElement;
   if (!validMomBasis(basis)) {
-    throw std::invalid_argument("basis functions per element must be odd, 1 to " + std::to_string(maxMomBasis) +
-                                ": " + std::to_string(options.basisPerElement));
+    throw std::invalid_argument("basis functions per element must be odd, 1 to " + std::to_string(maxMomBasis) + ": " +
+                                std::to_string(options.basisPerElement));
   }
   return basis;
 }

@@ -54,7 +54,8 @@ struct GroundOptions {
 
 struct ModelOptions {
   // Free space unless the ground is set.
-  ModelOptions(AnalysisModel model = AnalysisModel::mom, int basisPerElement = 0)  // NOLINT(google-explicit-constructor)
+  ModelOptions(AnalysisModel model = AnalysisModel::mom,
+               int basisPerElement = 0)  // NOLINT(google-explicit-constructor)
       : model(model), basisPerElement(basisPerElement) {}
   AnalysisModel model = AnalysisModel::mom;
   // Basis functions on each element for Mom (odd); 0 takes the method's default.

@@ -13,7 +13,7 @@ namespace {
 struct UnitRow {
   BeamUnits units;
   std::string_view name;
-  double length;    // metres per unit
+  double length;  // metres per unit
   double diameter;
 };
 
@@ -49,8 +49,7 @@ double metresPerDiameterUnit(BeamUnits units) { return unitRow(units).diameter; 
 
 double tipToTip(const BeamElement& element) {
   double total = 0;
-  for (std::size_t i = 0; i < element.sections.size(); ++i)
-    total += (i == 0 ? 1 : 2) * element.sections[i].length;
+  for (std::size_t i = 0; i < element.sections.size(); ++i) total += (i == 0 ? 1 : 2) * element.sections[i].length;
   return total;
 }
 

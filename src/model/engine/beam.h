@@ -32,11 +32,11 @@ struct TubeSection {
 };
 
 struct BeamElement {
-  std::string name;       // empty: the element's role names it
-  double position = 0;    // along the boom; the reflector's is the origin
+  std::string name;     // empty: the element's role names it
+  double position = 0;  // along the boom; the reflector's is the origin
   std::vector<TubeSection> sections;
   bool driven = false;
-  int line = 0;           // where the element starts in its file, for messages; 0 when unknown
+  int line = 0;  // where the element starts in its file, for messages; 0 when unknown
 };
 
 enum class BoomMaterial { conducting, insulating };

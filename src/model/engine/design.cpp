@@ -95,9 +95,7 @@ double spacingFromMetres(UnitSystem unit, double position) {
   return position;
 }
 
-double DesignTable::value(int element, DesignColumn column) const {
-  return core::textToNumber(text(element, column));
-}
+double DesignTable::value(int element, DesignColumn column) const { return core::textToNumber(text(element, column)); }
 
 void DesignTable::setValue(int element, DesignColumn column, double value) {
   const double scale = column == DesignColumn::diameter ? 100000 : 10000;

@@ -23,7 +23,7 @@ enum class UnitSystem : std::int16_t {
 // The table's columns, in the order the design file and the zero check take them.
 enum class DesignColumn : std::int8_t { length, spacing, diameter };
 inline constexpr std::array<DesignColumn, 3> designColumns{DesignColumn::length, DesignColumn::spacing,
-                                                          DesignColumn::diameter};
+                                                           DesignColumn::diameter};
 
 struct DesignCell {
   int element = 0;  // 1 to 20

@@ -89,9 +89,7 @@ class CentreWaves {
   static constexpr int maxFilled = slotCount / 2;
 
   // The high bits of a Fibonacci hash: the low bits of nearby gaps differ most.
-  static unsigned firstSlot(std::uint64_t bits) {
-    return static_cast<unsigned>((bits * 0x9E3779B97F4A7C15ULL) >> 55);
-  }
+  static unsigned firstSlot(std::uint64_t bits) { return static_cast<unsigned>((bits * 0x9E3779B97F4A7C15ULL) >> 55); }
 
   std::uint64_t keys_[slotCount]{};
   Wave waves_[slotCount];
@@ -114,8 +112,8 @@ class CentreWaves {
 // formulas then overlap their divisions with no call between them. The
 // pairs' distances are worked out as each row comes: no table for one
 // frequency.
-void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
-                         const ElementPhases& phases, const PositionPhases& positions, ImpedanceMatrix& matrix) {
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
+                         const PositionPhases& positions, ImpedanceMatrix& matrix) {
   const int n = elementCount;
   const PackedRows rows(n);
   fillSelfImpedances(geometry, n, k, phases, rows, matrix);
@@ -138,14 +136,13 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
   }
 }
 
-void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
-                         const ElementPhases& phases, ImpedanceMatrix& matrix) {
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
+                         ImpedanceMatrix& matrix) {
   fillImpedanceMatrix(geometry, elementCount, k, phases, positionPhases(geometry, elementCount, k), matrix);
 }
 
-void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
-                         const ElementPhases& phases, const PairTable& pairs, const PositionPhases& positions,
-                         ImpedanceMatrix& matrix) {
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
+                         const PairTable& pairs, const PositionPhases& positions, ImpedanceMatrix& matrix) {
   const int n = elementCount;
   const PackedRows rows(n);
   fillSelfImpedances(geometry, n, k, phases, rows, matrix);

@@ -60,12 +60,11 @@ void fillPairTable(const ElementGeometry& geometry, int elementCount, PairTable&
 // first) above it.
 // The position phases are those of positionPhases: a pair's gap that is an
 // element's position takes its wave from them.
-void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
-                         const ElementPhases& phases, const PositionPhases& positions, ImpedanceMatrix& matrix);
-void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
-                         const ElementPhases& phases, ImpedanceMatrix& matrix);
-void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k,
-                         const ElementPhases& phases, const PairTable& pairs, const PositionPhases& positions,
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
+                         const PositionPhases& positions, ImpedanceMatrix& matrix);
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
                          ImpedanceMatrix& matrix);
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
+                         const PairTable& pairs, const PositionPhases& positions, ImpedanceMatrix& matrix);
 
 }  // namespace lobecad::engine

@@ -12,7 +12,8 @@ LineMatch matchAgainstLine(double resistance, double reactance, double z0) {
   const double denominator = (resistance + z0) * (resistance + z0) + reactance * reactance;
   if (denominator == 0) throw core::RuntimeError(core::errc::divisionByZero, site::lineMatch, "load of -z0");
   // Squares past the double range leave only infinity over infinity.
-  if (!std::isfinite(denominator)) throw core::RuntimeError(core::errc::overflow, site::lineMatch, "impedances too large");
+  if (!std::isfinite(denominator))
+    throw core::RuntimeError(core::errc::overflow, site::lineMatch, "impedances too large");
   LineMatch m;
   // (Z - z0)(Z + z0)* / |Z + z0|²
   m.reflectionReal = (resistance * resistance + reactance * reactance - z0 * z0) / denominator;

@@ -6,8 +6,8 @@ namespace lobecad::engine {
 struct LineMatch {
   double reflectionReal = 0;  // Γ = (Z - z0) / (Z + z0)
   double reflectionImag = 0;
-  double reflection = 0;  // |Γ|
-  double vswr = 0;        // (1 + |Γ|) / (1 - |Γ|)
+  double reflection = 0;    // |Γ|
+  double vswr = 0;          // (1 + |Γ|) / (1 - |Γ|)
   double returnLossDb = 0;  // -20 log10 |Γ|
 };
 

@@ -160,8 +160,7 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
     auto& byOffset = scratch.byOffset;
     for (int offset = 0; offset <= last; ++offset) {
       // exp(jk offset d) = exp(jk y(offset)) / exp(jk y(0)).
-      const TermPair terms =
-          reactionTerms(offset * p.segment[0], rho2, k, p.phase[offset] * conjugate(p.phase[0]));
+      const TermPair terms = reactionTerms(offset * p.segment[0], rho2, k, p.phase[offset] * conjugate(p.phase[0]));
       byOffset[last + offset] = terms.plus;
       byOffset[last - offset] = terms.minus;
     }

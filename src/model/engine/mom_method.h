@@ -146,9 +146,9 @@ class MomField;
 
 // Over ground: the elevation pattern in the vertical plane through the boom.
 struct MomElevationFigures {
-  double takeOffDeg = 0;     // the forward lobe's peak, 0 to 90
-  double gain = 0;           // forward, at the take-off angle or the elevation asked (a ratio)
-  double backwardGain = 0;   // backward at the same elevation
+  double takeOffDeg = 0;               // the forward lobe's peak, 0 to 90
+  double gain = 0;                     // forward, at the take-off angle or the elevation asked (a ratio)
+  double backwardGain = 0;             // backward at the same elevation
   std::optional<double> beamwidthDeg;  // between the half-power points round the take-off angle
 };
 
@@ -199,7 +199,7 @@ class MomField {
   };
   struct Radiator {
     double kx;
-    double kz;  // k times the height
+    double kz;                              // k times the height
     std::vector<std::vector<Half>> halves;  // per unknown
     std::vector<Complex> current;
   };

@@ -50,9 +50,9 @@ Complex checkedMutualFormula(const PairDistances& distances, const PairWaves& wa
   double a = checkedDivide(cosKr1, r1, site::mutualNearTip) -
              checkedDivide(cosKr0 * 2 * c2, r0, site::mutualCentreFromHalf) +
              checkedDivide(cosKr2, r2, site::mutualFarTip);
-  double b = checkedDivide(-sinKr1, r1, site::mutualNearTip) +
-             (checkedDivide(sinKr0 * 2 * c2, r0, site::mutualCentreFromHalf) -
-              checkedDivide(sinKr2, r2, site::mutualFarTip));
+  double b =
+      checkedDivide(-sinKr1, r1, site::mutualNearTip) +
+      (checkedDivide(sinKr0 * 2 * c2, r0, site::mutualCentreFromHalf) - checkedDivide(sinKr2, r2, site::mutualFarTip));
   double p = phase1.sinHalfKh * 4 * a;
   double q = phase1.sinHalfKh * 4 * b;
 

@@ -143,9 +143,8 @@ Complex checkedMutualFormula(const PairDistances& distances, const PairWaves& wa
 // divided again), so when no divisor is zero and R and X are finite no check
 // would have raised; otherwise the checked formula raises the error its first
 // failing check names.
-[[gnu::always_inline]] inline Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves,
-                                                      double h1, const ElementPhase& phase1,
-                                                      const ElementPhase& phase2) {
+[[gnu::always_inline]] inline Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves, double h1,
+                                                      const ElementPhase& phase1, const ElementPhase& phase2) {
   if (distances.nearTip != 0 && distances.farTip != 0 && distances.centreFromHalf != 0 &&
       distances.tipFromCentre != 0 && distances.centre != 0 && phase1.sinKh * phase2.sinKh != 0) {
     const Complex z = detail::fastMutualFormula(distances, waves, h1, phase1, phase2);

@@ -64,7 +64,8 @@ void store(double* to, Lanes v) { __builtin_memcpy(to, &v, sizeof v); }
 
 // Inlined, so that the factorization is one loop nest with nothing passed
 // through memory.
-[[gnu::always_inline]] inline void divideByPivot(double& re, double& im, const double* ur, const double* ui, int pivot, int site) {
+[[gnu::always_inline]] inline void divideByPivot(double& re, double& im, const double* ur, const double* ui, int pivot,
+                                                 int site) {
   const Complex q = complexDivide({re, im}, {ur[pivot], ui[pivot]}, site);
   re = q.re;
   im = q.im;
@@ -121,7 +122,8 @@ void store(double* to, Lanes v) { __builtin_memcpy(to, &v, sizeof v); }
     const double* kIm = m.ui + m.at(k, 0);
     subtractScaled(rowRe, rowIm, kRe, kIm, kRe[i], kIm[i], i + 1, n);
   }
-  for (int j = i + 1; j <= n; ++j) divideByPivot(m.ur[m.at(i, j)], m.ui[m.at(i, j)], m.ur, m.ui, diagonal, site::rowDivide);
+  for (int j = i + 1; j <= n; ++j)
+    divideByPivot(m.ur[m.at(i, j)], m.ui[m.at(i, j)], m.ur, m.ui, diagonal, site::rowDivide);
 }
 
 }  // namespace
@@ -181,8 +183,7 @@ void solveFactorized(const ImpedanceMatrix& u, int elementCount, ElementValues& 
   }
 }
 
-void solveCurrents(ImpedanceMatrix& matrix, int elementCount, ElementValues& currentReal,
-                   ElementValues& currentImag) {
+void solveCurrents(ImpedanceMatrix& matrix, int elementCount, ElementValues& currentReal, ElementValues& currentImag) {
   factorizeMatrix(matrix, matrix, elementCount, 1, ElementFlags{});
   solveFactorized(matrix, elementCount, currentReal, currentImag);
 }

@@ -33,7 +33,6 @@ void solveFactorized(const ImpedanceMatrix& u, int elementCount, ElementValues& 
 
 // On entry the matrix holds Z and the currents hold V + j0; on exit the matrix
 // holds U and the currents hold I. A zero pivot raises error 11.
-void solveCurrents(ImpedanceMatrix& matrix, int elementCount, ElementValues& currentReal,
-                   ElementValues& currentImag);
+void solveCurrents(ImpedanceMatrix& matrix, int elementCount, ElementValues& currentReal, ElementValues& currentImag);
 
 }  // namespace lobecad::engine

@@ -131,8 +131,7 @@ PlaneLobes findLobes(const PatternGains& gains, const PlaneSearch& search) {
 
 }  // namespace
 
-FarField::FarField(const ElementGeometry& geometry, int elementCount, double frequencyMhz,
-                   const Analysis& analysis) {
+FarField::FarField(const ElementGeometry& geometry, int elementCount, double frequencyMhz, const Analysis& analysis) {
   const double k = waveNumber(frequencyMhz);
   for (int e = 1; e <= elementCount; ++e) {
     Radiator r{};
@@ -188,7 +187,8 @@ SampledPattern::SampledPattern(std::vector<PlaneSample> ePlane, std::vector<Plan
       if (s.angleDeg < 0) s.angleDeg += 360;
       s.gainDbi = std::max(s.gainDbi, patternFloorDbi);
     }
-    std::sort(plane.begin(), plane.end(), [](const PlaneSample& a, const PlaneSample& b) { return a.angleDeg < b.angleDeg; });
+    std::sort(plane.begin(), plane.end(),
+              [](const PlaneSample& a, const PlaneSample& b) { return a.angleDeg < b.angleDeg; });
     plane.erase(std::unique(plane.begin(), plane.end(),
                             [](const PlaneSample& a, const PlaneSample& b) { return a.angleDeg == b.angleDeg; }),
                 plane.end());

@@ -38,8 +38,7 @@ class FarField : public PatternGains {
  public:
   // A feed current whose real part is not positive (no input power) raises
   // error 5; an element whose k*h is a multiple of pi, error 11.
-  FarField(const ElementGeometry& geometry, int elementCount, double frequencyMhz,
-           const Analysis& analysis);
+  FarField(const ElementGeometry& geometry, int elementCount, double frequencyMhz, const Analysis& analysis);
 
   double gain(PatternPlane plane, double angleDeg) const override;
 

@@ -25,8 +25,8 @@ RadiationResults computeResults(const ElementValues& currentReal, const ElementV
   return computeResults(currentReal, currentImag, elementCount, phases, positionPhases(geometry, elementCount, k));
 }
 
-RadiationResults computeResults(const ElementValues& currentReal, const ElementValues& currentImag,
-                                int elementCount, const ElementPhases& phases, const PositionPhases& positions) {
+RadiationResults computeResults(const ElementValues& currentReal, const ElementValues& currentImag, int elementCount,
+                                const ElementPhases& phases, const PositionPhases& positions) {
   RadiationResults results;
   // The driven element carries 1 V, so its impedance is 1 / I(2).
   const Complex feed = complexDivide({1, 0}, {currentReal[2], currentImag[2]}, site::feedDivide);
@@ -54,13 +54,12 @@ RadiationResults computeResults(const ElementValues& currentReal, const ElementV
   backwardReal = backwardReal * 60;
   backwardImag = backwardImag * 60;
 
-  const double forwardSquare = core::checkFinite(forwardReal * forwardReal + forwardImag * forwardImag,
-                                                 site::fieldOverflow);
-  const double backwardSquare = core::checkFinite(
-      backwardReal * backwardReal + backwardImag * backwardImag, site::fieldOverflow);
+  const double forwardSquare =
+      core::checkFinite(forwardReal * forwardReal + forwardImag * forwardImag, site::fieldOverflow);
+  const double backwardSquare =
+      core::checkFinite(backwardReal * backwardReal + backwardImag * backwardImag, site::fieldOverflow);
   const double gain = core::checkFinite(
-      core::checkedDivide(forwardSquare, power * 377, site::powerReference) * 12.566370616,
-      site::fieldOverflow);
+      core::checkedDivide(forwardSquare, power * 377, site::powerReference) * 12.566370616, site::fieldOverflow);
   const double frontToBack = core::checkedDivide(forwardSquare, backwardSquare, site::backwardField);
   results.gainDbi = 10 * decimalLog(gain, site::gainLog);
   results.frontToBackDb = 10 * decimalLog(frontToBack, site::frontToBackLog);

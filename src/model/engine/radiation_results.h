@@ -25,7 +25,7 @@ PositionPhases positionPhases(const ElementGeometry& geometry, int elementCount,
 RadiationResults computeResults(const ElementValues& currentReal, const ElementValues& currentImag,
                                 const ElementGeometry& geometry, int elementCount, double k,
                                 const ElementPhases& phases);
-RadiationResults computeResults(const ElementValues& currentReal, const ElementValues& currentImag,
-                                int elementCount, const ElementPhases& phases, const PositionPhases& positions);
+RadiationResults computeResults(const ElementValues& currentReal, const ElementValues& currentImag, int elementCount,
+                                const ElementPhases& phases, const PositionPhases& positions);
 
 }  // namespace lobecad::engine

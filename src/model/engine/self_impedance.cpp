@@ -25,8 +25,7 @@ bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 class TermPhases {
  public:
   explicit TermPhases(const ElementPhase& phase)
-      : khKey_(std::fabs(phase.kh)),
-        kh_{phase.kh < 0 ? -phase.sinKh : phase.sinKh, phase.cosKh} {}
+      : khKey_(std::fabs(phase.kh)), kh_{phase.kh < 0 ? -phase.sinKh : phase.sinKh, phase.cosKh} {}
 
   SineCosine of(double phi) {
     if (phi == 0) return {phi, 1};  // sin keeps the sign of a zero

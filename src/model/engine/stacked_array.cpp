@@ -33,8 +33,7 @@ struct SolvedArray {
   double k = 0;
 };
 
-void checkArray(const ModelOptions& options, const ElementGeometry& g, int elementCount, int beams,
-                double spacingM) {
+void checkArray(const ModelOptions& options, const ElementGeometry& g, int elementCount, int beams, double spacingM) {
   if (options.model != AnalysisModel::mom) throw std::invalid_argument("stacked beams need the method of moments");
   if (options.ground.overGround()) throw std::invalid_argument("stacked beams are analysed in free space only");
   if (beams < 1 || beams > maxStackedBeams) throw std::invalid_argument("beam count " + std::to_string(beams));

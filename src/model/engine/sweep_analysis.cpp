@@ -67,8 +67,7 @@ std::vector<SweepPoint> analyseSweep(const ElementGeometry& geometry, int elemen
     threadCount = hardwareThreads();
   } else if (threads == SweepThreads::automatic && sweepPaysForThreads(elementCount, count)) {
     // The threads already running, or all of them when the sweep repays their start.
-    threadCount = sweepWork(elementCount, count) >= threadStartWorkThreshold ? hardwareThreads()
-                                                                              : startedWorkers() + 1;
+    threadCount = sweepWork(elementCount, count) >= threadStartWorkThreshold ? hardwareThreads() : startedWorkers() + 1;
   }
   runOnWorkers(count, threadCount, analysePoint);
   return points;

@@ -32,8 +32,8 @@ VswrReference vswrReference(const AnalysisResult& referenceRow) {
   ref.reactanceSign = sign(x0);
   const double rn = core::checkedDivide(r0 * r0 + x0 * x0, r0, site::normalized);
   ref.normalizedResistance = rn;
-  ref.shuntReactance = -ref.reactanceSign *
-                       core::checkedSqrt(core::checkedDivide(r0, rn - r0, site::shuntRatio), site::shuntRatio) * rn;
+  ref.shuntReactance =
+      -ref.reactanceSign * core::checkedSqrt(core::checkedDivide(r0, rn - r0, site::shuntRatio), site::shuntRatio) * rn;
   return ref;
 }
 
@@ -77,8 +77,8 @@ VswrReference evaluateVswr(ResultTable& table, int count, int referenceRow) {
 }
 
 std::string normalizedResistanceLine(const VswrReference& reference, int column) {
-  std::string line = "The Normalized Radiation Resistance at " + core::formatPicture("###.###", reference.frequency) +
-                     " mHz is =";
+  std::string line =
+      "The Normalized Radiation Resistance at " + core::formatPicture("###.###", reference.frequency) + " mHz is =";
   const int valueColumn = column + static_cast<int>(line.size());
   line += core::fitPicture("####.#", reference.normalizedResistance, 75 - valueColumn);
   return line + " Ohms";

@@ -85,8 +85,7 @@ class WorkerPool {
     // The items, not the workers: a worker that wakes after the last item
     // finds none left and sleeps again without the caller waiting for it.
     spinUntil([&] { return done_.load(std::memory_order_acquire) >= count; });
-    for (int done = done_.load(std::memory_order_acquire); done < count;
-         done = done_.load(std::memory_order_acquire)) {
+    for (int done = done_.load(std::memory_order_acquire); done < count; done = done_.load(std::memory_order_acquire)) {
       done_.wait(done, std::memory_order_acquire);
     }
     return true;
@@ -156,7 +155,7 @@ class WorkerPool {
   std::mutex jobMutex_;
   std::vector<std::thread> threads_;  // grown under jobMutex_
   std::atomic<int> started_{0};
-  std::uint32_t generation_ = 0;      // under jobMutex_
+  std::uint32_t generation_ = 0;  // under jobMutex_
   const std::function<void(int)>* task_ = nullptr;
   alignas(64) std::atomic<std::uint64_t> claim_{0};
   alignas(64) std::atomic<int> done_{0};

@@ -97,8 +97,8 @@ void designSection(core::PrinterPage& page, const ReportInput& input) {
 
 void frequencySection(core::PrinterPage& page, const ReportInput& input) {
   const double marked = input.markedFrequency;
-  page.print("Normalized Radiation Resistance at " + core::formatPicture(frequencyPicture(marked), marked) +
-             " mHz is" + core::formatPicture("####.##", input.normalizedResistance) + " Ohms");
+  page.print("Normalized Radiation Resistance at " + core::formatPicture(frequencyPicture(marked), marked) + " mHz is" +
+             core::formatPicture("####.##", input.normalizedResistance) + " Ohms");
   page.endLine();
   dashLine(page);
 

@@ -136,7 +136,8 @@ engine::Boom boom(const toml::table& table) {
   b.diameter = positive(*diameter, "boom.diameter");
   if (const toml::node* n = table.get("material"))
     b.material = choice<engine::BoomMaterial>(
-        *n, "boom.material", {{"conducting", engine::BoomMaterial::conducting}, {"insulating", engine::BoomMaterial::insulating}});
+        *n, "boom.material",
+        {{"conducting", engine::BoomMaterial::conducting}, {"insulating", engine::BoomMaterial::insulating}});
   if (const toml::node* n = table.get("elements"))
     b.mounting = choice<engine::ElementMounting>(*n, "boom.elements",
                                                  {{"through", engine::ElementMounting::through},
@@ -236,7 +237,8 @@ void checkBeam(const BeamDescription& beam) {
   if (beam.boom) {
     const engine::Boom& b = *beam.boom;
     if (!(b.diameter > 0)) fail(0, "boom.diameter", "must be greater than 0");
-    const bool corrects = b.material == engine::BoomMaterial::conducting && b.mounting != engine::ElementMounting::above;
+    const bool corrects =
+        b.material == engine::BoomMaterial::conducting && b.mounting != engine::ElementMounting::above;
     if (corrects && !(beam.frequencyMhz > 0))
       fail(0, "boom", "elements through a conducting boom need frequency_mhz: the boom's correction depends on it");
     if (!engine::boomCorrection(beam))
@@ -268,7 +270,9 @@ BeamDescription readYagiFile(std::string_view bytes) {
   if (const toml::node* n = document.get("name")) beam.name = text(*n, "name");
   if (const toml::node* n = document.get("notes")) beam.notes = text(*n, "notes");
   const toml::node* units = document.get("units");
-  if (!units) fail(0, "units", "missing: the unit of every length and diameter, \"mm\", \"cm\", \"m\", \"in\", \"ft/in\" or \"m/cm\"");
+  if (!units)
+    fail(0, "units",
+         "missing: the unit of every length and diameter, \"mm\", \"cm\", \"m\", \"in\", \"ft/in\" or \"m/cm\"");
   beam.units = choice<engine::BeamUnits>(*units, "units",
                                          {{"mm", engine::BeamUnits::millimetres},
                                           {"cm", engine::BeamUnits::centimetres},
@@ -298,7 +302,8 @@ BeamDescription readYagiFile(std::string_view bytes) {
   if (!elements) fail(0, "element", "missing: each element is an [[element]] table");
   const toml::array* list = elements->as_array();
   if (!list) fail(lineOf(*elements), "element", "must be a list of [[element]] tables");
-  for (std::size_t i = 0; i < list->size(); ++i) beam.elements.push_back(element(*list->get(i), static_cast<int>(i + 1)));
+  for (std::size_t i = 0; i < list->size(); ++i)
+    beam.elements.push_back(element(*list->get(i), static_cast<int>(i + 1)));
   checkBeam(beam);
   return beam;
 }
@@ -325,7 +330,7 @@ std::string writeYagiFile(const BeamDescription& beam) {
     out += std::string("elements = ") +
            (b.mounting == engine::ElementMounting::through            ? "\"through\""
             : b.mounting == engine::ElementMounting::insulatedThrough ? "\"insulated\""
-                                                                       : "\"above\"") +
+                                                                      : "\"above\"") +
            "\n";
     if (b.overhang > 0) out += "overhang = " + numberText(b.overhang) + "\n";
   }

@@ -93,12 +93,9 @@ state::FlowPoint runChartOptions(state::Session& s) {
   state::ProgramState& st = s.state;
   const ui::Menu menu{"Options", {"  Repeat     ", "  Hard copy  ", "  Main menu  "}, "0", 1};
   switch (ui::PM5(s.io, menu, st.colors, st.colors)) {
-    case 1:
-      return state::FlowPoint::sweepRepeat;
+    case 1: return state::FlowPoint::sweepRepeat;
     case 0:  // Escape
-    case 3:
-      redrawFrame(s, " Main Menu");
-      return state::FlowPoint::mainMenu;
+    case 3: redrawFrame(s, " Main Menu"); return state::FlowPoint::mainMenu;
     default:  // "  Hard copy  ", and Ctrl-Z, which is neither of the others
       return state::FlowPoint::hardCopy;
   }

@@ -21,10 +21,14 @@ std::vector<std::string> reportLines(const state::ProgramState& state, const cor
   const auto& results = state.results;
   // The resistance belongs to the reference row; its frequency is the marked one.
   const bool hasReference = results.referenceRow >= 1 && results.referenceRow <= engine::maxElements;
-  formats::ReportInput input{state.design, state.files.fileName, state.chart.reportHeader, now,
-                             hasReference ? results.table.row(results.referenceRow).frequency
-                                          : state.frequency.referenceFrequency,
-                             results.normalizedResistance, {}};
+  formats::ReportInput input{
+      state.design,
+      state.files.fileName,
+      state.chart.reportHeader,
+      now,
+      hasReference ? results.table.row(results.referenceRow).frequency : state.frequency.referenceFrequency,
+      results.normalizedResistance,
+      {}};
   const int points = std::clamp<int>(state.sweep.pointCount, 0, engine::maxElements);
   for (int k = 1; k <= points; ++k) input.rows.push_back(results.table.row(k));
   return formats::reportLines(input);

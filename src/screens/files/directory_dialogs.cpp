@@ -160,7 +160,8 @@ DialogEnd CD7(state::Session& s, std::string& drive, std::string& tail) {
     ui::BOR(io.screen, st.colors);
     io.screen.locate(4, 3);
     io.screen.print(prompt);
-    const ui::FieldResult field = ui::GK6(io, 77 - static_cast<int>(prompt.size()), st.chars.directoryChars, "", 0, st.colors);
+    const ui::FieldResult field =
+        ui::GK6(io, 77 - static_cast<int>(prompt.size()), st.chars.directoryChars, "", 0, st.colors);
     const std::string& entry = field.text;
     if (field.escaped() || entry.empty()) {
       ui::CL1(io.screen, 4);

@@ -21,9 +21,8 @@ bool needsRescue(const engine::DesignTable& design, const std::optional<engine::
   return formats::writeDesignFile(design, anyDate) != formats::writeDesignFile(*kept, anyDate);
 }
 
-std::string rescueDesign(platform::FileSystem& files, const std::string& directory,
-                         const engine::DesignTable& design, const std::optional<engine::DesignTable>& kept,
-                         const core::CalendarTime& now) {
+std::string rescueDesign(platform::FileSystem& files, const std::string& directory, const engine::DesignTable& design,
+                         const std::optional<engine::DesignTable>& kept, const core::CalendarTime& now) {
   if (!needsRescue(design, kept)) return {};
   const std::string bytes = formats::writeDesignFile(design, now);
   const DriveAndTail where = splitDirectory(directory);
@@ -37,8 +36,8 @@ std::string rescueDesign(platform::FileSystem& files, const std::string& directo
   } catch (const core::RuntimeError& e) {
     why = e.what();
   }
-  return "the design that was not saved could not be written to " + directory + " (" + why +
-         "); this is its file:\n" + bytes;
+  return "the design that was not saved could not be written to " + directory + " (" + why + "); this is its file:\n" +
+         bytes;
 }
 
 }  // namespace lobecad::files

@@ -20,8 +20,7 @@ bool needsRescue(const engine::DesignTable& design, const std::optional<engine::
 // Returns the line to tell the user: where the design went, or, when no file
 // could be written, why, followed by the file's text itself. Empty when the
 // design needs no rescue.
-std::string rescueDesign(platform::FileSystem& files, const std::string& directory,
-                         const engine::DesignTable& design, const std::optional<engine::DesignTable>& kept,
-                         const core::CalendarTime& now);
+std::string rescueDesign(platform::FileSystem& files, const std::string& directory, const engine::DesignTable& design,
+                         const std::optional<engine::DesignTable>& kept, const core::CalendarTime& now);
 
 }  // namespace lobecad::files

@@ -204,15 +204,10 @@ FlowPoint runTableEditor(Session& s) {
           p.column = p.column == DesignColumn::length ? DesignColumn::diameter : previousColumn(p.column);
           break;
         case platform::keys::home:
-        case platform::keys::pageUp:
-          p = {1, DesignColumn::length};
-          break;
+        case platform::keys::pageUp: p = {1, DesignColumn::length}; break;
         case platform::keys::end:
-        case platform::keys::pageDown:
-          p = {last, DesignColumn::diameter};
-          break;
-        default:
-          break;
+        case platform::keys::pageDown: p = {last, DesignColumn::diameter}; break;
+        default: break;
       }
       continue;
     }

@@ -45,16 +45,11 @@ FlowPoint runMainMenu(Session& s) {
       opt.goal = state::OptimizerGoal::none;
       opt.dimension = state::OptimizerDimension::none;
       return FlowPoint::tableEditor;
-    case 2:
-      return FlowPoint::saveDesign;
-    case 3:
-      return FlowPoint::sweep;
-    case 4:
-      return FlowPoint::vswrFrequencies;
-    case 5:
-      return FlowPoint::restart;
-    case 6:
-      return runQuitConfirmation(s) ? FlowPoint::end : FlowPoint::mainMenu;
+    case 2: return FlowPoint::saveDesign;
+    case 3: return FlowPoint::sweep;
+    case 4: return FlowPoint::vswrFrequencies;
+    case 5: return FlowPoint::restart;
+    case 6: return runQuitConfirmation(s) ? FlowPoint::end : FlowPoint::mainMenu;
     default:
       // Ctrl-Z chooses nothing: the menu again.
       return FlowPoint::mainMenu;

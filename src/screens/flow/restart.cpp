@@ -62,20 +62,16 @@ FlowPoint runRestart(Session& s) {
   ui::normalColors(screen, st.colors);
   showStartupNotice(s);
 
-  const ui::Menu startMenu{"Program Options",
-                           {"  Use Saved File dimensions  ", "  New Design                 "},
-                           "0",
-                           1};
+  const ui::Menu startMenu{
+      "Program Options", {"  Use Saved File dimensions  ", "  New Design                 "}, "0", 1};
   const int choice = ui::PM5(s.io, startMenu, st.colors, st.colors);
   switch (choice) {
-    case 0:
-      return runQuitConfirmation(s) ? FlowPoint::end : FlowPoint::restart;
+    case 0: return runQuitConfirmation(s) ? FlowPoint::end : FlowPoint::restart;
     case 1:
       ui::BOR(screen, st.colors);
       ui::TL4(screen, " Load Files", st.files.currentDirectory, st.colors);
       return FlowPoint::loadStep;
-    case 2:
-      return FlowPoint::newDesign;
+    case 2: return FlowPoint::newDesign;
     default:
       // Ctrl-Z chooses nothing here: the start screen again.
       return FlowPoint::restart;

@@ -79,7 +79,7 @@ enum class SearchSteps : std::int16_t { coarse, fine };
 struct OptimizerState {
   OptimizerGoal goal = OptimizerGoal::none;
   OptimizerDimension dimension = OptimizerDimension::none;
-  std::int16_t element = 0;    // the chosen element, 1 the reflector
+  std::int16_t element = 0;  // the chosen element, 1 the reflector
   std::string goalText;
   std::string dimensionText;
   std::string title;
@@ -91,7 +91,7 @@ struct OptimizerState {
   SearchSteps steps = SearchSteps::coarse;
   std::int16_t stepDirection = 0;
   double stepFactor = 0;
-  double lengthStep = 0;   // DEL keeps its step sizes between calls
+  double lengthStep = 0;  // DEL keeps its step sizes between calls
   double spacingStep = 0;
   double objective = 0;
   double startObjective = 0;
@@ -105,9 +105,9 @@ struct OptimizerState {
 };
 
 struct FileState {
-  std::string fileName;          // TEST.INP, empty when there is none
-  std::string fullPath;          // C:\WORK\TEST.INP
-  std::string currentDirectory;  // C:\WORK
+  std::string fileName;               // TEST.INP, empty when there is none
+  std::string fullPath;               // C:\WORK\TEST.INP
+  std::string currentDirectory;       // C:\WORK
   std::vector<std::string> fileList;  // 12-character entries, every design file listed
   // The design as last loaded or saved; nothing before the first. A design
   // that differs from it is rescued when the session is ended from outside.

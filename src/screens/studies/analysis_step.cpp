@@ -54,7 +54,8 @@ bool runAnalysisStep(state::Session& s, int row, double frequency, const engine:
 
   engine::AnalysisResult result;
   if (optimizing) {
-    result = engine::resultRow(st.optimizer.analysis.analyse(st.geometry, st.design.elementCount, frequency), frequency);
+    result =
+        engine::resultRow(st.optimizer.analysis.analyse(st.geometry, st.design.elementCount, frequency), frequency);
   } else if (computed) {
     if (computed->failure) std::rethrow_exception(computed->failure);
     result = engine::resultRow(computed->analysis, frequency);

@@ -18,8 +18,7 @@ namespace lobecad::studies {
 // the sweep has made it already; the step files it instead of analysing again
 // (its failure is raised here, in the point's turn).
 // Returns whether the user pressed Escape meanwhile.
-bool runAnalysisStep(state::Session& session, int row, double frequency,
-                     const engine::SweepPoint* computed = nullptr);
+bool runAnalysisStep(state::Session& session, int row, double frequency, const engine::SweepPoint* computed = nullptr);
 
 // The " at ... mHz" and "VSWR at" header after the optimizer's title on row 1.
 void drawOptimizerHeader(platform::TextScreen& screen, ui::ScreenColors colors, std::string_view title,

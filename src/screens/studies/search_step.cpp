@@ -58,8 +58,8 @@ void DEL(state::OptimizerState& o, state::SearchSteps steps, state::OptimizerDim
   if (dimension == state::OptimizerDimension::spacing) factor = 1 - direction * o.spacingStep;
 }
 
-void printProgressLine(platform::TextScreen& screen, ui::ScreenColors colors, const engine::ResultTable& table,
-                       int row, double dimension) {
+void printProgressLine(platform::TextScreen& screen, ui::ScreenColors colors, const engine::ResultTable& table, int row,
+                       double dimension) {
   ui::normalColors(screen, colors);
   // Each field ends before the next one starts, the last before the side bar.
   ui::printInFrameAt(screen, row, 4, core::fitPicture("###.####", dimension, 11));

@@ -16,8 +16,8 @@ enum class SearchDecision { anotherCycle, stop };
 
 // DEL: sets the step sizes for coarse or fine steps and factor = 1 - direction x
 // step of the dimension (no dimension leaves it).
-void DEL(state::OptimizerState& optimizer, state::SearchSteps steps, state::OptimizerDimension dimension,
-         int direction, double& factor);
+void DEL(state::OptimizerState& optimizer, state::SearchSteps steps, state::OptimizerDimension dimension, int direction,
+         double& factor);
 
 // One decision after a cycle, on the results in table rows 1 to 3.
 [[nodiscard]] SearchDecision searchStep(state::Session& session);
@@ -25,7 +25,7 @@ void DEL(state::OptimizerState& optimizer, state::SearchSteps steps, state::Opti
 // One progress line at the given row; afterwards the cursor is at column 1 of
 // the row below. Below row 24 the table scrolls within rows 3 to 24, so that
 // the title and the heading stay in view.
-void printProgressLine(platform::TextScreen& screen, ui::ScreenColors colors, const engine::ResultTable& table,
-                       int row, double dimension);
+void printProgressLine(platform::TextScreen& screen, ui::ScreenColors colors, const engine::ResultTable& table, int row,
+                       double dimension);
 
 }  // namespace lobecad::studies

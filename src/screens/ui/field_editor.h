@@ -11,7 +11,7 @@
 namespace lobecad::ui {
 
 enum class FieldEnd {
-  enter,       // Enter, or the one key of single-key mode
+  enter,  // Enter, or the one key of single-key mode
   escape,
   ctrlZ,       // single-key mode only
   navigation,  // Del, up, down, left, right, home, pgUp, pgDn or End

@@ -74,9 +74,7 @@ EndKey endKeyOf(const platform::Key& key) {
   return EndKey::none;
 }
 
-int hotKeyOf(const std::string& option) {
-  return option.size() >= 3 ? static_cast<unsigned char>(option[2]) : -1;
-}
+int hotKeyOf(const std::string& option) { return option.size() >= 3 ? static_cast<unsigned char>(option[2]) : -1; }
 
 int upperCode(int code) { return (code >= 'a' && code <= 'z') ? code - 'a' + 'A' : code; }
 

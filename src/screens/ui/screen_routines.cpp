@@ -75,8 +75,7 @@ void waitAnyKey(Platform& io, ScreenColors colors) {
   normalColors(screen, colors);
 }
 
-void MAKEWIND(TextScreen& screen, int top, int left, int bottom, int right, int /*frameStyle*/,
-              ScreenColors colors) {
+void MAKEWIND(TextScreen& screen, int top, int left, int bottom, int right, int /*frameStyle*/, ScreenColors colors) {
   const int attribute = attributeByte(colors.fg, colors.bg);
   const auto w = static_cast<std::size_t>(std::max(0, right - left + 1));
   const std::string topLine = '\xDA' + std::string(w, '\xC4') + '\xBF';
