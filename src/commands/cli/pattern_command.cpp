@@ -32,13 +32,6 @@ struct PatternOptions : FrequencyStudyOptions {
 // The plots' curves are drawn from a step of their own, fine enough to be smooth.
 constexpr double plotStepDeg = 0.5;
 
-std::string dbText(double value) { return core::formatPicture("####.##", value); }
-
-std::string lobeText(const engine::PatternLobe& lobe) {
-  return std::string("(") + planeName(lobe.plane) + "-plane at" + core::formatPicture("####.#", lobe.angleDeg) +
-         " deg)";
-}
-
 std::string textForm(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
                      const engine::RadiationPattern& p) {
   const engine::PatternFigures& f = p.figures;
@@ -63,26 +56,10 @@ std::string textForm(const LoadedDesign& d, const engine::ModelOptions& model, d
   figure("Front-to-rear", dbText(f.frontToRearDb), "dB", lobeText(f.rear));
   figure("E-plane beamwidth", " " + beamwidthText(f.eBeamwidthDeg), "deg", "(half power)");
   figure("H-plane beamwidth", " " + beamwidthText(f.hBeamwidthDeg), "deg", "(half power)");
-  if (f.sideLobe) {
-    figure("Largest side lobe", dbText(f.sideLobeDb), "dB", lobeText(*f.sideLobe));
-  } else {
-    figure("Largest side lobe", "   none", "", "(no lobe of the front half besides the main one)");
-  }
+  const FigureText side = sideLobeFigure(f);
+  figure("Largest side lobe", side.value, side.unit, side.note);
   page.endLine();
-  page.at(1, "ANGLE (deg)");
-  page.at(14, "E-PLANE (dBi)");
-  page.at(29, "(dB)");
-  page.at(36, "H-PLANE (dBi)");
-  page.at(51, "(dB)");
-  page.endLine();
-  for (std::size_t i = 0; i < p.ePlane.size(); ++i) {
-    page.at(1, core::formatPicture("#####.##", p.ePlane[i].angleDeg));
-    page.at(14, core::formatPicture("########.##", p.ePlane[i].gainDbi));
-    page.at(26, core::formatPicture("####.##", p.ePlane[i].relativeDb));
-    page.at(36, core::formatPicture("########.##", p.hPlane[i].gainDbi));
-    page.at(48, core::formatPicture("####.##", p.hPlane[i].relativeDb));
-    page.endLine();
-  }
+  addPlaneTable(page, p);
   return page.text();
 }
 
@@ -93,14 +70,6 @@ std::string csvForm(const engine::RadiationPattern& p) {
                   p.hPlane[i].relativeDb});
   }
   return table.text();
-}
-
-Json planeJson(const std::vector<engine::PatternSample>& samples) {
-  Json plane = Json::array();
-  for (const engine::PatternSample& s : samples) {
-    plane.push_back(Json{{"angle_deg", s.angleDeg}, {"gain_dbi", s.gainDbi}, {"relative_db", s.relativeDb}});
-  }
-  return plane;
 }
 
 std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
@@ -120,13 +89,7 @@ std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, d
   document["main_lobe"] = lobeJson(f.mainLobe);
   document["e_plane_beamwidth_deg"] = beamwidthJson(f.eBeamwidthDeg);
   document["h_plane_beamwidth_deg"] = beamwidthJson(f.hBeamwidthDeg);
-  if (f.sideLobe) {
-    Json side = lobeJson(*f.sideLobe);
-    side["relative_db"] = f.sideLobeDb;
-    document["side_lobe"] = side;
-  } else {
-    document["side_lobe"] = nullptr;
-  }
+  document["side_lobe"] = sideLobeJson(f);
   document["e_plane"] = planeJson(p.ePlane);
   document["h_plane"] = planeJson(p.hPlane);
   return jsonText(document);

@@ -16,4 +16,48 @@ Json lobeJson(const engine::PatternLobe& lobe) {
 
 Json beamwidthJson(const std::optional<double>& degrees) { return degrees ? Json(*degrees) : Json(nullptr); }
 
+std::string dbText(double value) { return core::formatPicture("####.##", value); }
+
+std::string lobeText(const engine::PatternLobe& lobe) {
+  return std::string("(") + planeName(lobe.plane) + "-plane at" + core::formatPicture("####.#", lobe.angleDeg) +
+         " deg)";
+}
+
+FigureText sideLobeFigure(const engine::PatternFigures& f) {
+  if (f.sideLobe) return {dbText(f.sideLobeDb), "dB", lobeText(*f.sideLobe)};
+  return {"   none", "", "(no lobe of the front half besides the main one)"};
+}
+
+Json sideLobeJson(const engine::PatternFigures& f) {
+  if (!f.sideLobe) return nullptr;
+  Json side = lobeJson(*f.sideLobe);
+  side["relative_db"] = f.sideLobeDb;
+  return side;
+}
+
+void addPlaneTable(TextColumns& page, const engine::RadiationPattern& p) {
+  page.at(1, "ANGLE (deg)");
+  page.at(14, "E-PLANE (dBi)");
+  page.at(29, "(dB)");
+  page.at(36, "H-PLANE (dBi)");
+  page.at(51, "(dB)");
+  page.endLine();
+  for (std::size_t i = 0; i < p.ePlane.size(); ++i) {
+    page.at(1, core::formatPicture("#####.##", p.ePlane[i].angleDeg));
+    page.at(14, core::formatPicture("########.##", p.ePlane[i].gainDbi));
+    page.at(26, core::formatPicture("####.##", p.ePlane[i].relativeDb));
+    page.at(36, core::formatPicture("########.##", p.hPlane[i].gainDbi));
+    page.at(48, core::formatPicture("####.##", p.hPlane[i].relativeDb));
+    page.endLine();
+  }
+}
+
+Json planeJson(const std::vector<engine::PatternSample>& samples) {
+  Json plane = Json::array();
+  for (const engine::PatternSample& s : samples) {
+    plane.push_back(Json{{"angle_deg", s.angleDeg}, {"gain_dbi", s.gainDbi}, {"relative_db", s.relativeDb}});
+  }
+  return plane;
+}
+
 }  // namespace lobecad::cli

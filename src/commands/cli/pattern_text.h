@@ -2,8 +2,10 @@
 // The pattern figures as the pattern and compare subcommands print them.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/table_output.h"
+#include "cli/text_columns.h"
 #include "engine/pattern.h"
 
 namespace lobecad::cli {
@@ -16,5 +18,26 @@ std::string beamwidthText(const std::optional<double>& degrees);
 Json lobeJson(const engine::PatternLobe& lobe);
 // A beamwidth, or null when the plane never falls to half power.
 Json beamwidthJson(const std::optional<double>& degrees);
+// A level in dB with the picture "####.##".
+std::string dbText(double value);
+// "(E-plane at  75.6 deg)"
+std::string lobeText(const engine::PatternLobe& lobe);
+
+// The largest side lobe's line of a figure list: its level below the main lobe
+// and where, or none.
+struct FigureText {
+  std::string value;
+  std::string unit;
+  std::string note;
+};
+FigureText sideLobeFigure(const engine::PatternFigures& f);
+// The largest side lobe with its level below the main lobe, or null.
+Json sideLobeJson(const engine::PatternFigures& f);
+
+// The E- and H-plane samples side by side, each gain in dBi and against the
+// forward gain, under their heading.
+void addPlaneTable(TextColumns& page, const engine::RadiationPattern& p);
+// [{"angle_deg", "gain_dbi", "relative_db"}, ...]
+Json planeJson(const std::vector<engine::PatternSample>& samples);
 
 }  // namespace lobecad::cli

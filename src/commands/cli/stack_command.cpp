@@ -118,7 +118,6 @@ std::string trimmed(const std::string& text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-std::string dbText(double value) { return core::formatPicture("####.##", value); }
 std::string ohmText(double value) { return core::formatPicture("#####.##", value); }
 
 struct StackReport {
@@ -130,11 +129,6 @@ struct StackReport {
   std::optional<std::pair<double, double>> searched;
   double stackingGainDb() const { return array.figures.forwardGainDbi - lone.figures.forwardGainDbi; }
 };
-
-std::string lobeText(const engine::PatternLobe& lobe) {
-  return std::string("(") + planeName(lobe.plane) + "-plane at" + core::formatPicture("####.#", lobe.angleDeg) +
-         " deg)";
-}
 
 std::string textForm(const LoadedDesign& d, const StackOptions& o, const StackReport& r) {
   const engine::PatternFigures& f = r.array.figures;
@@ -172,11 +166,8 @@ std::string textForm(const LoadedDesign& d, const StackOptions& o, const StackRe
          "(half power; the lone beam's " + beamwidthText(r.lone.figures.eBeamwidthDeg) + ")");
   figure("H-plane beamwidth", " " + beamwidthText(f.hBeamwidthDeg), "deg",
          "(half power; the lone beam's " + beamwidthText(r.lone.figures.hBeamwidthDeg) + ")");
-  if (f.sideLobe) {
-    figure("Largest side lobe", dbText(f.sideLobeDb), "dB", lobeText(*f.sideLobe));
-  } else {
-    figure("Largest side lobe", "   none", "", "(no lobe of the front half besides the main one)");
-  }
+  const FigureText side = sideLobeFigure(f);
+  figure("Largest side lobe", side.value, side.unit, side.note);
   page.endLine();
   page.at(1, "BEAM");
   page.at(9, "FEED R (ohm)");
@@ -194,20 +185,7 @@ std::string textForm(const LoadedDesign& d, const StackOptions& o, const StackRe
   page.at(22, ohmText(r.lone.feedImpedance.front().im));
   page.endLine();
   page.endLine();
-  page.at(1, "ANGLE (deg)");
-  page.at(14, "E-PLANE (dBi)");
-  page.at(29, "(dB)");
-  page.at(36, "H-PLANE (dBi)");
-  page.at(51, "(dB)");
-  page.endLine();
-  for (std::size_t i = 0; i < r.pattern.ePlane.size(); ++i) {
-    page.at(1, core::formatPicture("#####.##", r.pattern.ePlane[i].angleDeg));
-    page.at(14, core::formatPicture("########.##", r.pattern.ePlane[i].gainDbi));
-    page.at(26, core::formatPicture("####.##", r.pattern.ePlane[i].relativeDb));
-    page.at(36, core::formatPicture("########.##", r.pattern.hPlane[i].gainDbi));
-    page.at(48, core::formatPicture("####.##", r.pattern.hPlane[i].relativeDb));
-    page.endLine();
-  }
+  addPlaneTable(page, r.pattern);
   return page.text();
 }
 
@@ -225,14 +203,6 @@ std::string csvForm(const StackOptions& o, const StackReport& r) {
                   r.array.feedImpedance[b].re, r.array.feedImpedance[b].im});
   }
   return table.text();
-}
-
-Json planeJson(const std::vector<engine::PatternSample>& samples) {
-  Json plane = Json::array();
-  for (const engine::PatternSample& s : samples) {
-    plane.push_back(Json{{"angle_deg", s.angleDeg}, {"gain_dbi", s.gainDbi}, {"relative_db", s.relativeDb}});
-  }
-  return plane;
 }
 
 std::string jsonForm(const LoadedDesign& d, const StackOptions& o, const StackReport& r) {
@@ -256,13 +226,7 @@ std::string jsonForm(const LoadedDesign& d, const StackOptions& o, const StackRe
   document["front_to_back_db"] = f.frontToBackDb;
   document["e_plane_beamwidth_deg"] = beamwidthJson(f.eBeamwidthDeg);
   document["h_plane_beamwidth_deg"] = beamwidthJson(f.hBeamwidthDeg);
-  if (f.sideLobe) {
-    Json side = lobeJson(*f.sideLobe);
-    side["relative_db"] = f.sideLobeDb;
-    document["side_lobe"] = side;
-  } else {
-    document["side_lobe"] = nullptr;
-  }
+  document["side_lobe"] = sideLobeJson(f);
   Json feeds = Json::array();
   for (std::size_t b = 0; b < r.array.feedImpedance.size(); ++b) {
     feeds.push_back(Json{{"beam", b + 1},
