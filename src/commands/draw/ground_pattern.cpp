@@ -218,15 +218,8 @@ Page groundPatternPage(const GroundPatternData& data) {
   page.width = pageWidth;
   page.height = pageHeight;
   page.draw = [data](cairo_t* cr) {
-    setColour(cr, {1, 1, 1});
-    cairo_paint(cr);
-    useFont(cr, 15, true);
-    setColour(cr, ink);
-    drawText(cr, pageWidth / 2, 30, "Radiation pattern over ground at " + frequencyText(data.frequencyMhz) + " MHz",
-             Anchor::centre);
-    useFont(cr, 11);
-    setColour(cr, ink, 0.8);
-    drawText(cr, pageWidth / 2, 48, data.title, Anchor::centre);
+    drawPatternHeading(cr, pageWidth, "Radiation pattern over ground at " + frequencyText(data.frequencyMhz) + " MHz",
+                       data.title);
     elevationGrid(cr);
     azimuthGrid(cr);
     curve(cr, data.elevation, false, [](double e, double r, double& x, double& y) { elevationPoint(e, r, x, y); });

@@ -275,6 +275,17 @@ void legend(cairo_t* cr, const PolarPatternData& data) {
 
 }  // namespace
 
+void drawPatternHeading(cairo_t* cr, double pageWidth, const std::string& heading, const std::string& title) {
+  setColour(cr, {1, 1, 1});
+  cairo_paint(cr);
+  useFont(cr, 15, true);
+  setColour(cr, ink);
+  drawText(cr, pageWidth / 2, 30, heading, Anchor::centre);
+  useFont(cr, 11);
+  setColour(cr, ink, 0.8);
+  drawText(cr, pageWidth / 2, 48, title, Anchor::centre);
+}
+
 double polarRadius(double relativeDb) { return std::clamp((relativeDb - polarFloorDb) / -polarFloorDb, 0.0, 1.0); }
 
 Page polarPatternPage(const PolarPatternData& data) {
@@ -282,15 +293,7 @@ Page polarPatternPage(const PolarPatternData& data) {
   page.width = pageWidth;
   page.height = pageHeight;
   page.draw = [data](cairo_t* cr) {
-    setColour(cr, {1, 1, 1});
-    cairo_paint(cr);
-    useFont(cr, 15, true);
-    setColour(cr, ink);
-    drawText(cr, pageWidth / 2, 30, "Radiation pattern at " + frequencyText(data.frequencyMhz) + " MHz",
-             Anchor::centre);
-    useFont(cr, 11);
-    setColour(cr, ink, 0.8);
-    drawText(cr, pageWidth / 2, 48, data.title, Anchor::centre);
+    drawPatternHeading(cr, pageWidth, "Radiation pattern at " + frequencyText(data.frequencyMhz) + " MHz", data.title);
     const std::vector<engine::PatternSample>* planes[2] = {&data.pattern.ePlane, &data.pattern.hPlane};
     const std::optional<double> widths[2] = {data.pattern.figures.eBeamwidthDeg, data.pattern.figures.hBeamwidthDeg};
     for (int p = 0; p < 2; ++p) {

@@ -25,4 +25,8 @@ double polarRadius(double relativeDb);
 
 Page polarPatternPage(const PolarPatternData& data);
 
+// A pattern page's white ground, its heading and the design's title under it,
+// centred on a page this wide.
+void drawPatternHeading(cairo_t* cr, double pageWidth, const std::string& heading, const std::string& title);
+
 }  // namespace lobecad::draw
