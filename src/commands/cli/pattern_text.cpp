@@ -1,5 +1,6 @@
 #include "cli/pattern_text.h"
 
+#include "cli/number_options.h"
 #include "core/picture.h"
 
 namespace lobecad::cli {
@@ -58,6 +59,32 @@ Json planeJson(const std::vector<engine::PatternSample>& samples) {
     plane.push_back(Json{{"angle_deg", s.angleDeg}, {"gain_dbi", s.gainDbi}, {"relative_db", s.relativeDb}});
   }
   return plane;
+}
+
+void addPatternStepOption(CLI::App& command, double& step) {
+  addNumberOption(command, "--step", step, "The angle between the table's rows, in degrees (0.01 to 90)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            const double v = numberValue(text);
+            return v >= engine::minPatternStepDeg && v <= engine::maxPatternStepDeg
+                       ? std::string()
+                       : "must be 0.01 to 90 degrees, not " + text;
+          },
+          ""))
+      ->type_name("DEG")
+      ->default_str("5");
+}
+
+void addPatternOutputOptions(CLI::App& command, OutputOptions& output, bool& show) {
+  command
+      .add_option("-o,--output", output.target.path,
+                  "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
+      ->type_name("FILE")
+      ->check(fileNameValidator());
+  command.add_flag("--force", output.target.force, "Write over an existing output file");
+  command.add_flag("--show", show,
+                   "Draw the polar plots in this terminal (kitty or sixel graphics where it has them, braille "
+                   "otherwise; LOBECAD_GRAPHICS=kitty|sixel|braille forces one)");
 }
 
 }  // namespace lobecad::cli

@@ -40,4 +40,10 @@ void addPlaneTable(TextColumns& page, const engine::RadiationPattern& p);
 // [{"angle_deg", "gain_dbi", "relative_db"}, ...]
 Json planeJson(const std::vector<engine::PatternSample>& samples);
 
+// --step DEG, the angle between the pattern table's rows (5 by default).
+void addPatternStepOption(CLI::App& command, double& step);
+// -o FILE (the polar plots for .svg, .png and .pdf, the table otherwise),
+// --force, and --show (the polar plots in this terminal).
+void addPatternOutputOptions(CLI::App& command, OutputOptions& output, bool& show);
+
 }  // namespace lobecad::cli

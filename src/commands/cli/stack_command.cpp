@@ -385,26 +385,10 @@ void addStackCommand(CLI::App& program, CommandAction& chosen) {
           "With --best: only distances whose largest side lobe lies at least DB below the main lobe")
       ->check(CLI::Range(0.0, 100.0))
       ->type_name("DB");
-  addNumberOption(*command, "--step", options->step, "The angle between the table's rows, in degrees (0.01 to 90)")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            const double v = numberValue(text);
-            return v >= engine::minPatternStepDeg && v <= engine::maxPatternStepDeg
-                       ? std::string()
-                       : "must be 0.01 to 90 degrees, not " + text;
-          },
-          ""))
-      ->type_name("DEG")
-      ->default_str("5");
+  addPatternStepOption(*command, options->step);
   addModelOptions(*command, options->model);
   addFormatOption(*command, options->output.format);
-  command
-      ->add_option("-o,--output", options->output.target.path,
-                   "Write the polar plots to FILE.svg, FILE.png or FILE.pdf, or the table to any other FILE")
-      ->type_name("FILE")
-      ->check(fileNameValidator());
-  command->add_flag("--force", options->output.target.force, "Write over an existing output file");
-  command->add_flag("--show", options->show, "Draw the polar plots in this terminal");
+  addPatternOutputOptions(*command, options->output, options->show);
   command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
 }
 
