@@ -267,27 +267,18 @@ std::vector<SweepPoint> analyseModelSweep(const ModelOptions& options, const Ele
   if (options.model == AnalysisModel::emf) return analyseSweep(geometry, elementCount, frequencies, threads);
   checkCount(elementCount, "analyseModelSweep");
   const int basis = basisOf(options);
-  std::vector<SweepPoint> points(frequencies.size());
-  const auto analysePoint = [&](int i) {
-    SweepPoint& point = points[static_cast<std::size_t>(i)];
-    point.frequencyMhz = frequencies[static_cast<std::size_t>(i)];
-    try {
-      MomState state = freshState(basis, point.frequencyMhz, options.ground);
-      state.update(geometry, elementCount);
-      point.analysis = state.analyse();
-    } catch (...) {
-      point.failure = std::current_exception();
-    }
-  };
-  const int count = static_cast<int>(points.size());
+  const int count = static_cast<int>(frequencies.size());
   int threadCount = 1;
   if (threads == SweepThreads::all) {
     threadCount = hardwareThreads();
   } else if (threads == SweepThreads::automatic && momSweepPaysForThreads(elementCount, basis, count)) {
     threadCount = momSweepRepaysThreadStart(elementCount, basis, count) ? hardwareThreads() : startedWorkers() + 1;
   }
-  runOnWorkers(count, threadCount, analysePoint);
-  return points;
+  return analysePointsOn(frequencies, threadCount, [&](double frequencyMhz) {
+    MomState state = freshState(basis, frequencyMhz, options.ground);
+    state.update(geometry, elementCount);
+    return state.analyse();
+  });
 }
 
 struct ModelContext::State {

@@ -39,6 +39,21 @@ Analysis analyseWithPairs(const ElementGeometry& geometry, int n, const PairTabl
 
 }  // namespace
 
+std::vector<SweepPoint> analysePointsOn(const std::vector<double>& frequencies, int threadCount,
+                                        const std::function<Analysis(double)>& analyse) {
+  std::vector<SweepPoint> points(frequencies.size());
+  runOnWorkers(static_cast<int>(points.size()), threadCount, [&](int i) {
+    SweepPoint& point = points[static_cast<std::size_t>(i)];
+    point.frequencyMhz = frequencies[static_cast<std::size_t>(i)];
+    try {
+      point.analysis = analyse(point.frequencyMhz);
+    } catch (...) {
+      point.failure = std::current_exception();
+    }
+  });
+  return points;
+}
+
 bool sweepPaysForThreads(int elementCount, int pointCount) {
   return pointCount >= 2 && sweepWork(elementCount, pointCount) >= threadedWorkThreshold;
 }
@@ -51,17 +66,7 @@ std::vector<SweepPoint> analyseSweep(const ElementGeometry& geometry, int elemen
   PairTable pairs;
   fillPairTable(geometry, elementCount, pairs);
 
-  std::vector<SweepPoint> points(frequencies.size());
-  const auto analysePoint = [&](int i) {
-    SweepPoint& point = points[static_cast<std::size_t>(i)];
-    point.frequencyMhz = frequencies[static_cast<std::size_t>(i)];
-    try {
-      point.analysis = analyseWithPairs(geometry, elementCount, pairs, point.frequencyMhz);
-    } catch (...) {
-      point.failure = std::current_exception();
-    }
-  };
-  const int count = static_cast<int>(points.size());
+  const int count = static_cast<int>(frequencies.size());
   int threadCount = 1;
   if (threads == SweepThreads::all) {
     threadCount = hardwareThreads();
@@ -69,8 +74,9 @@ std::vector<SweepPoint> analyseSweep(const ElementGeometry& geometry, int elemen
     // The threads already running, or all of them when the sweep repays their start.
     threadCount = sweepWork(elementCount, count) >= threadStartWorkThreshold ? hardwareThreads() : startedWorkers() + 1;
   }
-  runOnWorkers(count, threadCount, analysePoint);
-  return points;
+  return analysePointsOn(frequencies, threadCount, [&](double frequencyMhz) {
+    return analyseWithPairs(geometry, elementCount, pairs, frequencyMhz);
+  });
 }
 
 }  // namespace lobecad::engine

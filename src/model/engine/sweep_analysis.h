@@ -4,6 +4,7 @@
 // the same analyseDesign result whichever thread computed it, so the order of
 // the list is the only order there is.
 #include <exception>
+#include <functional>
 #include <vector>
 
 #include "engine/analysis.h"
@@ -29,6 +30,12 @@ enum class SweepThreads {
 std::vector<SweepPoint> analyseSweep(const ElementGeometry& geometry, int elementCount,
                                      const std::vector<double>& frequencies,
                                      SweepThreads threads = SweepThreads::automatic);
+
+// Each frequency's point by `analyse` on `threadCount` threads (1: the
+// calling thread alone); a point whose analysis throws keeps the error, the
+// others their results.
+std::vector<SweepPoint> analysePointsOn(const std::vector<double>& frequencies, int threadCount,
+                                        const std::function<Analysis(double)>& analyse);
 
 // Whether Automatic uses threads for this size of sweep.
 bool sweepPaysForThreads(int elementCount, int pointCount);
