@@ -32,25 +32,36 @@ struct PatternOptions : FrequencyStudyOptions {
 // The plots' curves are drawn from a step of their own, fine enough to be smooth.
 constexpr double plotStepDeg = 0.5;
 
-std::string textForm(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
-                     const engine::RadiationPattern& p) {
-  const engine::PatternFigures& f = p.figures;
+// The design, the frequency and where the beam is, the model, and a blank line.
+TextColumns heading(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
+                    const std::string& where) {
   TextColumns page;
   page.at(1, designTitle(d));
   page.endLine();
-  page.at(1, "Radiation pattern at " + mhzText(frequency) + " MHz, free space");
+  page.at(1, "Radiation pattern at " + mhzText(frequency) + " MHz, " + where);
   page.endLine();
   page.at(1, "Model: " + modelDescription(model));
   page.endLine();
   page.endLine();
+  return page;
+}
+
+// A figure's line: name, value, unit and a note, in their columns.
+void figureLine(TextColumns& page, const std::string& name, const std::string& value, const std::string& unit,
+                const std::string& note) {
+  page.at(1, name);
+  page.at(22, value);
+  page.at(30, unit);
+  if (!note.empty()) page.at(35, note);
+  page.endLine();
+}
+
+std::string textForm(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
+                     const engine::RadiationPattern& p) {
+  const engine::PatternFigures& f = p.figures;
+  TextColumns page = heading(d, model, frequency, "free space");
   const auto figure = [&page](const std::string& name, const std::string& value, const std::string& unit,
-                              const std::string& note = {}) {
-    page.at(1, name);
-    page.at(22, value);
-    page.at(30, unit);
-    if (!note.empty()) page.at(35, note);
-    page.endLine();
-  };
+                              const std::string& note = {}) { figureLine(page, name, value, unit, note); };
   figure("Forward gain", dbText(f.forwardGainDbi), "dBi");
   figure("Front-to-back", dbText(f.frontToBackDb), "dB");
   figure("Front-to-rear", dbText(f.frontToRearDb), "dB", lobeText(f.rear));
@@ -131,22 +142,9 @@ GroundPlanes groundPlanes(const LoadedDesign& d, const engine::ModelOptions& mod
 
 std::string groundText(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
                        const GroundPlanes& p) {
-  TextColumns page;
-  page.at(1, designTitle(d));
-  page.endLine();
-  page.at(1, "Radiation pattern at " + mhzText(frequency) + " MHz, " + groundDescription(model));
-  page.endLine();
-  page.at(1, "Model: " + modelDescription(model));
-  page.endLine();
-  page.endLine();
+  TextColumns page = heading(d, model, frequency, groundDescription(model));
   const auto figure = [&page](const std::string& name, const std::string& value, const std::string& unit,
-                              const std::string& note = {}) {
-    page.at(1, name);
-    page.at(22, value);
-    page.at(30, unit);
-    if (!note.empty()) page.at(35, note);
-    page.endLine();
-  };
+                              const std::string& note = {}) { figureLine(page, name, value, unit, note); };
   const std::string at = model.ground.elevationDeg ? "(at the elevation asked)" : "(at the take-off angle)";
   figure("Take-off angle", dbText(p.figures.takeOffDeg), "deg", "(the forward lobe's peak elevation)");
   figure("Gain", dbText(p.figures.gainDbi), "dBi", at);
