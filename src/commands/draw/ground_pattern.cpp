@@ -160,12 +160,7 @@ void curve(cairo_t* cr, const std::vector<engine::PatternSample>& samples, bool 
     point(samples[i].angleDeg, plotRadius * polarRadius(samples[i].relativeDb), x, y);
     cairo_line_to(cr, x, y);
   }
-  cairo_close_path(cr);
-  setColour(cr, trace, 0.12);
-  cairo_fill_preserve(cr);
-  setColour(cr, trace);
-  cairo_set_line_width(cr, 1.8);
-  cairo_stroke(cr);
+  closeAndDrawTrace(cr);
   cairo_restore(cr);
 }
 

@@ -209,12 +209,7 @@ void curve(cairo_t* cr, double cx, const std::vector<engine::PatternSample>& sam
       cairo_line_to(cr, x, y);
     }
   }
-  cairo_close_path(cr);
-  setColour(cr, trace, 0.12);
-  cairo_fill_preserve(cr);
-  setColour(cr, trace);
-  cairo_set_line_width(cr, 1.8);
-  cairo_stroke(cr);
+  closeAndDrawTrace(cr);
   cairo_restore(cr);
 }
 
@@ -274,6 +269,15 @@ void legend(cairo_t* cr, const PolarPatternData& data) {
 }
 
 }  // namespace
+
+void closeAndDrawTrace(cairo_t* cr) {
+  cairo_close_path(cr);
+  setColour(cr, trace, 0.12);
+  cairo_fill_preserve(cr);
+  setColour(cr, trace);
+  cairo_set_line_width(cr, 1.8);
+  cairo_stroke(cr);
+}
 
 void drawPatternHeading(cairo_t* cr, double pageWidth, const std::string& heading, const std::string& title) {
   setColour(cr, {1, 1, 1});

@@ -25,6 +25,9 @@ double polarRadius(double relativeDb);
 
 Page polarPatternPage(const PolarPatternData& data);
 
+// Closes the pattern's path, shades its inside and draws its line.
+void closeAndDrawTrace(cairo_t* cr);
+
 // A pattern page's white ground, its heading and the design's title under it,
 // centred on a page this wide.
 void drawPatternHeading(cairo_t* cr, double pageWidth, const std::string& heading, const std::string& title);
