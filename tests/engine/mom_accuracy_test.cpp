@@ -16,6 +16,7 @@
 #include "engine/analysis_model.h"
 #include "engine/mom_method.h"
 #include "engine/pattern.h"
+#include "support/recorded_nec.h"
 
 namespace lobecad::engine {
 namespace {
@@ -34,21 +35,9 @@ struct NecDesign {
 };
 
 std::vector<NecDesign> recordedDesigns() {
-  std::vector<NecDesign> designs;
-  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
-    if (entry.path().extension() != ".txt") continue;
-    NecDesign d;
-    d.name = entry.path().stem().string();
-    std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream fields(line);
-      std::string word;
-      fields >> word;
-      if (word == "element") {
-        ++d.elementCount;
-        fields >> d.geometry.halfLength[d.elementCount] >> d.geometry.radius[d.elementCount] >>
-            d.geometry.position[d.elementCount];
-      } else if (word == "point") {
+  auto cases = testsupport::readRecordedNec<NecDesign>(
+      fixtures, [](NecDesign& c, const std::string& word, std::istringstream& fields) {
+        if (word != "point") return;
         // A plane without a half-power point reads "nan".
         double values[7];
         for (double& v : values) {
@@ -56,13 +45,10 @@ std::vector<NecDesign> recordedDesigns() {
           fields >> text;
           v = std::strtod(text.c_str(), nullptr);
         }
-        d.points.push_back({values[0], values[1], values[2], values[3], values[4], values[5], values[6]});
-      }
-    }
-    if (d.elementCount > 0) designs.push_back(d);
-  }
-  std::sort(designs.begin(), designs.end(), [](const NecDesign& a, const NecDesign& b) { return a.name < b.name; });
-  return designs;
+        c.points.push_back({values[0], values[1], values[2], values[3], values[4], values[5], values[6]});
+      });
+  std::erase_if(cases, [](const NecDesign& d) { return d.elementCount == 0; });
+  return cases;
 }
 
 // The targets: gain within 0.15 dB, F/B within 1 dB where NEC-2's is under

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/analysis_model.h"
+#include "support/recorded_nec.h"
 
 namespace lobecad::engine {
 namespace {
@@ -31,33 +32,17 @@ struct GroundCase {
 };
 
 std::vector<GroundCase> recordedCases() {
-  std::vector<GroundCase> cases;
-  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
-    if (entry.path().extension() != ".txt") continue;
-    GroundCase c;
-    c.name = entry.path().stem().string();
-    std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream fields(line);
-      std::string word;
-      fields >> word;
-      if (word == "element") {
-        ++c.elementCount;
-        fields >> c.geometry.halfLength[c.elementCount] >> c.geometry.radius[c.elementCount] >>
-            c.geometry.position[c.elementCount];
-      } else if (word == "ground") {
-        std::string kind;
-        fields >> kind >> c.ground.heightM >> c.ground.permittivity >> c.ground.conductivity;
-        c.ground.kind = kind == "perfect" ? GroundKind::perfect : GroundKind::real;
-      } else if (word == "point") {
-        fields >> c.frequencyMhz >> c.resistance >> c.reactance >> c.takeOffDeg >> c.gainDbi >> c.frontToBackDb >>
-            c.beamwidthDeg;
-      }
-    }
-    cases.push_back(c);
-  }
-  std::sort(cases.begin(), cases.end(), [](const GroundCase& a, const GroundCase& b) { return a.name < b.name; });
-  return cases;
+  return testsupport::readRecordedNec<GroundCase>(
+      fixtures, [](GroundCase& c, const std::string& word, std::istringstream& fields) {
+        if (word == "ground") {
+          std::string kind;
+          fields >> kind >> c.ground.heightM >> c.ground.permittivity >> c.ground.conductivity;
+          c.ground.kind = kind == "perfect" ? GroundKind::perfect : GroundKind::real;
+        } else if (word == "point") {
+          fields >> c.frequencyMhz >> c.resistance >> c.reactance >> c.takeOffDeg >> c.gainDbi >> c.frontToBackDb >>
+              c.beamwidthDeg;
+        }
+      });
 }
 
 TEST(MomGroundAccuracy, TheFixturesCoverThreeHeightsOverBothGrounds) {

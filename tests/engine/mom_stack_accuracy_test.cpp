@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/stacked_array.h"
+#include "support/recorded_nec.h"
 
 namespace lobecad::engine {
 namespace {
@@ -30,34 +31,18 @@ struct StackCase {
 };
 
 std::vector<StackCase> recordedCases() {
-  std::vector<StackCase> cases;
-  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
-    if (entry.path().extension() != ".txt") continue;
-    StackCase c;
-    c.name = entry.path().stem().string();
-    std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream fields(line);
-      std::string word;
-      fields >> word;
-      if (word == "element") {
-        ++c.elementCount;
-        fields >> c.geometry.halfLength[c.elementCount] >> c.geometry.radius[c.elementCount] >>
-            c.geometry.position[c.elementCount];
-      } else if (word == "stack") {
-        fields >> c.beams >> c.spacingM;
-      } else if (word == "feed") {
-        Complex z;
-        fields >> z.re >> z.im;
-        c.feeds.push_back(z);
-      } else if (word == "point") {
-        fields >> c.frequencyMhz >> c.gainDbi >> c.frontToBackDb >> c.eBeamwidthDeg >> c.hBeamwidthDeg;
-      }
-    }
-    cases.push_back(c);
-  }
-  std::sort(cases.begin(), cases.end(), [](const StackCase& a, const StackCase& b) { return a.name < b.name; });
-  return cases;
+  return testsupport::readRecordedNec<StackCase>(
+      fixtures, [](StackCase& c, const std::string& word, std::istringstream& fields) {
+        if (word == "stack") {
+          fields >> c.beams >> c.spacingM;
+        } else if (word == "feed") {
+          Complex z;
+          fields >> z.re >> z.im;
+          c.feeds.push_back(z);
+        } else if (word == "point") {
+          fields >> c.frequencyMhz >> c.gainDbi >> c.frontToBackDb >> c.eBeamwidthDeg >> c.hBeamwidthDeg;
+        }
+      });
 }
 
 TEST(MomStackAccuracy, TheFixturesCoverThreeDistances) {
