@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
+#include "core/runtime_error.h"
 #include "engine/cosine_sine_integral.h"
 
 namespace lobecad::engine {
@@ -88,16 +91,26 @@ std::vector<std::pair<double, double>> gaussLegendre(int n) {
   return rule;
 }
 
+// The kernel's distance for a point on each half of a (first) and of b.
+using HalfRadii = std::array<std::array<double, 2>, 2>;
+
+Cx reactionByQuadrature(const Pws& a, const Pws& b, const HalfRadii& radii, double k);
+
 Cx reactionByQuadrature(const Pws& a, const Pws& b, double rho, double k) {
+  return reactionByQuadrature(a, b, HalfRadii{{{rho, rho}, {rho, rho}}}, k);
+}
+
+Cx reactionByQuadrature(const Pws& a, const Pws& b, const HalfRadii& radii, double k) {
   static const auto rule = gaussLegendre(48);
   const double eta = 4e-7 * std::numbers::pi * 299792458.0;
   // Smooth pieces: the outer integral between a's nodes, the inner between
   // b's nodes and, around the observation point, in s = rho sinh(w).
   const double outerEdges[] = {a.start, a.centre, a.end};
-  const auto inner = [&](double y, bool withSlope) {
+  const auto inner = [&](double y, bool withSlope, int outerPiece) {
     std::vector<double> edges = {b.start, b.centre, b.end};
     Cx sum = 0;
     for (int piece = 0; piece < 2; ++piece) {
+      const double rho = radii[static_cast<std::size_t>(outerPiece)][static_cast<std::size_t>(piece)];
       std::vector<double> cuts = {edges[piece], edges[piece + 1]};
       if (y > cuts[0] && y < cuts[1]) cuts.insert(cuts.begin() + 1, y);
       for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
@@ -126,7 +139,7 @@ Cx reactionByQuadrature(const Pws& a, const Pws& b, double rho, double k) {
     for (const auto& [x, w] : rule) {
       const double y = (lo + hi) / 2 + x * (hi - lo) / 2;
       const double weight = w * (hi - lo) / 2;
-      total += weight * (a.value(y) * inner(y, false) - a.slope(y) * inner(y, true) / (k * k));
+      total += weight * (a.value(y) * inner(y, false, piece) - a.slope(y) * inner(y, true, piece) / (k * k));
     }
   }
   return Cx(0, k * eta / (4 * std::numbers::pi)) * total;
@@ -204,6 +217,94 @@ TEST(MomPairBlock, AMutualBlockIsTheTransposeOfItsReciprocal) {
       EXPECT_NEAR(x.re, y.re, 1e-10 * std::hypot(x.re, x.im));
       EXPECT_NEAR(x.im, y.im, 1e-10 * std::hypot(x.re, x.im));
     }
+  }
+}
+
+TEST(MomTaperedElement, CutsAtEveryStepAndGivesTheSpareSegmentsToTheLongestTubes) {
+  const double k = momWaveNumber(14.175);
+  const double ends[] = {0.915, 2.135, 3.355, 5.465};
+  const double radii[] = {0.0159, 0.0143, 0.0127, 0.0095};
+  const MomElement e = momTaperedElement(ends, radii, 2.44, 11, k);
+  // Six segments a side: one a tube, a spare one to the 2.11 m tip, then one
+  // to the outer of the two 1.22 m tubes, whose segments are now longest.
+  const double expected[] = {0, 0.915, 2.135, 2.745, 3.355, 4.41, 5.465};
+  const double expectedRadius[] = {0.0159, 0.0143, 0.0127, 0.0127, 0.0095, 0.0095};
+  for (int m = 0; m <= 6; ++m) {
+    EXPECT_NEAR(e.y[6 + m], expected[m], 1e-12) << m;
+    EXPECT_EQ(e.y[6 - m], -e.y[6 + m]) << m;
+  }
+  for (int s = 0; s < 6; ++s) {
+    EXPECT_EQ(e.segmentRadius[6 + s], expectedRadius[s]) << s;
+    EXPECT_EQ(e.segmentRadius[5 - s], expectedRadius[s]) << s;
+  }
+  EXPECT_EQ(e.y[10], 3.355);  // the steps exactly
+  EXPECT_EQ(e.halfLength, 5.465);
+  EXPECT_EQ(e.radius, 0.0159);
+  EXPECT_THROW(momTaperedElement(ends, radii, 0, 5, k), std::invalid_argument);  // 4 tubes on 3 segments
+  const double shrinking[] = {0.915, 0.9, 3.355, 5.465};
+  EXPECT_THROW(momTaperedElement(shrinking, radii, 0, 7, k), core::RuntimeError);
+  const double noRadius[] = {0.0159, 0, 0.0127, 0.0095};
+  EXPECT_THROW(momTaperedElement(ends, noRadius, 0, 7, k), core::RuntimeError);
+}
+
+// The feed impedance of a lone element from its self block.
+Cx loneImpedance(const MomElement& e, const std::vector<Complex>& block) {
+  MomSystem system(1, e.basis);
+  std::copy(block.begin(), block.end(), system.block(1, 1));
+  const Complex i = system.solve(1)[static_cast<std::size_t>(momUnknowns(e.basis) - 1)];
+  return 1.0 / Cx(i.re, i.im);
+}
+
+// The tapered self block against the reactions by quadrature with the
+// kernel at each tube's own radius where both points lie on one segment and
+// at the geometric mean of the two where they lie on two: entry by entry to
+// a small part of the block's largest, and to a twentieth of an ohm in the feed
+// impedance of a lone stepped dipole, driven at its centre.
+TEST(MomTaperedElement, TheSelfBlockAgreesWithQuadratureAtEachTubesRadius) {
+  const double k = momWaveNumber(14.175);
+  const double ends[] = {0.915, 2.135, 3.355, 5.2};
+  const double radii[] = {0.015875, 0.0142875, 0.0127, 0.009525};
+  for (int basis : {7, 9}) {
+    SCOPED_TRACE(basis);
+    const MomElement e = momTaperedElement(ends, radii, 0, basis, k);
+    const int units = momUnknowns(basis);
+    std::vector<Complex> block(static_cast<std::size_t>(units * units));
+    momPairBlock(e, e, true, k, block.data());
+    std::vector<Complex> expected(block.size());
+    const auto pws = [&](int point) { return Pws{e.y[point - 1], e.y[point], e.y[point + 1], k}; };
+    double largest = 0;
+    for (int alpha = 1; alpha <= units; ++alpha) {
+      for (int beta = 1; beta <= units; ++beta) {
+        std::vector<int> as = {alpha};
+        std::vector<int> bs = {beta};
+        if (alpha < units) as.push_back(basis + 1 - alpha);
+        if (beta < units) bs.push_back(basis + 1 - beta);
+        Cx sum = 0;
+        for (int i : as) {
+          for (int j : bs) {
+            HalfRadii rho{};
+            for (int a = 0; a < 2; ++a) {
+              for (int b = 0; b < 2; ++b) {
+                const int sa = i - 1 + a;
+                const int sb = j - 1 + b;
+                rho[a][b] = sa == sb ? e.segmentRadius[sa] : std::sqrt(e.segmentRadius[sa] * e.segmentRadius[sb]);
+              }
+            }
+            sum += reactionByQuadrature(pws(i), pws(j), rho, k);
+          }
+        }
+        expected[static_cast<std::size_t>((alpha - 1) * units + beta - 1)] = {sum.real(), sum.imag()};
+        largest = std::max(largest, std::abs(sum));
+      }
+    }
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      EXPECT_NEAR(block[i].re, expected[i].re, 5e-3 * largest) << i;
+      EXPECT_NEAR(block[i].im, expected[i].im, 5e-3 * largest) << i;
+    }
+    const Cx z = loneImpedance(e, block);
+    const Cx reference = loneImpedance(e, expected);
+    EXPECT_NEAR(z.real(), reference.real(), 0.05);
+    EXPECT_NEAR(z.imag(), reference.imag(), 0.05);
   }
 }
 

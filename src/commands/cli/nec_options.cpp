@@ -59,7 +59,15 @@ nec::Deck designDeck(const LoadedDesign& d, const nec::DeckFrequencies& frequenc
   request.frequencies = frequencies;
   request.segments = segments;
   request.patternStepDeg = patternStepDeg;
-  return nec::writeDeck(exactGeometry(d.design), d.design.elementCount, request);
+  engine::ElementGeometry geometry = exactGeometry(d.design);
+  for (int e = 1; e <= d.design.elementCount; ++e) {
+    // A .yagi file's tapered element, wire by wire, its tubes as the file has them.
+    if (d.geometry.taper[e].count < 2) continue;
+    geometry.halfLength[e] = d.geometry.halfLength[e];
+    geometry.radius[e] = d.geometry.radius[e];
+    geometry.taper[e] = d.geometry.taper[e];
+  }
+  return nec::writeDeck(geometry, d.design.elementCount, request);
 }
 
 void addNec2cTimeoutOption(CLI::App& command, int& seconds) {

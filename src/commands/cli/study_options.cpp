@@ -111,10 +111,11 @@ std::string designTitle(const LoadedDesign& d) {
   std::string title = printableText(d.where) + ": " + std::to_string(d.design.elementCount) + " element Yagi, " +
                       lengths + printableText(unitText(d.design.lengthUnitLabel)) + ", diameters in " +
                       printableText(unitText(d.design.diameterUnitLabel));
-  // A .yagi file's beam is analysed as uniform elements without the boom: the
-  // title says so wherever a figure of it is shown.
+  // A .yagi file's beam is analysed without the boom, its tapered elements
+  // tube by tube in the method of moments and as uniform equivalents in the
+  // induced-EMF model: the title says so wherever a figure of it is shown.
   if (d.beam && std::any_of(d.beam->elements.begin(), d.beam->elements.end(), engine::tapered))
-    title += ", tapered elements as their uniform equivalents";
+    title += ", tapered elements tube by tube (emf: as their uniform equivalents)";
   return title;
 }
 
@@ -128,7 +129,7 @@ Json designJson(const LoadedDesign& d) {
   if (d.beam) {
     design["name"] = d.beam->name;
     design["electrical_lengths"] = true;
-    design["tapered_as_uniform"] = std::any_of(d.beam->elements.begin(), d.beam->elements.end(), engine::tapered);
+    design["tapered"] = std::any_of(d.beam->elements.begin(), d.beam->elements.end(), engine::tapered);
   }
   return design;
 }

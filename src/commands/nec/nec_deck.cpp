@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/number_text.h"
+#include "engine/mom_elements.h"
 
 namespace lobecad::nec {
 
@@ -86,17 +87,53 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
   }
   deck.text += "CE\n";
   deck.segments.assign(elementCount + 1, 0);
+  int tag = 0;
+  int feedTag = 0;
+  int feedSegment = 0;
+  const auto wire = [&](int n, double x, double y0, double y1, double radius) {
+    if ((y1 > y0 ? y1 - y0 : y0 - y1) / n < thinWireRadii * radius) deck.extendedKernel = true;
+    deck.text += card("GW", {std::to_string(++tag), std::to_string(n), number(x), number(y0), number(z), number(x),
+                             number(y1), number(z), number(radius)});
+  };
   for (int e = 1; e <= elementCount; ++e) {
-    const double h = geometry.halfLength[e];
     const double x = e == 1 ? 0 : geometry.position[e];
+    const engine::ElementTubes tubes = engine::elementTubes(geometry, e);
+    if (tubes.count >= 2) {
+      // Tube by tube: the centre tube one wire across, each side's tubes one
+      // wire each, segments about as long as the element's count gives.
+      const double h = tubes.end[tubes.count - 1];
+      double thinnest = tubes.radius[0];
+      for (int t = 1; t < tubes.count; ++t) thinnest = std::min(thinnest, tubes.radius[t]);
+      const int n = request.segments != 0 ? request.segments : defaultSegments(h, thinnest, f.highestMhz());
+      const double length = 2 * h / n;
+      const int centre = oddAtLeast(std::round(2 * tubes.end[0] / length));
+      wire(centre, x, -tubes.end[0], tubes.end[0], tubes.radius[0]);
+      if (e == 2) {
+        feedTag = tag;
+        feedSegment = (centre + 1) / 2;
+      }
+      int total = centre;
+      for (double side : {1.0, -1.0}) {
+        for (int t = 1; t < tubes.count; ++t) {
+          const int count = std::max(1, static_cast<int>(std::round((tubes.end[t] - tubes.end[t - 1]) / length)));
+          wire(count, x, side * tubes.end[t - 1], side * tubes.end[t], tubes.radius[t]);
+          total += count;
+        }
+      }
+      deck.segments[e] = total;
+      continue;
+    }
+    const double h = geometry.halfLength[e];
     // The analysis takes a diameter typed with a minus sign as its size; NEC-2
     // refuses a negative radius.
     const double radius = std::abs(geometry.radius[e]);
     const int n = request.segments != 0 ? request.segments : defaultSegments(h, radius, f.highestMhz());
     deck.segments[e] = n;
-    if (2 * h / n < thinWireRadii * radius) deck.extendedKernel = true;
-    deck.text += card("GW", {std::to_string(e), std::to_string(n), number(x), number(-h), number(z), number(x),
-                             number(h), number(z), number(radius)});
+    wire(n, x, -h, h, radius);
+    if (e == 2) {
+      feedTag = tag;
+      feedSegment = (n + 1) / 2;
+    }
   }
   if (request.ground) {
     deck.text += "GE 1\n";
@@ -107,7 +144,7 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
     deck.text += "GE 0\n";
   }
   if (deck.extendedKernel) deck.text += "EK 0\n";
-  deck.text += card("EX", {"0", "2", std::to_string((deck.segments[2] + 1) / 2), "0", "1", "0"});
+  deck.text += card("EX", {"0", std::to_string(feedTag), std::to_string(feedSegment), "0", "1", "0"});
   const std::string frequencyCard =
       card("FR", {"0", std::to_string(f.count), "0", "0", number(f.startMhz), number(f.count > 1 ? f.stepMhz : 0)});
   deck.text += frequencyCard;

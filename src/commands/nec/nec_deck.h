@@ -6,7 +6,8 @@
 // when a segment is shorter than 8 radii; the frequencies (FR); the E-plane (the xy
 // plane, theta 90) and the H-plane (the xz plane, phi 0) as radiation pattern
 // cards (RP), the second after the FR card again when there are several
-// frequencies; EN.
+// frequencies; EN. A tapered element is written tube by tube: its centre tube
+// one wire across, each side's tubes one wire each of its own radius.
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ struct DeckRequest {
 // phi = 0 (the angle from the forward direction is theta - 90).
 struct Deck {
   std::string text;
-  std::vector<int> segments;    // per element, 1 to N
+  std::vector<int> segments;    // per element, 1 to N (a tapered one's over all its wires)
   int patternPoints = 0;        // per plane, 0 to 360 inclusive (over ground theta 0 to 90)
   bool extendedKernel = false;  // an EK card: some segment is shorter than thinWireRadii radii
 };

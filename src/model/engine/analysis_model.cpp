@@ -14,6 +14,7 @@
 
 #include "engine/analysis_context.h"
 #include "engine/engine_sites.h"
+#include "engine/mom_elements.h"
 #include "engine/mom_method.h"
 #include "engine/worker_pool.h"
 
@@ -38,21 +39,20 @@ int basisOf(const ModelOptions& options) {
 
 bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
-// The element as the method analyses it: lengthened by the end correction,
-// and cut into equal segments if it is the driven one, into segments that
-// shorten towards its ends otherwise.
-MomElement analysedElement(const ElementGeometry& g, int e, int basis, double k) {
-  const double wavelength = 2 * std::numbers::pi / k;
-  const bool driven = e == 2;
-  const double shift = momEndShift(basis, g.radius[e] / wavelength, g.halfLength[e] / wavelength, driven) * wavelength;
-  return momElement(g.halfLength[e] + shift / 2, g.radius[e], g.position[e], basis, k,
-                    driven ? MomSpacing::equal : MomSpacing::towardsEnds);
+bool sameTaper(const ElementTaper& a, const ElementTaper& b) {
+  if (a.count != b.count) return false;
+  if (a.count < 2) return true;
+  for (int s = 0; s < a.count; ++s) {
+    if (!same(a.end[s], b.end[s]) || !same(a.radius[s], b.radius[s])) return false;
+  }
+  return same(a.equivalentHalfLength, b.equivalentHalfLength) && same(a.equivalentRadius, b.equivalentRadius);
 }
 
 // One frequency of the method: the elements as analysed, the blocks of their
 // pairs, and the geometry they describe.
 struct MomState {
-  int basis = 0;
+  int basis = 0;     // asked
+  int analysed = 0;  // taken, more for a tapered element
   double k = 0;
   int elementCount = 0;
   bool valid = false;
@@ -64,10 +64,12 @@ struct MomState {
 
   // Refills what a change from computedFor touches (everything when not valid).
   void update(const ElementGeometry& g, int n) {
-    const bool all = !valid || n != elementCount;
+    const int taken = momBasisFor(g, n, basis);
+    const bool all = !valid || n != elementCount || taken != analysed;
     if (all) {
       elementCount = n;
-      system = MomSystem(n, basis);
+      analysed = taken;
+      system = MomSystem(n, analysed);
       elements.assign(static_cast<std::size_t>(n), MomElement{});
     }
     std::array<bool, maxElements + 1> self{};
@@ -77,10 +79,11 @@ struct MomState {
       const bool length = all || !same(computedFor.halfLength[e], g.halfLength[e]);
       const bool radius = all || !same(computedFor.radius[e], g.radius[e]);
       const bool position = all || !same(computedFor.position[e], g.position[e]);
+      const bool tubes = all || !sameTaper(computedFor.taper[e], g.taper[e]);
       // The end correction follows the radius, so a radius moves the length too.
-      self[e] = length || radius;
-      pair[e] = length || radius || position;
-      if (pair[e]) elements[static_cast<std::size_t>(e - 1)] = analysedElement(g, e, basis, k);
+      self[e] = length || radius || tubes;
+      pair[e] = length || radius || position || tubes;
+      if (pair[e]) elements[static_cast<std::size_t>(e - 1)] = momAnalysedElement(g, e, analysed, k);
     }
     for (int p = 1; p <= n; ++p) {
       if (self[p]) {
@@ -98,6 +101,7 @@ struct MomState {
       computedFor.halfLength[e] = g.halfLength[e];
       computedFor.radius[e] = g.radius[e];
       computedFor.position[e] = g.position[e];
+      computedFor.taper[e] = g.taper[e];
     }
     valid = true;
   }

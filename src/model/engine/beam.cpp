@@ -154,6 +154,22 @@ std::vector<TubeSection> physicalSections(const BeamDescription& beam, const Bea
   return withTips(element.sections, boomCorrection(beam).value_or(0));
 }
 
+ElementTaper elementTaper(const std::vector<TubeSection>& sectionsInMetres, const UniformEquivalent& uniform) {
+  ElementTaper taper;
+  const std::size_t count = sectionsInMetres.size();
+  if (count < 2 || count > static_cast<std::size_t>(maxTaperSections)) return taper;
+  taper.count = static_cast<int>(count);
+  double end = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    end += i == 0 ? sectionsInMetres[i].length / 2 : sectionsInMetres[i].length;
+    taper.end[i] = end;
+    taper.radius[i] = sectionsInMetres[i].diameter / 2;
+  }
+  taper.equivalentHalfLength = uniform.halfLength;
+  taper.equivalentRadius = uniform.radius;
+  return taper;
+}
+
 ElementGeometry beamGeometry(const BeamDescription& beam) {
   ElementGeometry geometry;
   if (beam.elements.empty()) return geometry;
@@ -166,6 +182,7 @@ ElementGeometry beamGeometry(const BeamDescription& beam) {
     const std::size_t e = i + 1;
     geometry.halfLength[e] = uniform.halfLength;
     geometry.radius[e] = uniform.radius;
+    geometry.taper[e] = elementTaper(electricalSectionsInMetres(beam, element), uniform);
     if (e > 1) geometry.position[e] = (element.position - origin) * lengthFactor;
   }
   return geometry;

@@ -111,8 +111,14 @@ std::vector<TubeSection> electricalSectionsInMetres(const BeamDescription& beam,
 // boom's correction added at the tips.
 std::vector<TubeSection> physicalSections(const BeamDescription& beam, const BeamElement& element);
 
+// The tubes a side of a tapered element with this uniform equivalent, for the
+// method of moments; none (count 0) for one section, or for more than
+// maxTaperSections, which the method then takes as the uniform equivalent.
+ElementTaper elementTaper(const std::vector<TubeSection>& sectionsInMetres, const UniformEquivalent& uniform);
+
 // The geometry the engine takes: each element its equivalent uniform one at
-// the design frequency, positions from the reflector. The beam must be valid
+// the design frequency and, when tapered, its tubes; positions from the
+// reflector. The beam must be valid
 // (2 to 20 elements, the second driven, the frequency given where an element
 // is tapered or a boom corrects it).
 ElementGeometry beamGeometry(const BeamDescription& beam);

@@ -235,7 +235,114 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
 
 }  // namespace
 
+MomElement momTaperedElement(std::span<const double> sectionEnd, std::span<const double> sectionRadius, double position,
+                             int basis, double k) {
+  const int sections = static_cast<int>(sectionEnd.size());
+  if (basis < 1 || basis > maxBasisPerElement || basis % 2 == 0 || sections < 1 ||
+      sectionRadius.size() != sectionEnd.size() || sections > momUnknowns(basis)) {
+    throw std::invalid_argument("momTaperedElement: " + std::to_string(sections) + " sections on " +
+                                std::to_string(basis) + " basis functions");
+  }
+  double start = 0;
+  for (int s = 0; s < sections; ++s) {
+    const double end = sectionEnd[static_cast<std::size_t>(s)];
+    const double radius = sectionRadius[static_cast<std::size_t>(s)];
+    if (!(end > start) || !std::isfinite(end) || !(radius > 0) || !std::isfinite(radius)) {
+      throw core::RuntimeError(core::errc::illegalFunctionCall, site::momGeometry);
+    }
+    start = end;
+  }
+  if (!std::isfinite(position)) throw core::RuntimeError(core::errc::illegalFunctionCall, site::momGeometry);
+  const int half = momUnknowns(basis);  // segments a side
+  std::array<int, maxBasisPerElement + 1> cuts{};
+  const auto lengthOf = [&](int s) {
+    return sectionEnd[static_cast<std::size_t>(s)] - (s == 0 ? 0 : sectionEnd[static_cast<std::size_t>(s - 1)]);
+  };
+  for (int s = 0; s < sections; ++s) cuts[s] = 1;
+  for (int spare = half - sections; spare > 0; --spare) {
+    int longest = 0;
+    for (int s = 1; s < sections; ++s) {
+      if (lengthOf(s) / cuts[s] >= lengthOf(longest) / cuts[longest]) longest = s;
+    }
+    ++cuts[longest];
+  }
+  MomElement e;
+  e.basis = basis;
+  e.spacing = MomSpacing::atSteps;
+  e.halfLength = sectionEnd.back();
+  e.position = position;
+  const int centre = half;
+  int m = centre;
+  e.y[centre] = 0;
+  for (int s = 0; s < sections; ++s) {
+    const double from = s == 0 ? 0 : sectionEnd[static_cast<std::size_t>(s - 1)];
+    const double radius = sectionRadius[static_cast<std::size_t>(s)];
+    e.radius = std::max(e.radius, radius);
+    for (int c = 1; c <= cuts[s]; ++c) {
+      // The right half, mirrored exactly onto the left; each step exact.
+      const double y = c == cuts[s] ? sectionEnd[static_cast<std::size_t>(s)] : from + lengthOf(s) * c / cuts[s];
+      e.segmentRadius[m] = radius;
+      e.segmentRadius[basis - m] = radius;
+      ++m;
+      e.y[m] = y;
+      e.y[basis + 1 - m] = -y;
+    }
+  }
+  for (int i = 0; i <= basis + 1; ++i) e.phase[i] = {std::cos(k * e.y[i]), std::sin(k * e.y[i])};
+  for (int i = 0; i <= basis; ++i) {
+    const int left = i <= basis - i ? i : basis - i;
+    e.segment[i] = e.y[left + 1] - e.y[left];
+    e.sinKd[i] = std::sin(k * e.segment[i]);
+    e.cosKd[i] = std::cos(k * e.segment[i]);
+    if (e.sinKd[i] == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momSegmentSine);
+  }
+  return e;
+}
+
+namespace {
+
+// The self block of a tapered element: the block of the element at one
+// radius, the tip tube's, and then the thin-wire kernel's local change with
+// the radius. Between two radii the reduced kernel differs where the two
+// points meet alone: its integral over a segment longer than either radius is
+// 2 ln(r0 / a) more, a delta function. The reaction of bases f_i and f_j,
+// j eta / (4 pi k) times the integral of (k^2 f_i f_j - f_i' f_j') G, so
+// gains j eta / (2 pi k) times the integral of ln(r0 / a) (k^2 f_i f_j -
+// f_i' f_j'), in closed form on each segment: -k cot kd for a half with
+// itself, k / sin kd for the two halves that share the segment. Each tube's
+// charge takes its own radius, and where two tubes meet nothing is left over
+// at the basis peak between them: its current is continuous there.
+void taperedSelfBlock(const MomElement& p, double k, Complex* block) {
+  const int n = p.basis;
+  const int last = n + 1;
+  const int units = momUnknowns(n);
+  const double reference = p.segmentRadius[0];  // the tip's
+  pairBlock(p, p, true, reference, k, block);
+  const double scale = waveImpedance / (2 * std::numbers::pi);
+  // The change on the pair of bases i, j (1 .. n), as a reactance.
+  const auto change = [&](int i, int j) {
+    if (i > j) std::swap(i, j);
+    if (j - i > 1) return 0.0;
+    const auto logRatio = [&](int s) { return std::log(reference / p.segmentRadius[s]); };
+    if (i == j)
+      return -scale * (logRatio(i - 1) * p.cosKd[i - 1] / p.sinKd[i - 1] + logRatio(i) * p.cosKd[i] / p.sinKd[i]);
+    return scale * logRatio(i) / p.sinKd[i];
+  };
+  for (int alpha = 1; alpha <= units; ++alpha) {
+    const double weight = alpha < units ? 2 : 1;
+    for (int beta = 1; beta <= units; ++beta) {
+      double x = change(alpha, beta);
+      if (beta < units) x += change(alpha, last - beta);
+      Complex& z = block[(alpha - 1) * units + (beta - 1)];
+      z = z + Complex{0, weight * x};
+    }
+  }
+}
+
+}  // namespace
+
 void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k, Complex* block) {
+  if (self && p.spacing == MomSpacing::atSteps) return taperedSelfBlock(p, k, block);
   const double rho = self ? p.radius : std::fabs(p.position - q.position);
   if (!self && rho == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
   pairBlock(p, q, self, rho, k, block);

@@ -13,6 +13,7 @@
 // the wave number from the true speed of light.
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/analysis.h"
@@ -35,13 +36,14 @@ constexpr int momUnknowns(int basis) { return (basis + 1) / 2; }
 // element converges faster with segments that shorten towards its ends,
 // where its current departs most from a sinusoid: y = h sin(pi u / 2) for
 // equally spaced u in [-1, 1].
-enum class MomSpacing { equal, towardsEnds };
+// A tapered element is cut at its steps (momTaperedElement).
+enum class MomSpacing { equal, towardsEnds, atSteps };
 
 struct MomElement {
   int basis = 0;
   MomSpacing spacing = MomSpacing::equal;
   double halfLength = 0;  // as analysed
-  double radius = 0;
+  double radius = 0;      // a tapered element's thickest tube
   double position = 0;
   // Above the plane of the boom: an element of another beam stacked over this
   // one. Only the far field (gainToward) reads it; the reactions take their
@@ -54,6 +56,8 @@ struct MomElement {
   std::array<double, maxBasisPerElement + 1> segment{};
   std::array<double, maxBasisPerElement + 1> sinKd{};
   std::array<double, maxBasisPerElement + 1> cosKd{};
+  // Each segment's radius (a tapered element's alone).
+  std::array<double, maxBasisPerElement + 1> segmentRadius{};
 };
 
 // A half-length or radius that is not a positive finite number raises error 5;
@@ -61,11 +65,26 @@ struct MomElement {
 MomElement momElement(double halfLength, double radius, double position, int basis, double k,
                       MomSpacing spacing = MomSpacing::equal);
 
+// A tapered element: its tubes a side from the centre out, each ending at
+// sectionEnd (the last at the element's half-length) with its radius. Every
+// step is a segment end; the segments left over go one by one to the section
+// whose segments are longest, each section cut evenly. More sections than
+// momUnknowns(basis) raise std::invalid_argument; a length or radius that is
+// not positive and finite, or ends that do not grow, error 5.
+MomElement momTaperedElement(std::span<const double> sectionEnd, std::span<const double> sectionRadius, double position,
+                             int basis, double k);
+
 // The symmetric block of the folded impedance matrix between the unknowns of
 // test element p and source element q, K x K row by row (K unknowns each):
 // the reaction of the even current pairs on each other. For p == q the
 // distance is the radius; two distinct elements at the same position raise
-// error 11.
+// error 11. A tapered element's own block takes one radius for each pair of
+// basis functions: a basis with itself the log-mean of its two segments'
+// radii, weighted by the charge each carries (inversely to its length);
+// neighbours the radius of the segment they share; any other pair, which
+// meet at a point at most, the geometric mean of their own. One radius for
+// the whole of a pair keeps the point charges at each basis's peak
+// cancelling, as they do on the wire, and the block symmetric.
 void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k, Complex* block);
 
 // Adds coefficient times the reaction of test element p with a copy of source

@@ -8,23 +8,12 @@
 #include <utility>
 
 #include "engine/engine_sites.h"
+#include "engine/mom_elements.h"
 #include "engine/mom_method.h"
 
 namespace lobecad::engine {
 
 namespace {
-
-// As the lone beam's analysis makes them: the end correction, and equal
-// segments on the driven element only.
-MomElement analysedElement(const ElementGeometry& g, int e, int basis, double k, double height) {
-  const double wavelength = 2 * std::numbers::pi / k;
-  const bool driven = e == 2;
-  const double shift = momEndShift(basis, g.radius[e] / wavelength, g.halfLength[e] / wavelength, driven) * wavelength;
-  MomElement element = momElement(g.halfLength[e] + shift / 2, g.radius[e], g.position[e], basis, k,
-                                  driven ? MomSpacing::equal : MomSpacing::towardsEnds);
-  element.height = height;
-  return element;
-}
 
 struct SolvedArray {
   std::vector<MomElement> elements;  // beam by beam, from the lowest
@@ -48,12 +37,16 @@ void checkArray(const ModelOptions& options, const ElementGeometry& g, int eleme
 SolvedArray solveArray(const ModelOptions& options, const ElementGeometry& g, int n, double frequencyMhz, int beams,
                        double spacingM) {
   checkArray(options, g, n, beams, spacingM);
-  const int basis = options.basisPerElement == 0 ? defaultMomBasis : options.basisPerElement;
-  if (!validMomBasis(basis)) throw std::invalid_argument("basis functions per element: " + std::to_string(basis));
+  const int asked = options.basisPerElement == 0 ? defaultMomBasis : options.basisPerElement;
+  if (!validMomBasis(asked)) throw std::invalid_argument("basis functions per element: " + std::to_string(asked));
+  const int basis = momBasisFor(g, n, asked);
   SolvedArray a;
   a.k = momWaveNumber(frequencyMhz);
   for (int b = 0; b < beams; ++b) {
-    for (int e = 1; e <= n; ++e) a.elements.push_back(analysedElement(g, e, basis, a.k, b * spacingM));
+    for (int e = 1; e <= n; ++e) {
+      a.elements.push_back(momAnalysedElement(g, e, basis, a.k));
+      a.elements.back().height = b * spacingM;
+    }
   }
   const int total = beams * n;
   MomSystem system(total, basis);
@@ -114,7 +107,11 @@ StackedResult resultOf(const SolvedArray& a, double spacingM) {
 
 double stackedTouchingDistance(const ElementGeometry& geometry, int elementCount) {
   double thickest = 0;
-  for (int e = 1; e <= elementCount && e <= maxElements; ++e) thickest = std::max(thickest, geometry.radius[e]);
+  for (int e = 1; e <= elementCount && e <= maxElements; ++e) {
+    thickest = std::max(thickest, geometry.radius[e]);
+    const ElementTubes tubes = elementTubes(geometry, e);
+    for (int t = 0; t < tubes.count; ++t) thickest = std::max(thickest, tubes.radius[t]);
+  }
   return 2 * thickest;
 }
 
