@@ -3,6 +3,8 @@
 // reading either kind with the same figures, a bad file's line and key, and
 // the cutting list a builder reads.
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "cli/cut_command.h"
@@ -96,6 +98,31 @@ TEST_F(BeamFiles, ABadFileGetsItsLineAndKey) {
   const ProgramRun run = runLobecad({"analyse", "bad.yagi", "-f", "14"}, dir.path());
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, "lobecad: bad.yagi:5: element[1].length: must be greater than 0\n");
+}
+
+// The tapered beam's four tubes a side need seven basis functions; every study
+// of the method of moments refuses fewer, the induced-EMF model needs none.
+TEST_F(BeamFiles, TooFewBasisFunctionsForTheTubesAreRefused) {
+  const std::string beam = example("T3EL20M.yagi");
+  const std::vector<std::vector<std::string>> studies = {
+      {"analyse", beam, "-f", "14.1", "--basis", "5"},
+      {"sweep", beam, "--start", "14", "--step", "0.1", "--basis", "3"},
+      {"pattern", beam, "-f", "14.1", "--basis", "5"},
+      {"stack", beam, "-f", "14.1", "--spacing", "0.6wl", "--basis", "5"},
+      {"tolerance", beam, "--band", "14:14.35", "--basis", "5"},
+  };
+  for (const auto& args : studies) {
+    SCOPED_TRACE(args[0]);
+    const ProgramRun run = runLobecad(args, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("--basis: " + args.back() +
+                           " basis functions cannot follow the 4 tubes a side of element 1 (reflector): the method "
+                           "of moments needs 7 or more (--basis 7)"),
+              std::string::npos)
+        << run.err;
+  }
+  EXPECT_EQ(runLobecad({"analyse", beam, "-f", "14.1", "--basis", "7"}, dir.path()).exitCode, 0);
+  EXPECT_EQ(runLobecad({"analyse", beam, "-f", "14.1", "--model", "emf"}, dir.path()).exitCode, 0);
 }
 
 TEST_F(BeamFiles, TheCuttingListAddsTheBoomCorrectionAndTheOverlaps) {

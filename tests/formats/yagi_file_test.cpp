@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/analysis_model.h"
 #include "engine/beam.h"
+#include "engine/pattern.h"
 #include "formats/beam_design.h"
 #include "formats/yagi_file.h"
 
@@ -171,35 +173,100 @@ TEST(TaperCorrection, OneSectionIsUnchangedAndATaperDownShortensTheEquivalent) {
   EXPECT_LT(taper.radius, 0.03175 / 2);
 }
 
-// NEC-2 with every tube its own wire against the equivalent uniform elements.
-// NEC-2's thin-wire kernel is known to handle a step in radius poorly (it
-// makes a stepped element act longer than it is), which is why the taper
-// correction exists: the bounds hold the differences measured when the
-// fixture was recorded, so that a change to either side shows.
-TEST(TaperCorrection, TheTaperedExampleStaysWhereItWasAgainstNec2TubeByTube) {
-  const std::filesystem::path source(LOBECAD_SOURCE_DIR);
-  const engine::BeamDescription beam = readYagiFile(fileText(source / "examples/T3EL20M.yagi"));
-  const engine::ElementGeometry geometry = engine::beamGeometry(beam);
-  const int n = static_cast<int>(beam.elements.size());
-  std::ifstream in(source / "tests/formats/fixtures/nec-tapered/T3EL20M.txt");
-  int points = 0;
+// The tapered example's figures in the method of moments.
+struct TaperedFigures {
+  double gain, frontToBack, r, x, eWidth, hWidth;
+};
+
+TaperedFigures momFigures(const engine::ElementGeometry& g, int n, double f, int basis) {
+  const engine::ModelOptions options{engine::AnalysisModel::mom, basis};
+  const engine::Analysis a = engine::analyseModel(options, g, n, f);
+  const engine::PatternFigures p = engine::patternFigures(*engine::modelFarField(options, g, n, f));
+  return {p.forwardGainDbi,           p.frontToBackDb, a.feedResistance, a.feedReactance, p.eBeamwidthDeg.value_or(0),
+          p.hBeamwidthDeg.value_or(0)};
+}
+
+engine::ElementGeometry withoutTubes(engine::ElementGeometry g) {
+  for (engine::ElementTaper& t : g.taper) t = {};
+  return g;
+}
+
+struct TaperedPoint {
+  double f, r, x, gain, frontToBack;
+};
+
+// NEC-2 tube by tube, as recorded.
+std::vector<TaperedPoint> necTubeByTube() {
+  std::ifstream in(std::filesystem::path(LOBECAD_SOURCE_DIR) / "tests/formats/fixtures/nec-tapered/T3EL20M.txt");
+  std::vector<TaperedPoint> points;
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     std::string word;
     fields >> word;
     if (word != "point") continue;
-    double f = 0, r = 0, x = 0, gain = 0, fb = 0;
-    fields >> f >> r >> x >> gain >> fb;
-    ++points;
-    SCOPED_TRACE(f);
-    const engine::Analysis mom = engine::analyseModel({engine::AnalysisModel::mom, 0}, geometry, n, f);
-    const engine::AnalysisResult row = engine::resultRow(mom, f);
-    EXPECT_NEAR(row.forwardGainDbi, gain, 0.6);
-    EXPECT_NEAR(row.feedResistance, r, 11);
-    EXPECT_NEAR(row.feedReactance, x, 22);
-    EXPECT_LT(row.feedResistance, r + 11);
+    TaperedPoint p{};
+    fields >> p.f >> p.r >> p.x >> p.gain >> p.frontToBack;
+    points.push_back(p);
   }
-  EXPECT_EQ(points, 3);
+  return points;
+}
+
+// Tube by tube the method is settled at its default basis count (fifteen
+// basis functions give the same to NEC-2's accuracy targets), and lies near
+// the uniform equivalents of the taper correction, which the induced-EMF
+// model still analyses, to the bit.
+TEST(TaperedBeam, TubeByTubeTheMethodIsSettledAndNearTheUniformEquivalents) {
+  const std::filesystem::path source(LOBECAD_SOURCE_DIR);
+  const engine::BeamDescription beam = readYagiFile(fileText(source / "examples/T3EL20M.yagi"));
+  const engine::ElementGeometry tubes = engine::beamGeometry(beam);
+  const engine::ElementGeometry uniform = withoutTubes(tubes);
+  const int n = static_cast<int>(beam.elements.size());
+  for (int e = 1; e <= n; ++e) EXPECT_EQ(tubes.taper[e].count, 4);
+  for (double f : {14.0, 14.175, 14.35}) {
+    SCOPED_TRACE(f);
+    const TaperedFigures a = momFigures(tubes, n, f, 7);
+    const TaperedFigures fine = momFigures(tubes, n, f, 15);
+    EXPECT_NEAR(a.gain, fine.gain, 0.15);
+    EXPECT_NEAR(a.frontToBack, fine.frontToBack, 1);
+    EXPECT_NEAR(a.r, fine.r, 3);
+    EXPECT_NEAR(a.x, fine.x, 3);
+    EXPECT_NEAR(a.eWidth, fine.eWidth, 1);
+    EXPECT_NEAR(a.hWidth, fine.hWidth, 1);
+    // Measured: gain within 0.1 dB, R 0.8 to 3.6 ohms above, X 3.7 to 6.9
+    // below (the taper correction's resonance some 0.1 MHz apart).
+    const TaperedFigures u = momFigures(uniform, n, f, 7);
+    EXPECT_NEAR(a.gain, u.gain, 0.15);
+    EXPECT_NEAR(a.r, u.r + 2.3, 2);
+    EXPECT_NEAR(a.x, u.x - 5.3, 2.5);
+    const engine::Analysis emf = engine::analyseModel({engine::AnalysisModel::emf}, tubes, n, f);
+    const engine::Analysis emfUniform = engine::analyseModel({engine::AnalysisModel::emf}, uniform, n, f);
+    EXPECT_EQ(emf.feedResistance, emfUniform.feedResistance);
+    EXPECT_EQ(emf.feedReactance, emfUniform.feedReactance);
+    EXPECT_EQ(emf.gainDbi, emfUniform.gainDbi);
+  }
+}
+
+// NEC-2 with every tube its own wire does not meet the method tube by tube:
+// its thin-wire kernel is known to mishandle a step in radius, making a
+// stepped element act longer than it is, and its figures move further as its
+// segments shorten (where on a wire of one radius they settle). The bounds
+// hold the differences measured when the fixture was recorded, so that a
+// change to either side shows: NEC-2's reactance 15 to 28 ohms higher, its
+// resistance 8 to 13 lower, its gain 0.3 to 0.7 dB higher.
+TEST(TaperedBeam, Nec2TubeByTubeStaysWhereItWasAgainstTheMethod) {
+  const std::filesystem::path source(LOBECAD_SOURCE_DIR);
+  const engine::BeamDescription beam = readYagiFile(fileText(source / "examples/T3EL20M.yagi"));
+  const engine::ElementGeometry geometry = engine::beamGeometry(beam);
+  const int n = static_cast<int>(beam.elements.size());
+  const std::vector<TaperedPoint> points = necTubeByTube();
+  ASSERT_EQ(points.size(), 3U);
+  for (const TaperedPoint& nec : points) {
+    SCOPED_TRACE(nec.f);
+    const TaperedFigures mom = momFigures(geometry, n, nec.f, 0);
+    EXPECT_NEAR(nec.x - mom.x, 21.5, 8);
+    EXPECT_NEAR(nec.r - mom.r, -10.5, 4);
+    EXPECT_NEAR(nec.gain - mom.gain, 0.5, 0.3);
+  }
 }
 
 }  // namespace

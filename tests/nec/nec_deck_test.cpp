@@ -146,6 +146,44 @@ TEST(NecDeck, SegmentsShorterThanEightRadiiTakeTheExtendedKernel) {
   EXPECT_FALSE(writeDeck(example.geometry, example.count(), request).extendedKernel);
 }
 
+TEST(NecDeck, ATaperedElementIsWrittenTubeByTubeItsTipFollowingItsLength) {
+  engine::ElementGeometry g;
+  g.halfLength[1] = 1.45;
+  g.radius[1] = 0.008;
+  g.position[2] = 0.8;
+  engine::ElementTaper& t = g.taper[2];
+  t.count = 3;
+  t.end = {0.5, 1.0, 1.4};
+  t.radius = {0.01, 0.008, 0.006};
+  t.equivalentHalfLength = 1.35;
+  t.equivalentRadius = 0.008;
+  g.halfLength[2] = 1.30;  // the tip 5 cm shorter
+  g.radius[2] = 0.008;
+  const Deck deck = writeDeck(g, 2, at(50.0));
+  const Cards wires = cards(deck.text, "GW");
+  ASSERT_EQ(wires.size(), 6u);
+  // Tag, segments, x, y from, z, x, y to, z, radius: the centre tube across,
+  // then each side's tubes out from it.
+  const double from[] = {-0.5, 0.5, 1.0, -0.5, -1.0};
+  const double to[] = {0.5, 1.0, 1.35, -1.0, -1.35};
+  const double radius[] = {0.01, 0.008, 0.006, 0.008, 0.006};
+  int segments = 0;
+  for (std::size_t w = 1; w < 6; ++w) {
+    SCOPED_TRACE(w);
+    EXPECT_EQ(std::stoi(wires[w][1]), static_cast<int>(w) + 1);
+    EXPECT_DOUBLE_EQ(std::stod(wires[w][3]), 0.8);
+    EXPECT_NEAR(std::stod(wires[w][4]), from[w - 1], 1e-12);
+    EXPECT_NEAR(std::stod(wires[w][7]), to[w - 1], 1e-12);
+    EXPECT_NEAR(std::stod(wires[w][9]), radius[w - 1], 1e-12);
+    segments += std::stoi(wires[w][2]);
+  }
+  EXPECT_EQ(deck.segments[2], segments);
+  const int centre = std::stoi(wires[1][2]);
+  EXPECT_EQ(centre % 2, 1);
+  EXPECT_EQ(cards(deck.text, "EX").at(0),
+            (std::vector<std::string>{"EX", "0", "2", std::to_string((centre + 1) / 2), "0", "1", "0"}));
+}
+
 TEST(NecDeck, DefaultSegmentsFollowTheRule) {
   const double f = 144.3;
   const double quarter = lightSpeed / f / 4;

@@ -126,6 +126,7 @@ Comparison compare(const LoadedDesign& d, const CompareOptions& o) {
     frequencies = optimize::bandFrequencies(band.low, band.high, band.low == band.high ? 1 : o.points);
     if (band.low == band.high) frequencies = {band.low};
   }
+  for (const engine::ModelOptions& m : c.models) checkTubeBasis(d, m);
   checkDesignFrequencies(d, frequencies,
                          std::any_of(c.models.begin(), c.models.end(), [](const engine::ModelOptions& m) {
                            return m.model == engine::AnalysisModel::emf;

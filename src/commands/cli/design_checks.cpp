@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "cli/command_error.h"
+#include "cli/model_options.h"
 #include "cli/run_settings.h"
 #include "cli/study_options.h"
 #include "core/number_text.h"
@@ -14,6 +15,7 @@
 #include "core/text_number.h"
 #include "engine/analysis.h"
 #include "engine/light_speed.h"
+#include "engine/mom_elements.h"
 #include "formats/text_items.h"
 
 namespace lobecad::cli {
@@ -298,6 +300,22 @@ engine::LineMatch lineMatch(double resistance, double reactance, double z0) {
     throw CommandError(ExitCode::usage, "--z0",
                        "the VSWR of " + impedance + " ohms against " + valueText(z0) + " ohms is past every number");
   return m;
+}
+
+void checkTubeBasis(const LoadedDesign& d, const engine::ModelOptions& options) {
+  if (options.model != engine::AnalysisModel::mom) return;
+  const int asked = basisCount(options);
+  for (int e = 1; e <= d.design.elementCount; ++e) {
+    if (!engine::momTapered(d.geometry, e)) continue;
+    const int tubes = d.geometry.taper[e].count;
+    if (asked >= 2 * tubes - 1) continue;
+    const std::string count = std::to_string(2 * tubes - 1);
+    throw CommandError(ExitCode::usage, "--basis",
+                       (options.basisPerElement != 0 ? std::to_string(asked) : "the default " + std::to_string(asked)) +
+                           " basis functions cannot follow the " + std::to_string(tubes) + " tubes a side of " +
+                           elementText(e) + ": the method of moments needs " + count + " or more (--basis " + count +
+                           ")");
+  }
 }
 
 engine::ElementGeometry exactGeometry(const engine::DesignTable& design) {

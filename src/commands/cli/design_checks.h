@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/design_input.h"
+#include "engine/analysis_model.h"
 #include "engine/design.h"
 #include "engine/line_match.h"
 
@@ -35,6 +36,11 @@ void checkDesignGeometry(const LoadedDesign& design);
 // number of wavelengths long, where that model's feed current vanishes and its
 // figures are meaningless (the method of moments computes it).
 void checkDesignFrequencies(const LoadedDesign& design, const std::vector<double>& frequenciesMhz, bool inducedEmf);
+
+// The method of moments cuts a tapered element at every step, so it needs at
+// least 2 x its tubes a side - 1 basis functions: a --basis below it, or the
+// default below it, is refused with the count to ask for (exit status 1).
+void checkTubeBasis(const LoadedDesign& design, const engine::ModelOptions& options);
 
 // The VSWR and return loss against the line; a line impedance that leaves no
 // finite VSWR is a usage error of --z0.

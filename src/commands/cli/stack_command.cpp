@@ -268,6 +268,7 @@ void run(const StackOptions& o, Streams& streams) {
   const LoadedDesign d = loadDesign(o.design, streams.in);
   const int n = d.design.elementCount;
   checkDesignFrequencies(d, {o.frequency}, false);
+  checkTubeBasis(d, o.model);
   StackReport r;
   r.wavelength = engine::lightSpeed / o.frequency;
   // Beams closer than a tube's thickness would run their elements into each other.

@@ -78,6 +78,7 @@ LoadedDesign loadFrequencyStudy(const FrequencyStudyOptions& options, std::istre
   checkOutputTarget(options.output.target);
   LoadedDesign d = loadDesign(options.design, standardInput);
   checkDesignFrequencies(d, {options.frequency}, options.model.model == engine::AnalysisModel::emf);
+  checkTubeBasis(d, options.model);
   return d;
 }
 

@@ -134,6 +134,7 @@ SweepStudy runSweepStudy(const LoadedDesign& d, const SweepOptions& o) {
   const std::vector<double> rows = rowFrequencies(frequencies, o);
   if (o.centre != 0) study.referenceIndex = centreIndex(rows, o);
   checkDesignFrequencies(d, frequencies, o.model.model == engine::AnalysisModel::emf);
+  checkTubeBasis(d, o.model);
   analysePoints(d, o, frequencies, rows, study);
   matchToCentre(d, study);
   for (const engine::AnalysisResult& row : study.rows) {

@@ -297,6 +297,7 @@ void run(const ToleranceOptions& o, Streams& streams) {
   settings.tolerances = buildTolerances(o.errors, loaded);
   settings.frequencies = optimize::bandFrequencies(band.low, band.high, o.points);
   checkDesignFrequencies(loaded, settings.frequencies, o.model.model == engine::AnalysisModel::emf);
+  checkTubeBasis(loaded, o.model);
   settings.z0 = o.z0;
   settings.frontToBackMax = o.frontToBackMax;
   settings.distribution = o.errors.distribution;
