@@ -1,8 +1,9 @@
 #pragma once
 // A beam as a builder describes it: each element a run of tube sections from
 // the centre out, its place on the boom, the boom it is mounted on and the
-// feed. The engine analyses uniform elements, so a beam is turned into the
-// geometry of equivalent uniform elements of the electrical (boomless) lengths.
+// feed. A beam is turned into the geometry of equivalent uniform elements of
+// the electrical (boomless) lengths, which the induced-EMF model analyses,
+// each tapered element carrying its tubes for the method of moments.
 #include <optional>
 #include <string>
 #include <string_view>

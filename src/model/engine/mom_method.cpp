@@ -356,7 +356,8 @@ void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, 
   const int units = momUnknowns(p.basis);
   Complex copy[momUnknowns(maxBasisPerElement) * momUnknowns(maxBasisPerElement)];
   // A copy of p itself shares its points' offsets.
-  const bool same = &p == &q || (p.basis == q.basis && p.spacing == q.spacing && p.halfLength == q.halfLength);
+  const bool same = &p == &q || (p.basis == q.basis && p.spacing == q.spacing && p.halfLength == q.halfLength &&
+                                 (p.spacing != MomSpacing::atSteps || p.y == q.y));
   pairBlock(p, q, same, distance, k, copy);
   for (int i = 0; i < units * units; ++i) block[i] = block[i] + coefficient * copy[i];
 }

@@ -78,13 +78,10 @@ MomElement momTaperedElement(std::span<const double> sectionEnd, std::span<const
 // test element p and source element q, K x K row by row (K unknowns each):
 // the reaction of the even current pairs on each other. For p == q the
 // distance is the radius; two distinct elements at the same position raise
-// error 11. A tapered element's own block takes one radius for each pair of
-// basis functions: a basis with itself the log-mean of its two segments'
-// radii, weighted by the charge each carries (inversely to its length);
-// neighbours the radius of the segment they share; any other pair, which
-// meet at a point at most, the geometric mean of their own. One radius for
-// the whole of a pair keeps the point charges at each basis's peak
-// cancelling, as they do on the wire, and the block symmetric.
+// error 11. A tapered element's own block is the one at its tip tube's radius
+// plus the thin-wire kernel's local change with the radius, segment by
+// segment: each tube's charge at its own radius, the block symmetric, and
+// the current continuous over a step with nothing left over there.
 void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k, Complex* block);
 
 // Adds coefficient times the reaction of test element p with a copy of source
