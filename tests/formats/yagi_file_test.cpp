@@ -222,6 +222,13 @@ TEST(TaperedBeam, TubeByTubeTheMethodIsSettledAndNearTheUniformEquivalents) {
   const engine::ElementGeometry uniform = withoutTubes(tubes);
   const int n = static_cast<int>(beam.elements.size());
   for (int e = 1; e <= n; ++e) EXPECT_EQ(tubes.taper[e].count, 4);
+  // Tubes of one diameter are no taper: the uniform element's own path.
+  engine::BeamDescription straight = beam;
+  for (auto& element : straight.elements) {
+    for (auto& section : element.sections) section.diameter = 25.4;
+  }
+  const engine::ElementGeometry one = engine::beamGeometry(straight);
+  for (int e = 1; e <= n; ++e) EXPECT_EQ(one.taper[e].count, 0);
   for (double f : {14.0, 14.175, 14.35}) {
     SCOPED_TRACE(f);
     const TaperedFigures a = momFigures(tubes, n, f, 7);

@@ -158,6 +158,10 @@ ElementTaper elementTaper(const std::vector<TubeSection>& sectionsInMetres, cons
   ElementTaper taper;
   const std::size_t count = sectionsInMetres.size();
   if (count < 2 || count > static_cast<std::size_t>(maxTaperSections)) return taper;
+  // Tubes of one diameter are a uniform element.
+  if (std::all_of(sectionsInMetres.begin(), sectionsInMetres.end(),
+                  [&](const TubeSection& s) { return s.diameter == sectionsInMetres[0].diameter; }))
+    return taper;
   taper.count = static_cast<int>(count);
   double end = 0;
   for (std::size_t i = 0; i < count; ++i) {

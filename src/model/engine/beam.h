@@ -113,8 +113,9 @@ std::vector<TubeSection> electricalSectionsInMetres(const BeamDescription& beam,
 std::vector<TubeSection> physicalSections(const BeamDescription& beam, const BeamElement& element);
 
 // The tubes a side of a tapered element with this uniform equivalent, for the
-// method of moments; none (count 0) for one section, or for more than
-// maxTaperSections, which the method then takes as the uniform equivalent.
+// method of moments; none (count 0) for one section or sections of one
+// diameter, or for more than maxTaperSections, which the method then takes as
+// the uniform equivalent.
 ElementTaper elementTaper(const std::vector<TubeSection>& sectionsInMetres, const UniformEquivalent& uniform);
 
 // The geometry the engine takes: each element its equivalent uniform one at
