@@ -366,12 +366,7 @@ void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
       ->check(CLI::Range(1, 1000000))
       ->type_name("N")
       ->default_str("1000");
-  command.add_option("--seed", o.seed, "Seed of the builds' errors")
-      ->type_name("N")
-      ->default_str("1")
-      ->check(CLI::Validator(
-          [](std::string& t) { return t.find('-') == std::string::npos ? "" : "a whole number 0 or more, not " + t; },
-          ""));
+  addSeedOption(command, o.seed, "Seed of the builds' errors");
   command.add_option("--threads", o.threads, "Threads (default: every core)")
       ->check(CLI::Range(1, 256))
       ->type_name("N");
