@@ -111,8 +111,6 @@ struct Report {
   Summary summary;
 };
 
-std::string pictured(const char* picture, double value) { return core::formatPicture(picture, value); }
-
 std::string trimmed(std::string text) { return text.erase(0, text.find_first_not_of(' ')); }
 
 void line(TextColumns& page, const std::string& text) {
@@ -144,7 +142,7 @@ void addPercentiles(TextColumns& page, const Report& r) {
   for (int k = 0; k < 3; ++k) rightAt(page, 37 + 10 * k, shortNumber(percents[k]) + " %");
   page.endLine();
   const auto row = [&](const char* label, double design, double BuildFigures::*goal, bool vswr) {
-    const auto number = [&](double v) { return trimmed(vswr ? vswrText(v) : pictured("####.##", v)); };
+    const auto number = [&](double v) { return vswr ? trimmed(vswrText(v)) : core::trimmedPicture("####.##", v); };
     page.at(1, label);
     rightAt(page, 27, number(design));
     for (int k = 0; k < 3; ++k) rightAt(page, 37 + 10 * k, number(r.summary.percentile[k].*goal));
@@ -176,13 +174,13 @@ void addSensitivities(TextColumns& page, const Report& r) {
     std::string name = dimensionName(s.dimension);
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     page.at(1, name + " " + std::to_string(s.element));
-    rightAt(page, 37, trimmed(pictured("###.####", s.perMetre.minGainDbi / 1000)));
-    rightAt(page, 47, trimmed(pictured("###.####", s.perMetre.minFrontToBackDb / 1000)));
-    rightAt(page, 57, trimmed(pictured("###.####", s.perMetre.maxVswr / 1000)));
+    rightAt(page, 37, core::trimmedPicture("###.####", s.perMetre.minGainDbi / 1000));
+    rightAt(page, 47, core::trimmedPicture("###.####", s.perMetre.minFrontToBackDb / 1000));
+    rightAt(page, 57, core::trimmedPicture("###.####", s.perMetre.maxVswr / 1000));
     const char* goal = s.largestShare == s.share.minGainDbi         ? "gain"
                        : s.largestShare == s.share.minFrontToBackDb ? "F/B"
                                                                     : "VSWR";
-    rightAt(page, 64, trimmed(pictured("###", s.largestShare * 100)));
+    rightAt(page, 64, core::trimmedPicture("###", s.largestShare * 100));
     page.at(66, std::string("% of ") + goal);
     page.endLine();
   }

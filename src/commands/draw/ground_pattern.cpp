@@ -22,8 +22,7 @@ constexpr double azimuthX = 3 * pageWidth / 4 - 5;
 constexpr double azimuthY = 285;
 
 std::string trimmed(const std::string& picture, double value) {
-  std::string text = core::formatPicture(picture, value);
-  text.erase(0, text.find_first_not_of(' '));
+  std::string text = core::trimmedPicture(picture, value);
   if (!text.empty() && text[0] == '-') text.replace(0, 1, "\u2212");
   return text;
 }

@@ -19,14 +19,9 @@ constexpr double plotRadius = 175;
 constexpr double plotY = 285;
 constexpr double plotX[2] = {pageWidth / 4 + 5, 3 * pageWidth / 4 - 5};
 
-std::string trimmed(const std::string& picture, double value) {
-  std::string text = core::formatPicture(picture, value);
-  return text.erase(0, text.find_first_not_of(' '));
-}
-
-std::string degrees(double value) { return trimmed("####.#", value) + "\u00B0"; }
+std::string degrees(double value) { return core::trimmedPicture("####.#", value) + "\u00B0"; }
 std::string decibels(double value) {
-  std::string text = trimmed("####.##", value);
+  std::string text = core::trimmedPicture("####.##", value);
   if (text[0] == '-') text.replace(0, 1, "\u2212");
   return text;
 }
