@@ -141,13 +141,33 @@ MomElement momElement(double halfLength, double radius, double position, int bas
 
 namespace {
 
+// A copy of the source's currents on a parallel axis this far (squared) from
+// the test element's, its reactions times the coefficient.
+struct CopyTerms {
+  double rho2;
+  Complex coefficient;
+};
+
 // The block of test element p and source q whose axes lie rho apart; self
 // when q is p itself (or a copy of it), whose points then pair up by offset.
-void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, double k, Complex* block) {
+// With a copy, each point pair's terms take the copy's too: the block is
+// linear in them, so the copy costs its terms alone.
+template <bool withCopy = false>
+void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, double k, Complex* block,
+               const CopyTerms* copy = nullptr) {
   const int n = p.basis;
   const int last = n + 1;
   const int units = momUnknowns(n);
   const double rho2 = rho * rho;
+  const auto termsAt = [&](double t, Complex phaseKt) {
+    TermPair terms = reactionTerms(t, rho2, k, phaseKt);
+    if constexpr (withCopy) {
+      const TermPair far = reactionTerms(t, copy->rho2, k, phaseKt);
+      terms.plus = terms.plus + copy->coefficient * far.plus;
+      terms.minus = terms.minus + copy->coefficient * far.minus;
+    }
+    return terms;
+  };
 
   // T[m][m2] = E(k v) for t = y_p(m) - y_q(m2). The value for -t, which the
   // other half of every integral needs, is the mirrored pair's entry. The
@@ -160,7 +180,7 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
     auto& byOffset = scratch.byOffset;
     for (int offset = 0; offset <= last; ++offset) {
       // exp(jk offset d) = exp(jk y(offset)) / exp(jk y(0)).
-      const TermPair terms = reactionTerms(offset * p.segment[0], rho2, k, p.phase[offset] * conjugate(p.phase[0]));
+      const TermPair terms = termsAt(offset * p.segment[0], p.phase[offset] * conjugate(p.phase[0]));
       byOffset[last + offset] = terms.plus;
       byOffset[last - offset] = terms.minus;
     }
@@ -177,7 +197,7 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
             index > m2 * (last + 1) + m) {
           continue;
         }
-        const TermPair terms = reactionTerms(p.y[m] - p.y[m2], rho2, k, p.phase[m] * conjugate(p.phase[m2]));
+        const TermPair terms = termsAt(p.y[m] - p.y[m2], p.phase[m] * conjugate(p.phase[m2]));
         table[m][m2] = table[last - m2][last - m] = terms.plus;
         table[last - m][last - m2] = table[m2][m] = terms.minus;
       }
@@ -187,7 +207,7 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
     for (int m = 0; m <= last; ++m) {
       for (int m2 = 0; m2 <= last; ++m2) {
         if (m * (last + 1) + m2 > (last - m) * (last + 1) + (last - m2)) continue;
-        const TermPair terms = reactionTerms(p.y[m] - q.y[m2], rho2, k, p.phase[m] * conjugate(q.phase[m2]));
+        const TermPair terms = termsAt(p.y[m] - q.y[m2], p.phase[m] * conjugate(q.phase[m2]));
         table[m][m2] = terms.plus;
         table[last - m][last - m2] = terms.minus;
       }
@@ -241,11 +261,28 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
   pairBlock(p, q, self, rho, k, block);
 }
 
-void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, Complex coefficient, double k,
-                     Complex* block) {
+namespace {
+
+void checkCopyDistance(double distance) {
   if (!(distance > 0) || !std::isfinite(distance)) {
     throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
   }
+}
+
+}  // namespace
+
+void momPairBlockWithCopy(const MomElement& p, const MomElement& q, bool self, double distance, Complex coefficient,
+                          double k, Complex* block) {
+  const double rho = self ? p.radius : std::fabs(p.position - q.position);
+  if (!self && rho == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
+  checkCopyDistance(distance);
+  const CopyTerms copy{distance * distance, coefficient};
+  pairBlock<true>(p, q, self, rho, k, block, &copy);
+}
+
+void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, Complex coefficient, double k,
+                     Complex* block) {
+  checkCopyDistance(distance);
   const int units = momUnknowns(p.basis);
   Complex copy[momUnknowns(maxBasisPerElement) * momUnknowns(maxBasisPerElement)];
   // A copy of p itself shares its points' offsets.
@@ -299,16 +336,21 @@ Complex reflection(Complex a, Complex b) {
   return {(n.re * d.re + n.im * d.im) / norm, (n.im * d.re - n.re * d.im) / norm};
 }
 
+Complex horizontalFromRoot(double sinElevation, Complex root) { return reflection({sinElevation, 0}, root); }
+Complex verticalFromRoot(const MomGround& g, double sinElevation, Complex root) {
+  return reflection(sinElevation * g.permittivity, root);
+}
+
 }  // namespace
 
 Complex momReflectionHorizontal(const MomGround& g, double sinElevation) {
   if (g.perfect) return {-1, 0};
-  return reflection({sinElevation, 0}, groundRoot(g, sinElevation));
+  return horizontalFromRoot(sinElevation, groundRoot(g, sinElevation));
 }
 
 Complex momReflectionVertical(const MomGround& g, double sinElevation) {
   if (g.perfect) return {1, 0};
-  return reflection(sinElevation * g.permittivity, groundRoot(g, sinElevation));
+  return verticalFromRoot(g, sinElevation, groundRoot(g, sinElevation));
 }
 
 Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomElement& q) {
@@ -336,8 +378,10 @@ Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomEl
       const double w = wy * gauss[j] * shape[j] / r;
       const double crossing = across > 0 ? dx * dx / across : 0;  // the share across the plane
       const double sinElevation = dz / r;
-      sum += w * (crossing * standard(momReflectionHorizontal(g, sinElevation)) -
-                  (1 - crossing) * standard(momReflectionVertical(g, sinElevation)));
+      // The two coefficients share the ground's normal wave number.
+      const Complex root = groundRoot(g, sinElevation);
+      sum += w * (crossing * standard(horizontalFromRoot(sinElevation, root)) -
+                  (1 - crossing) * standard(verticalFromRoot(g, sinElevation, root)));
       weights += w;
     }
   }
