@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/checked_math.h"
@@ -148,6 +149,122 @@ struct CopyTerms {
   Complex coefficient;
 };
 
+// A copy at least twice as far as the largest offset L along the axes (an
+// image in the ground, mostly): its terms E(k(R +- t)) are -j pi / 2 +
+// exp(-jk rho) D(+-t) exp(-+jkt), with D(t) = A(k(R + t)) exp(-jk(R - rho))
+// (A the integrals' slowly varying part) smooth over [-L, L]: its nearest
+// singularities lie at t = +-j rho, and its phase turns by about
+// k L^2 / (2 rho). So D is interpolated at 2M Chebyshev nodes, its even and
+// odd parts as polynomials in v = 2 (t / L)^2 - 1, and each term pair costs
+// two short polynomials instead of a root, a cos/sin pair and two integrals.
+// M is the least whose error bound (the Chebyshev bound on the ellipse that
+// balances the phase's growth against the singularities) is below 1e-13.
+constexpr int maxFarOrder = 12;
+
+struct FarNodes {
+  // Per order M: the positive nodes u_i = cos(pi (i + 1/2) / 2M), and the
+  // weights that turn the values at v_i = 2 u_i^2 - 1 into the coefficients
+  // of the powers of v.
+  double u[maxFarOrder + 1][maxFarOrder]{};
+  double weight[maxFarOrder + 1][maxFarOrder][maxFarOrder]{};
+};
+
+FarNodes makeFarNodes() {
+  double power[maxFarOrder][maxFarOrder]{};  // of v in each Chebyshev polynomial
+  power[0][0] = 1;
+  power[1][1] = 1;
+  for (int k = 2; k < maxFarOrder; ++k) {
+    for (int j = 0; j < maxFarOrder; ++j) power[k][j] = (j > 0 ? 2 * power[k - 1][j - 1] : 0) - power[k - 2][j];
+  }
+  FarNodes nodes;
+  for (int m = 1; m <= maxFarOrder; ++m) {
+    for (int i = 0; i < m; ++i) {
+      nodes.u[m][i] = std::cos(std::numbers::pi * (i + 0.5) / (2 * m));
+      for (int k = 0; k < m; ++k) {
+        const double chebyshev = (k == 0 ? 1.0 : 2.0) / m * std::cos(std::numbers::pi * k * (i + 0.5) / m);
+        for (int j = 0; j <= k; ++j) nodes.weight[m][j][i] += chebyshev * power[k][j];
+      }
+    }
+  }
+  return nodes;
+}
+
+class FarCopy {
+ public:
+  // False, and not to be used, when the copy is too near or the block has
+  // too few terms for the nodes to pay.
+  bool build(const CopyTerms& copy, double largestOffset, double k, int termCount) {
+    const double rho = std::sqrt(copy.rho2);
+    const double l = largestOffset;
+    if (!(l > 0) || !(rho >= 2 * l) || !std::isfinite(rho)) return false;
+    const double ratio = rho / l;
+    const double a = 1 + 2 * ratio * ratio;
+    const double logEllipse = std::log(a + std::sqrt(a * a - 1));
+    const double kappa = k * l * l / (8 * rho);
+    const double logKappa = std::log(kappa);
+    constexpr double logTolerance = -29.9;  // 1e-13
+    order_ = 0;
+    for (int m = 3; m <= maxFarOrder && 2 * m <= termCount; ++m) {
+      const double logR = std::min(logEllipse, std::log(m) - logKappa);
+      if (kappa * std::exp(logR) - m * logR < logTolerance) {
+        order_ = m;
+        break;
+      }
+    }
+    if (order_ == 0) return false;
+    static const FarNodes nodes = makeFarNodes();
+    Complex even[maxFarOrder];
+    Complex odd[maxFarOrder];
+    for (int i = 0; i < order_; ++i) {
+      const double u = nodes.u[order_][i];
+      const double t = l * u;
+      const double r = std::sqrt(copy.rho2 + t * t);
+      const double big = r + t;
+      const CosSin turn = cosSin(k * (t * t / (r + rho)));  // k (R - rho)
+      const Complex back{turn.cos, -turn.sin};
+      const Complex plus = cosineSineAuxiliary(k * big) * back;
+      const Complex minus = cosineSineAuxiliary(k * (copy.rho2 / big)) * back;
+      even[i] = 0.5 * (plus + minus);
+      odd[i] = (0.5 / u) * (plus - minus);
+    }
+    const CosSin far = cosSin(k * rho);
+    const Complex scale = copy.coefficient * Complex{far.cos, -far.sin};
+    for (int j = 0; j < order_; ++j) {
+      Complex e{};
+      Complex o{};
+      for (int i = 0; i < order_; ++i) {
+        e = e + nodes.weight[order_][j][i] * even[i];
+        o = o + nodes.weight[order_][j][i] * odd[i];
+      }
+      even_[j] = scale * e;
+      odd_[j] = scale * o;
+    }
+    inverseL_ = 1 / l;
+    constant_ = copy.coefficient * Complex{0, -std::numbers::pi / 2};
+    return true;
+  }
+
+  TermPair at(double t, Complex phaseKt) const {
+    const double u = t * inverseL_;
+    const double v = 2 * u * u - 1;
+    Complex e = even_[order_ - 1];
+    Complex o = odd_[order_ - 1];
+    for (int j = order_ - 2; j >= 0; --j) {
+      e = v * e + even_[j];
+      o = v * o + odd_[j];
+    }
+    const Complex uo = u * o;
+    return {constant_ + (e + uo) * conjugate(phaseKt), constant_ + (e - uo) * phaseKt};
+  }
+
+ private:
+  int order_ = 0;
+  double inverseL_ = 0;
+  Complex constant_{};
+  Complex even_[maxFarOrder]{};
+  Complex odd_[maxFarOrder]{};
+};
+
 // The block of test element p and source q whose axes lie rho apart; self
 // when q is p itself (or a copy of it), whose points then pair up by offset.
 // With a copy, each point pair's terms take the copy's too: the block is
@@ -159,12 +276,29 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
   const int last = n + 1;
   const int units = momUnknowns(n);
   const double rho2 = rho * rho;
+  // Free space's blocks carry nothing of the copy.
+  struct NoCopy {};
+  std::conditional_t<withCopy, FarCopy, NoCopy> far;
+  bool interpolated = false;
+  if constexpr (withCopy) {
+    // How many term pairs the block takes (below).
+    const int terms = self && p.spacing == MomSpacing::equal ? last + 1
+                      : self                                 ? (last + 2) * (last + 2) / 4
+                                                             : (last + 1) * (last + 1) / 2;
+    interpolated = far.build(*copy, p.y[last] - q.y[0], k, terms);
+  }
   const auto termsAt = [&](double t, Complex phaseKt) {
     TermPair terms = reactionTerms(t, rho2, k, phaseKt);
     if constexpr (withCopy) {
-      const TermPair far = reactionTerms(t, copy->rho2, k, phaseKt);
-      terms.plus = terms.plus + copy->coefficient * far.plus;
-      terms.minus = terms.minus + copy->coefficient * far.minus;
+      if (interpolated) {
+        const TermPair c = far.at(t, phaseKt);
+        terms.plus = terms.plus + c.plus;
+        terms.minus = terms.minus + c.minus;
+      } else {
+        const TermPair c = reactionTerms(t, copy->rho2, k, phaseKt);
+        terms.plus = terms.plus + copy->coefficient * c.plus;
+        terms.minus = terms.minus + copy->coefficient * c.minus;
+      }
     }
     return terms;
   };
