@@ -502,6 +502,12 @@ Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomEl
   // coefficient, the part in the plane minus the vertical one.
   std::complex<double> sum = 0;
   double weights = 0;
+  // On one element rays of one horizontal reach ((u, u2) and (u2, u), and
+  // their mirror images) share their coefficients.
+  const bool oneElement = dx == 0 && p.halfLength == q.halfLength;
+  double reaches[8];
+  std::complex<double> reflected[8];
+  int rays = 0;
   for (int i = 0; i < 4; ++i) {
     const double y = p.halfLength * nodes[i];
     const double wy = gauss[i] * shape[i];
@@ -510,12 +516,22 @@ Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomEl
       const double across = dx * dx + dy * dy;
       const double r = std::sqrt(across + dz * dz);
       const double w = wy * gauss[j] * shape[j] / r;
-      const double crossing = across > 0 ? dx * dx / across : 0;  // the share across the plane
-      const double sinElevation = dz / r;
-      // The two coefficients share the ground's normal wave number.
-      const Complex root = groundRoot(g, sinElevation);
-      sum += w * (crossing * standard(horizontalFromRoot(sinElevation, root)) -
-                  (1 - crossing) * standard(verticalFromRoot(g, sinElevation, root)));
+      int ray = 0;
+      while (oneElement && ray < rays && reaches[ray] != across) ++ray;
+      if (!oneElement) ray = rays;
+      if (ray == rays) {
+        const double crossing = across > 0 ? dx * dx / across : 0;  // the share across the plane
+        const double sinElevation = dz / r;
+        // The two coefficients share the ground's normal wave number; in the
+        // plane of incidence the horizontal one has no part.
+        const Complex root = groundRoot(g, sinElevation);
+        const std::complex<double> vertical = (1 - crossing) * standard(verticalFromRoot(g, sinElevation, root));
+        reflected[ray] =
+            crossing == 0 ? -vertical : crossing * standard(horizontalFromRoot(sinElevation, root)) - vertical;
+        reaches[ray] = across;
+        ++rays;
+      }
+      sum += w * reflected[ray];
       weights += w;
     }
   }
@@ -867,22 +883,42 @@ MomElevationFigures momElevationFigures(const MomField& field, std::optional<dou
   const double step = std::clamp(45.0 / (field.waveNumber() * field.reach()), 0.001, 3.0);
   const int count = static_cast<int>(std::ceil(90 / step));
   const double spacing = 90.0 / count;
+  // The samples' directions by one rotation a step (the rounding grows by
+  // an ulp a step); the highest sample's neighbours start the first parabola.
+  const CosSin turn = cosSin(spacing * std::numbers::pi / 180);
+  double cosine = 1;
+  double sine = 0;
   double best = 0;
   double bestGain = -1;
+  // Gains are not negative: -1 is a sample not taken.
+  double previous = -1;
+  double beforeBest = -1;
+  double afterBest = -1;
+  bool nextIsAfterBest = false;
   for (int i = 1; i <= count; ++i) {
-    const double g = gainAt(i * spacing);
+    const double turned = cosine * turn.cos - sine * turn.sin;
+    sine = sine * turn.cos + cosine * turn.sin;
+    cosine = turned;
+    const double g = field.elevationGain(cosine, sine);
+    if (nextIsAfterBest) afterBest = g;
+    nextIsAfterBest = false;
     if (g > bestGain) {
       bestGain = g;
       best = i * spacing;
+      beforeBest = previous;
+      afterBest = -1;
+      nextIsAfterBest = true;
     }
+    previous = g;
   }
   MomElevationFigures f;
   double peak = best;
   if (best < 90) {
     for (double h : {spacing, spacing / 16}) {
-      const double a = gainAt(peak - h);
-      const double b = gainAt(peak);
-      const double c = gainAt(peak + h);
+      const bool onGrid = h == spacing;
+      const double a = onGrid && beforeBest >= 0 ? beforeBest : gainAt(peak - h);
+      const double b = onGrid ? bestGain : gainAt(peak);
+      const double c = onGrid && afterBest >= 0 ? afterBest : gainAt(peak + h);
       const double curvature = a - 2 * b + c;
       if (!(curvature < 0)) break;
       peak = std::clamp(peak + 0.5 * h * (a - c) / curvature, peak - h, peak + h);
