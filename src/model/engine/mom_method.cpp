@@ -158,7 +158,9 @@ struct CopyTerms {
 // odd parts as polynomials in v = 2 (t / L)^2 - 1, and each term pair costs
 // two short polynomials instead of a root, a cos/sin pair and two integrals.
 // M is the least whose error bound (the Chebyshev bound on the ellipse that
-// balances the phase's growth against the singularities) is below 1e-13.
+// balances the phase's growth against the singularities) is below 1e-11:
+// the bound is loose, the blocks then agree with the closed form to their
+// rounding.
 constexpr int maxFarOrder = 12;
 
 struct FarNodes {
@@ -199,14 +201,19 @@ class FarCopy {
     if (!(l > 0) || !(rho >= 2 * l) || !std::isfinite(rho)) return false;
     const double ratio = rho / l;
     const double a = 1 + 2 * ratio * ratio;
-    const double logEllipse = std::log(a + std::sqrt(a * a - 1));
+    const double ellipse = a + std::sqrt(a * a - 1);
+    const double logEllipse = std::log(ellipse);
     const double kappa = k * l * l / (8 * rho);
     const double logKappa = std::log(kappa);
-    constexpr double logTolerance = -29.9;  // 1e-13
+    constexpr double logTolerance = -25.3;  // 1e-11
+    // ln m.
+    constexpr double logOf[maxFarOrder + 1] = {0,        0,        0.693147, 1.098612, 1.386294, 1.609438, 1.791759,
+                                               1.945910, 2.079442, 2.197225, 2.302585, 2.397895, 2.484907};
     order_ = 0;
     for (int m = 3; m <= maxFarOrder && 2 * m <= termCount; ++m) {
-      const double logR = std::min(logEllipse, std::log(m) - logKappa);
-      if (kappa * std::exp(logR) - m * logR < logTolerance) {
+      // The bound exp(kappa r) r^-m at r = min(ellipse, m / kappa).
+      const double logR = std::min(logEllipse, logOf[m] - logKappa);
+      if (std::min(kappa * ellipse, static_cast<double>(m)) - m * logR < logTolerance) {
         order_ = m;
         break;
       }
