@@ -512,8 +512,8 @@ Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomEl
   // On one element rays of one horizontal reach ((u, u2) and (u2, u), and
   // their mirror images) share their coefficients.
   const bool oneElement = dx == 0 && p.halfLength == q.halfLength;
-  double reaches[8];
-  std::complex<double> reflected[8];
+  double reaches[8]{};
+  std::complex<double> reflected[8]{};
   int rays = 0;
   for (int i = 0; i < 4; ++i) {
     const double y = p.halfLength * nodes[i];
@@ -523,9 +523,8 @@ Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomEl
       const double across = dx * dx + dy * dy;
       const double r = std::sqrt(across + dz * dz);
       const double w = wy * gauss[j] * shape[j] / r;
-      int ray = 0;
-      while (oneElement && ray < rays && reaches[ray] != across) ++ray;
-      if (!oneElement) ray = rays;
+      int ray = oneElement ? 0 : rays;
+      while (ray < rays && reaches[ray] != across) ++ray;
       if (ray == rays) {
         const double crossing = across > 0 ? dx * dx / across : 0;  // the share across the plane
         const double sinElevation = dz / r;
