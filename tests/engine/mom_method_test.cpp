@@ -316,6 +316,15 @@ TEST(MomTaperedElement, TheSelfBlockAgreesWithQuadratureAtEachTubesRadius) {
       EXPECT_NEAR(block[i].re, expected[i].re, 5e-3 * largest) << i;
       EXPECT_NEAR(block[i].im, expected[i].im, 5e-3 * largest) << i;
     }
+    // Over ground the block with its image's is the same block and the copy's.
+    std::vector<Complex> overGround(block.size());
+    std::vector<Complex> apart = block;
+    momPairBlockWithCopy(e, e, true, 30, {-1, 0}, k, overGround.data());
+    momAddCopyBlock(e, e, 30, {-1, 0}, k, apart.data());
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      EXPECT_NEAR(overGround[i].re, apart[i].re, 1e-9 * largest) << i;
+      EXPECT_NEAR(overGround[i].im, apart[i].im, 1e-9 * largest) << i;
+    }
     const Cx z = loneImpedance(e, block);
     const Cx reference = loneImpedance(e, expected);
     EXPECT_NEAR(z.real(), reference.real(), 0.05);

@@ -521,6 +521,12 @@ void checkCopyDistance(double distance) {
 
 void momPairBlockWithCopy(const MomElement& p, const MomElement& q, bool self, double distance, Complex coefficient,
                           double k, Complex* block) {
+  if (self && p.spacing == MomSpacing::atSteps) {
+    // Its own block is not one pass at one radius; the copy's terms then apart.
+    taperedSelfBlock(p, k, block);
+    momAddCopyBlock(p, q, distance, coefficient, k, block);
+    return;
+  }
   const double rho = self ? p.radius : std::fabs(p.position - q.position);
   if (!self && rho == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
   checkCopyDistance(distance);
