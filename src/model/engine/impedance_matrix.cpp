@@ -105,28 +105,24 @@ class CentreWaves {
   w.sinKr[4] = centre.sin;
 }
 
-}  // namespace
-
 // A row's waves come first and its impedances after them: the sines and
 // cosines are calls, across which nothing stays in a register, and the
-// formulas then overlap their divisions with no call between them. The
-// pairs' distances are worked out as each row comes: no table for one
-// frequency.
-void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
-                         const PositionPhases& positions, ImpedanceMatrix& matrix) {
-  const int n = elementCount;
-  const PackedRows rows(n);
-  fillSelfImpedances(geometry, n, k, phases, rows, matrix);
+// formulas then overlap their divisions with no call between them.
+template <typename DistancesOf>
+[[gnu::always_inline]] inline void fillMutualImpedances(const ElementGeometry& geometry, int n, double k,
+                                                        const ElementPhases& phases, const PositionPhases& positions,
+                                                        const PackedRows& rows, DistancesOf distancesOf,
+                                                        ImpedanceMatrix& matrix) {
   CentreWaves centres;
   for (int e = 1; e <= n; ++e) centres.add(k * geometry.position[e], positions[e]);
   PairDistances distances[maxElements + 1];
   PairWaves waves[maxElements + 1];
   for (int i = 1; i <= n; ++i) {
-    const double h1 = geometry.halfLength[i];
     for (int j = i + 1; j <= n; ++j) {
-      distances[j] = pairDistances(geometry, i, j);
+      distances[j] = distancesOf(i, j);
       rowWaves(distances[j], k, centres, waves[j]);
     }
+    const double h1 = geometry.halfLength[i];
     for (int j = i + 1; j <= n; ++j) {
       const Complex z = mutualImpedance(distances[j], waves[j], h1, phases[i], phases[j]);
       const int index = rows.at(i, j);
@@ -136,6 +132,19 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
   }
 }
 
+}  // namespace
+
+// The pairs' distances are worked out as each row comes: no table for one
+// frequency.
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
+                         const PositionPhases& positions, ImpedanceMatrix& matrix) {
+  const PackedRows rows(elementCount);
+  fillSelfImpedances(geometry, elementCount, k, phases, rows, matrix);
+  fillMutualImpedances(
+      geometry, elementCount, k, phases, positions, rows,
+      [&](int i, int j) { return pairDistances(geometry, i, j); }, matrix);
+}
+
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
                          ImpedanceMatrix& matrix) {
   fillImpedanceMatrix(geometry, elementCount, k, phases, positionPhases(geometry, elementCount, k), matrix);
@@ -143,22 +152,11 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
 
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
                          const PairTable& pairs, const PositionPhases& positions, ImpedanceMatrix& matrix) {
-  const int n = elementCount;
-  const PackedRows rows(n);
-  fillSelfImpedances(geometry, n, k, phases, rows, matrix);
-  CentreWaves centres;
-  for (int e = 1; e <= n; ++e) centres.add(k * geometry.position[e], positions[e]);
-  PairWaves waves[maxElements + 1];
-  for (int i = 1; i <= n; ++i) {
-    const double h1 = geometry.halfLength[i];
-    for (int j = i + 1; j <= n; ++j) rowWaves(pairs[rows.at(i, j)], k, centres, waves[j]);
-    for (int j = i + 1; j <= n; ++j) {
-      const int index = rows.at(i, j);
-      const Complex z = mutualImpedance(pairs[index], waves[j], h1, phases[i], phases[j]);
-      matrix.zReal[index] = z.re;
-      matrix.zImag[index] = z.im;
-    }
-  }
+  const PackedRows rows(elementCount);
+  fillSelfImpedances(geometry, elementCount, k, phases, rows, matrix);
+  fillMutualImpedances(
+      geometry, elementCount, k, phases, positions, rows, [&](int i, int j) { return pairs[rows.at(i, j)]; },
+      matrix);
 }
 
 }  // namespace lobecad::engine

@@ -68,7 +68,10 @@ struct PairWaves {
   r.centreFromHalf = std::sqrt(halfH1 * halfH1 + d2);
   r.tipFromCentre = std::sqrt(h2 * h2 + d2);
 #endif
-  r.centre = std::sqrt(d2);
+  // The root of the rounded square of d is within half an ulp of |d|, so it
+  // is |d| wherever d*d is normal; elsewhere the root itself.
+  const double absD = std::fabs(d);
+  r.centre = absD > 0x1p-500 && absD < 0x1p500 ? absD : std::sqrt(d2);
   return r;
 }
 
