@@ -82,7 +82,10 @@ Complex selfImpedance(double h, double a, double k, const ElementPhase& phase) {
   double termX[3][2];
   TermPhases phases(phase);
   SineCosineIntegrals sc;
+  // Unrolled, so that every index and coefficient is a constant.
+#pragma GCC unroll 3
   for (int m = -2; m <= 0; ++m) {
+#pragma GCC unroll 2
     for (int n = -1; n <= 1; n += 2) {
       const double z = m * h;
       double u = std::sqrt(a * a + z * z) - n * z;
@@ -103,7 +106,9 @@ Complex selfImpedance(double h, double a, double k, const ElementPhase& phase) {
   }
   double r = 0;
   double x = 0;
+#pragma GCC unroll 5
   for (int m = -2; m <= 2; ++m) {
+#pragma GCC unroll 2
     for (int n = -1; n <= 1; n += 2) {
       const int row = m <= 0 ? m + 2 : 2 - m;
       const int column = (m <= 0 ? n + 1 : 1 - n) / 2;
