@@ -28,8 +28,9 @@ namespace {
 
 void fillSelfImpedances(const ElementGeometry& geometry, int n, double k, const ElementPhases& phases,
                         const PackedRows& rows, ImpedanceMatrix& matrix) {
+  RadiusTerm radiusTerm;
   for (int i = 1; i <= n; ++i) {
-    const Complex z = selfImpedance(geometry.halfLength[i], geometry.radius[i], k, phases[i]);
+    const Complex z = selfImpedance(geometry.halfLength[i], geometry.radius[i], k, phases[i], radiusTerm);
     const int index = rows.at(i, i);
     matrix.zReal[index] = z.re;
     matrix.zImag[index] = z.im;

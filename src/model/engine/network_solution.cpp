@@ -148,21 +148,45 @@ template <bool diagonal>
   const Complex root = complexSquareRoot(reduced.re, reduced.im);
   m.ur[diagonal] = root.re;
   m.ui[diagonal] = root.im;
-  // Row i of U: each entry takes its products in increasing k, as the
-  // factorization requires; running over the entries inside the k loop only
-  // lets the independent entries overlap.
+  // Row i of U, four entries at a time held over the whole k loop; each entry
+  // takes its products in increasing k, as the factorization requires.
   double* rowRe = m.ur + m.at(i, 0);
   double* rowIm = m.ui + m.at(i, 0);
   const double* zRowRe = m.zr + m.at(i, 0);
   const double* zRowIm = m.zi + m.at(i, 0);
-  for (int j = i + 1; j <= n; ++j) {
+  int j = i + 1;
+  for (; j + 3 <= n; j += 4) {
+    Lanes re0 = load(zRowRe + j);
+    Lanes re1 = load(zRowRe + j + 2);
+    Lanes im0 = load(zRowIm + j);
+    Lanes im1 = load(zRowIm + j + 2);
+    for (int k = 1; k < i; ++k) {
+      const double* kRe = m.ur + m.at(k, 0);
+      const double* kIm = m.ui + m.at(k, 0);
+      const double r = kRe[i];
+      const double s = kIm[i];
+      const Lanes p0 = load(kRe + j);
+      const Lanes p1 = load(kRe + j + 2);
+      const Lanes q0 = load(kIm + j);
+      const Lanes q1 = load(kIm + j + 2);
+      re0 = re0 - (p0 * r - q0 * s);
+      im0 = im0 - (p0 * s + q0 * r);
+      re1 = re1 - (p1 * r - q1 * s);
+      im1 = im1 - (p1 * s + q1 * r);
+    }
+    store(rowRe + j, re0);
+    store(rowRe + j + 2, re1);
+    store(rowIm + j, im0);
+    store(rowIm + j + 2, im1);
+  }
+  for (; j <= n; ++j) {
     rowRe[j] = zRowRe[j];
     rowIm[j] = zRowIm[j];
   }
   for (int k = 1; k < i; ++k) {
     const double* kRe = m.ur + m.at(k, 0);
     const double* kIm = m.ui + m.at(k, 0);
-    subtractScaled(rowRe, rowIm, kRe, kIm, kRe[i], kIm[i], i + 1, n);
+    subtractScaled(rowRe, rowIm, kRe, kIm, kRe[i], kIm[i], n - (n - i) % 4 + 1, n);
   }
   divideRow(rowRe, rowIm, root.re, root.im, i + 1, n, i == 1 ? site::firstRowDivide : site::rowDivide);
 }

@@ -61,6 +61,11 @@ Complex selfImpedance(double halfLength, double radius, double k) {
 }
 
 Complex selfImpedance(double h, double a, double k, const ElementPhase& phase) {
+  RadiusTerm radiusTerm;
+  return selfImpedance(h, a, k, phase, radiusTerm);
+}
+
+Complex selfImpedance(double h, double a, double k, const ElementPhase& phase, RadiusTerm& radiusTerm) {
   const double c = phase.cosKh;
   const double s = phase.sinKh;
   // The result is divided by s^2; a zero is reported as that division, before
@@ -98,7 +103,11 @@ Complex selfImpedance(double h, double a, double k, const ElementPhase& phase) {
       const double w = u * k;
       const double phi = k * n * z;
       // At m = 0 both n give u = sqrt(a^2) and one w.
-      if (m < 0 || n < 0) sc = sineCosineIntegrals(w);
+      if (m < 0) {
+        sc = sineCosineIntegrals(w);
+      } else if (n < 0) {
+        sc = radiusTerm.of(w);
+      }
       const SineCosine p = phases.of(phi);
       termR[m + 2][(n + 1) / 2] = (p.cos * sc.ci - p.sin * sc.si) * coefficient[m + 3];
       termX[m + 2][(n + 1) / 2] = (p.sin * sc.ci + p.cos * sc.si) * coefficient[m + 3];
