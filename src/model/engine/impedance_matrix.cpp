@@ -106,9 +106,11 @@ class CentreWaves {
   w.sinKr[4] = centre.sin;
 }
 
-// A row's waves come first and its impedances after them: the sines and
-// cosines are calls, across which nothing stays in a register, and the
-// formulas then overlap their divisions with no call between them.
+// A row's distances come first, then its waves, then its impedances. A sine
+// and cosine is a library call that first reads the floating-point status,
+// which waits for every operation before it: the square roots and the
+// formulas' divisions run side by side in runs of their own, not one pair's
+// chain at a time ahead of each call.
 template <typename DistancesOf>
 [[gnu::always_inline]] inline void fillMutualImpedances(const ElementGeometry& geometry, int n, double k,
                                                         const ElementPhases& phases, const PositionPhases& positions,
@@ -119,10 +121,8 @@ template <typename DistancesOf>
   PairDistances distances[maxElements + 1];
   PairWaves waves[maxElements + 1];
   for (int i = 1; i <= n; ++i) {
-    for (int j = i + 1; j <= n; ++j) {
-      distances[j] = distancesOf(i, j);
-      rowWaves(distances[j], k, centres, waves[j]);
-    }
+    for (int j = i + 1; j <= n; ++j) distances[j] = distancesOf(i, j);
+    for (int j = i + 1; j <= n; ++j) rowWaves(distances[j], k, centres, waves[j]);
     const double h1 = geometry.halfLength[i];
     for (int j = i + 1; j <= n; ++j) {
       const Complex z = mutualImpedance(distances[j], waves[j], h1, phases[i], phases[j]);
