@@ -142,8 +142,8 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
   const PackedRows rows(elementCount);
   fillSelfImpedances(geometry, elementCount, k, phases, rows, matrix);
   fillMutualImpedances(
-      geometry, elementCount, k, phases, positions, rows,
-      [&](int i, int j) { return pairDistances(geometry, i, j); }, matrix);
+      geometry, elementCount, k, phases, positions, rows, [&](int i, int j) { return pairDistances(geometry, i, j); },
+      matrix);
 }
 
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
@@ -156,8 +156,7 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
   const PackedRows rows(elementCount);
   fillSelfImpedances(geometry, elementCount, k, phases, rows, matrix);
   fillMutualImpedances(
-      geometry, elementCount, k, phases, positions, rows, [&](int i, int j) { return pairs[rows.at(i, j)]; },
-      matrix);
+      geometry, elementCount, k, phases, positions, rows, [&](int i, int j) { return pairs[rows.at(i, j)]; }, matrix);
 }
 
 }  // namespace lobecad::engine
