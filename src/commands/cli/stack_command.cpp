@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -333,22 +332,23 @@ void run(const StackOptions& o, Streams& streams) {
 }  // namespace
 
 void addStackCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<StackOptions>();
-  CLI::App* command = program.add_subcommand(
-      "stack",
+  const auto [command, options] = addSubcommand(
+      program, chosen, "stack",
       "Two to four copies of the beam stacked one above the other, fed in phase, by the method of moments on "
       "every element together: gain, stacking gain, F/B, beamwidths, side lobe, each feed's impedance; --best "
-      "finds the stacking distance of the largest gain");
-  addDesignArgument(*command, options->design);
-  addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
-  command->add_option("--beams", options->beams, "How many beams are stacked (2 to 4)")
+      "finds the stacking distance of the largest gain",
+      run);
+  StackOptions* o = &options;
+  addDesignArgument(command, o->design);
+  addFrequencyOption(command, "-f,--frequency", o->frequency, "The frequency in MHz")->required();
+  command.add_option("--beams", o->beams, "How many beams are stacked (2 to 4)")
       ->check(CLI::Range(engine::minStackedBeams, engine::maxStackedBeams))
       ->type_name("N")
       ->default_str("2");
   command
-      ->add_option("--arrangement", options->arrangement,
-                   "vertical: the beams one above the other, their elements parallel (the only arrangement "
-                   "analysed; beams side by side are not)")
+      .add_option("--arrangement", o->arrangement,
+                  "vertical: the beams one above the other, their elements parallel (the only arrangement "
+                  "analysed; beams side by side are not)")
       ->check(CLI::Validator(
           [](std::string& text) {
             if (lower(text) == "vertical") return std::string();
@@ -361,35 +361,33 @@ void addStackCommand(CLI::App& program, CommandAction& chosen) {
       ->type_name("vertical")
       ->default_str("vertical");
   addDistanceOption(
-      *command, "--spacing", [options](Distance d) { options->spacing = d; },
+      command, "--spacing", [o](Distance d) { o->spacing = d; },
       "The distance between neighbouring beams: metres (12 or 12m) or wavelengths (0.6wl)");
-  command->add_flag("--best", options->best,
-                    "Find the stacking distance of the largest forward gain between --from and --to");
+  command.add_flag("--best", o->best, "Find the stacking distance of the largest forward gain between --from and --to");
   addDistanceOption(
-      *command, "--from",
-      [options](Distance d) {
-        options->from = d;
-        options->rangeGiven = true;
+      command, "--from",
+      [o](Distance d) {
+        o->from = d;
+        o->rangeGiven = true;
       },
       "Where --best starts, in metres or wavelengths (0.5wl by default)");
   addDistanceOption(
-      *command, "--to",
-      [options](Distance d) {
-        options->to = d;
-        options->rangeGiven = true;
+      command, "--to",
+      [o](Distance d) {
+        o->to = d;
+        o->rangeGiven = true;
       },
       "Where --best ends, in metres or wavelengths (2wl by default)");
   command
-      ->add_option_function<double>(
-          "--sidelobe", [options](double db) { options->sideLobeDb = db; },
+      .add_option_function<double>(
+          "--sidelobe", [o](double db) { o->sideLobeDb = db; },
           "With --best: only distances whose largest side lobe lies at least DB below the main lobe")
       ->check(CLI::Range(0.0, 100.0))
       ->type_name("DB");
-  addPatternStepOption(*command, options->step);
-  addModelOptions(*command, options->model);
-  addFormatOption(*command, options->output.format);
-  addPatternOutputOptions(*command, options->output, options->show);
-  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
+  addPatternStepOption(command, o->step);
+  addModelOptions(command, o->model);
+  addFormatOption(command, o->output.format);
+  addPatternOutputOptions(command, o->output, o->show);
 }
 
 }  // namespace lobecad::cli
