@@ -1,5 +1,8 @@
 #include "cli/pattern_text.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "cli/number_options.h"
 #include "core/picture.h"
 
@@ -59,6 +62,55 @@ Json planeJson(const std::vector<engine::PatternSample>& samples) {
     plane.push_back(Json{{"angle_deg", s.angleDeg}, {"gain_dbi", s.gainDbi}, {"relative_db", s.relativeDb}});
   }
   return plane;
+}
+
+GroundPlanes groundPlanes(const engine::GroundFigures& figures, const engine::GroundPattern& field,
+                          std::optional<double> elevationDeg, double step) {
+  GroundPlanes p;
+  p.figures = figures;
+  p.azimuthElevationDeg = elevationDeg.value_or(figures.takeOffDeg);
+  const double reference = figures.gainDbi;
+  const auto sample = [&](double elevation, double azimuth, double angle) {
+    const double g = field.gain(elevation, azimuth);
+    const double dbi = g > 0 ? std::max(engine::patternFloorDbi, 10 * std::log10(g)) : engine::patternFloorDbi;
+    return engine::PatternSample{angle, dbi, dbi - reference};
+  };
+  const int elevationSteps = static_cast<int>(std::floor(180 / step + 1e-9));
+  for (int i = 0; i <= elevationSteps; ++i) {
+    const double e = i * step;
+    // Past the zenith the plane turns to the back: azimuth 180.
+    p.elevation.push_back(e <= 90 ? sample(e, 0, e) : sample(180 - e, 180, e));
+  }
+  if (p.elevation.back().angleDeg < 180) p.elevation.push_back(sample(0, 180, 180));
+  const int azimuthSteps = static_cast<int>(std::ceil(360 / step - 1e-9));
+  for (int i = 0; i < azimuthSteps; ++i) p.azimuth.push_back(sample(p.azimuthElevationDeg, i * step, i * step));
+  return p;
+}
+
+void addGroundPlaneTables(TextColumns& page, const GroundPlanes& p) {
+  page.at(1, "ELEVATION (deg)");
+  page.at(18, "GAIN (dBi)");
+  page.at(32, "(dB)");
+  page.at(40, "(elevation past 90: towards the back)");
+  page.endLine();
+  for (const engine::PatternSample& s : p.elevation) {
+    page.at(1, core::formatPicture("#####.##", s.angleDeg));
+    page.at(18, core::formatPicture("#######.##", s.gainDbi));
+    page.at(29, core::formatPicture("####.##", s.relativeDb));
+    page.endLine();
+  }
+  page.endLine();
+  page.at(1, "AZIMUTH (deg)");
+  page.at(18, "GAIN (dBi)");
+  page.at(32, "(dB)");
+  page.at(40, "(at" + core::formatPicture("###.##", p.azimuthElevationDeg) + " deg elevation)");
+  page.endLine();
+  for (const engine::PatternSample& s : p.azimuth) {
+    page.at(1, core::formatPicture("#####.##", s.angleDeg));
+    page.at(18, core::formatPicture("#######.##", s.gainDbi));
+    page.at(29, core::formatPicture("####.##", s.relativeDb));
+    page.endLine();
+  }
 }
 
 void addPatternStepOption(CLI::App& command, double& step) {
