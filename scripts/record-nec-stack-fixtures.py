@@ -11,7 +11,8 @@ at 14.175 MHz, each fed by 1 V at the centre of its driven element:
   tests/engine/fixtures/nec-stack-side/;
 - one above the other 0.6 wavelength apart, the lower at 10 m over perfect
   ground (GN 1) and over average ground (GN 0, permittivity 13, conductivity
-  0.005 S/m), in tests/engine/fixtures/nec-stack-ground/.
+  0.005 S/m), and side by side 1 wavelength apart at 10 m over average ground,
+  in tests/engine/fixtures/nec-stack-ground/.
 
 Each deck, as scripts/record-nec-fixtures.py writes them but with both beams
 and both sources, in free space with the E- and H-plane at 0.5 degree steps,
@@ -54,6 +55,7 @@ BEAMS = 2
 SPACINGS_WL = [0.6, 0.8, 1.0]
 SIDE_SPACINGS_WL = [0.6, 1.0]
 GROUND_SPACING_WL = 0.6
+SIDE_GROUND_SPACING_WL = 1.0
 GROUND_HEIGHT = 10  # m, the lower beam
 
 
@@ -124,7 +126,7 @@ def run(deck, name, planes_wanted):
     return sources, planes
 
 
-def write_figures(folder, name, deck, title, elements, spacing, sources, tail, first="the lowest"):
+def write_figures(folder, name, deck, title, elements, spacing, sources, tail, first="the lowest", side=None):
     with open(os.path.join(folder, name + ".nec"), "w") as f:
         f.write(deck)
     lines = ["# %s: %s" % (name, title),
@@ -134,6 +136,9 @@ def write_figures(folder, name, deck, title, elements, spacing, sources, tail, f
         lines.append("element %r %r %r" % (h, a, x))
     lines.append("# stack: beams, spacing (m)")
     lines.append("stack %d %.10g" % (BEAMS, spacing))
+    if side is not None:
+        lines.append("# arrangement: vertical|side")
+        lines.append("arrangement %s" % ("side" if side else "vertical"))
     lines.append("# feed: R, X (ohm) of each beam's driven element, %s first" % first)
     for _, z in sources:
         lines.append("feed %.4f %.4f" % (z.real, z.imag))
@@ -153,25 +158,30 @@ def record(name, elements, spacing_wl, side=False):
             "point %.10g %.4f %.4f %.3f %.3f" % (FREQUENCY, gain, gain - FREE.db(e_plane[-1]),
                                                  FREE.beamwidth(e_plane), FREE.beamwidth(h_plane))]
     write_figures(SIDE_OUT if side else OUT, name, deck, title, elements, spacing, sources, tail,
-                  "the one towards -y" if side else "the lowest")
+                  "the one towards -y" if side else "the lowest", True if side else None)
 
 
-def record_over_ground(name, elements, spacing_wl, ground, card, description):
+def record_over_ground(name, elements, spacing_wl, ground, card, description, side=False):
     spacing = spacing_wl * FREE.C / FREQUENCY
-    deck = write_deck(name, elements, spacing, ground=(GROUND_HEIGHT, card))
+    deck = write_deck(name, elements, spacing, side, ground=(GROUND_HEIGHT, card))
     sources, (forward, backward) = run(deck, name, 2)
     take_off, gain, front_to_back, width = GROUND.figures(forward, backward)
-    title = "two of the example %s.INP stacked %g wavelengths apart, the lower at %g m over %s" % (
-        DESIGN, spacing_wl, GROUND_HEIGHT, description)
+    if side:
+        title = "two of the example %s.INP side by side, their centres %g wavelengths apart, at %g m over %s" % (
+            DESIGN, spacing_wl, GROUND_HEIGHT, description)
+    else:
+        title = "two of the example %s.INP stacked %g wavelengths apart, the lower at %g m over %s" % (
+            DESIGN, spacing_wl, GROUND_HEIGHT, description)
     permittivity, conductivity = (0.0, 0.0)
     fields = card.split()
     if fields[1] == "0":
         permittivity, conductivity = float(fields[5]), float(fields[6])
-    tail = ["# ground: perfect|real, height of the lower beam (m), relative permittivity, conductivity (S/m)",
+    tail = ["# ground: perfect|real, height of the lowest beam (m), relative permittivity, conductivity (S/m)",
             "ground %s %g %g %g" % (ground, GROUND_HEIGHT, permittivity, conductivity),
             "# point: MHz, take-off angle (deg), gain there (dBi), F/B there (dB), elevation beamwidth (deg)",
             "point %.10g %.3f %.4f %.4f %.3f" % (FREQUENCY, take_off, gain, front_to_back, width)]
-    write_figures(GROUND_OUT, name, deck, title, elements, spacing, sources, tail)
+    write_figures(GROUND_OUT, name, deck, title, elements, spacing, sources, tail,
+                  "the one towards -y" if side else "the lowest", side)
 
 
 def main():
@@ -187,6 +197,9 @@ def main():
         kind = "perfect" if card.split()[1] == "1" else "real"
         record_over_ground("%s-STACK2-%gWL-H%d-%s" % (DESIGN, GROUND_SPACING_WL, GROUND_HEIGHT, ground), elements,
                            GROUND_SPACING_WL, kind, card, description)
+    ground, card, description = GROUND.GROUNDS[1]
+    record_over_ground("%s-SIDE2-%gWL-H%d-%s" % (DESIGN, SIDE_GROUND_SPACING_WL, GROUND_HEIGHT, ground), elements,
+                       SIDE_GROUND_SPACING_WL, "real", card, description, side=True)
 
 
 if __name__ == "__main__":

@@ -34,6 +34,7 @@ struct StackCase {
   ElementGeometry geometry;
   int beams = 0;
   double spacingM = 0;
+  StackArrangement arrangement = StackArrangement::vertical;
   std::vector<Complex> feeds;
   double frequencyMhz = 0, gainDbi = 0, frontToBackDb = 0, eBeamwidthDeg = 0, hBeamwidthDeg = 0;
   // Over ground: the lower beam's height and the elevation figures.
@@ -46,6 +47,10 @@ std::vector<StackCase> recordedCases(const std::filesystem::path& folder = fixtu
       folder, [](StackCase& c, const std::string& word, std::istringstream& fields) {
         if (word == "stack") {
           fields >> c.beams >> c.spacingM;
+        } else if (word == "arrangement") {
+          std::string arrangement;
+          fields >> arrangement;
+          c.arrangement = arrangement == "side" ? StackArrangement::side : StackArrangement::vertical;
         } else if (word == "feed") {
           Complex z;
           fields >> z.re >> z.im;
@@ -174,8 +179,9 @@ TEST(MomStackSideAccuracy, MeetsNec2) {
   ASSERT_EQ(cases.size(), 2U);
   for (const StackCase& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.arrangement, StackArrangement::side);
     const StackedResult r =
-        analyseStacked({}, c.geometry, c.elementCount, c.frequencyMhz, c.beams, c.spacingM, StackArrangement::side);
+        analyseStacked({}, c.geometry, c.elementCount, c.frequencyMhz, c.beams, c.spacingM, c.arrangement);
     EXPECT_NEAR(r.figures.forwardGainDbi, c.gainDbi, 0.15);
     EXPECT_NEAR(r.figures.frontToBackDb, c.frontToBackDb, 1);
     expectFeeds(r, c);
@@ -185,15 +191,16 @@ TEST(MomStackSideAccuracy, MeetsNec2) {
   }
 }
 
-// Two beams over ground, the lower at 10 m: the take-off angle within 1
-// degree, the gain there within 0.15 dB, F/B there within 1 dB, each feed
+// Two beams over ground, one above the other (the lower at 10 m) and side by
+// side (at 10 m): the take-off angle within 1 degree, the gain there within 0.15 dB, F/B there within 1 dB, each feed
 // within 3 ohms, the elevation beamwidth within 1 degree.
 TEST(MomStackGroundAccuracy, MeetsNec2) {
   const std::vector<StackCase> cases = recordedCases(groundFixtures);
-  ASSERT_EQ(cases.size(), 2U);
+  ASSERT_EQ(cases.size(), 3U);
   for (const StackCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const StackedResult r = analyseStacked(c.model, c.geometry, c.elementCount, c.frequencyMhz, c.beams, c.spacingM);
+    const StackedResult r =
+        analyseStacked(c.model, c.geometry, c.elementCount, c.frequencyMhz, c.beams, c.spacingM, c.arrangement);
     ASSERT_TRUE(r.ground);
     EXPECT_NEAR(r.ground->takeOffDeg, c.takeOffDeg, 1);
     EXPECT_NEAR(r.ground->gainDbi, c.gainDbi, 0.15);
@@ -243,7 +250,8 @@ TEST(MomStack, FoldedUnknownsAgreeWithTheFullSystem) {
 // One beam through the stacked path over ground is the lone beam's ground
 // analysis; side by side far apart, the pair gains near 3 dB at the take-off angle.
 TEST(MomStack, OverGroundOneBeamIsTheLoneBeam) {
-  const StackCase c = recordedCases(groundFixtures).front();
+  const StackCase c = recordedCases(groundFixtures).back();
+  ASSERT_EQ(c.arrangement, StackArrangement::vertical);
   const GroundFigures lone = groundFigures(c.model, c.geometry, 3, c.frequencyMhz);
   const Analysis analysis = analyseModel(c.model, c.geometry, 3, c.frequencyMhz);
   const StackedResult one = analyseStacked(c.model, c.geometry, 3, c.frequencyMhz, 1, 1);

@@ -83,8 +83,8 @@ void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, 
 // element q, unfolded: N x N row by row (p's basis i, q's basis j, 1 .. N),
 // q's axis parallel to p's at distance rho (the radius for p itself or an
 // element collinear with it) and its centre q.along - p.along further along
-// it. Symmetric in p and q. A rho that is not positive and finite raises
-// error 11.
+// it; both of one basis count. Symmetric in p and q. A rho that is not
+// positive and finite raises error 11.
 void momBasisReactions(const MomElement& p, const MomElement& q, double rho, double k, Complex* reactions);
 
 // A flat ground below horizontal elements, `height` under their axes, with its
