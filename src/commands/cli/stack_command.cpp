@@ -479,7 +479,8 @@ void addStackCommand(CLI::App& program, CommandAction& chosen) {
       *command, "--spacing", [options](Distance d) { options->spacing = d; },
       "The distance between neighbouring beams: metres (12 or 12m) or wavelengths (0.6wl)");
   command->add_flag("--best", options->best,
-                    "Find the stacking distance of the largest forward gain between --from and --to");
+                    "Find the stacking distance of the largest gain (forward; over ground at the take-off angle, "
+                    "or at --elevation) between --from and --to");
   addDistanceOption(
       *command, "--from",
       [options](Distance d) {
