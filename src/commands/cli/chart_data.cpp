@@ -14,10 +14,7 @@ std::string designName(const LoadedDesign& d) {
   return name;
 }
 
-std::string ohmsText(double ohms) {
-  std::string text = core::formatPicture("#####.#", ohms);
-  return text.erase(0, text.find_first_not_of(' '));
-}
+std::string ohmsText(double ohms) { return core::trimmedPicture("#####.#", ohms); }
 
 std::string rangeText(const SweepStudy& study) {
   if (study.rows.empty()) return "";

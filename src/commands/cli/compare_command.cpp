@@ -66,8 +66,7 @@ std::vector<Quantity> groundQuantities(const std::string& ohms) {
 }
 
 std::vector<Quantity> quantities(double z0, bool overGround = false) {
-  std::string ohms = core::formatPicture("####.#", z0);
-  ohms.erase(0, ohms.find_first_not_of(' '));
+  std::string ohms = core::trimmedPicture("####.#", z0);
   if (ohms.size() > 2 && ohms.substr(ohms.size() - 2) == ".0") ohms.resize(ohms.size() - 2);
   if (overGround) return groundQuantities(ohms);
   return {
@@ -267,9 +266,7 @@ std::string bandText(const LoadedDesign& d, const CompareOptions& o, const Compa
         const double diff = *difference(*shown[j], p.models[i], p.nec);
         if (std::abs(diff) > std::abs(largest)) largest = diff;
       }
-      std::string value = core::formatPicture(shown[j]->picture, largest);
-      value.erase(0, value.find_first_not_of(' '));
-      line += std::string(j == 0 ? " " : ", ") + shortNames[j] + " " + value;
+      line += std::string(j == 0 ? " " : ", ") + shortNames[j] + " " + core::trimmedPicture(shown[j]->picture, largest);
     }
     page.at(1, line);
     page.endLine();

@@ -78,9 +78,15 @@ std::string joined(const std::vector<std::string>& words, const char* between = 
   return text;
 }
 
-std::string bashScript(const std::vector<CommandWords>& commands) {
+// Every subcommand's names, aliases included.
+std::vector<std::string> allNames(const std::vector<CommandWords>& commands) {
   std::vector<std::string> all;
   for (const CommandWords& c : commands) all.insert(all.end(), c.names.begin(), c.names.end());
+  return all;
+}
+
+std::string bashScript(const std::vector<CommandWords>& commands) {
+  const std::vector<std::string> all = allNames(commands);
   std::string s =
       "# bash completion for lobecad, written by \"lobecad completion bash\"\n"
       "_lobecad() {\n"
@@ -166,8 +172,7 @@ std::string zshScript(const std::vector<CommandWords>& commands) {
 }
 
 std::string fishScript(const std::vector<CommandWords>& commands) {
-  std::vector<std::string> all;
-  for (const CommandWords& c : commands) all.insert(all.end(), c.names.begin(), c.names.end());
+  const std::vector<std::string> all = allNames(commands);
   std::string s =
       "# fish completion for lobecad, written by \"lobecad completion fish\"\n"
       "complete -c lobecad -f\n";

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "cli/command_error.h"
 #include "cli/design_input.h"
@@ -302,6 +301,9 @@ void run(const CutOptions& o, Streams& streams) {
   writeOutput(o.output.target, out, streams.out);
 }
 
+// The sheet goes where -o names.
+void pictureTarget(const CLI::App& /*command*/, CutOptions& o) { o.picture.target = o.output.target; }
+
 }  // namespace
 
 std::string inchesAndSixteenths(double inches) {
@@ -320,31 +322,27 @@ std::string inchesAndSixteenths(double inches) {
 }
 
 void addCutCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<CutOptions>();
-  CLI::App* command = program.add_subcommand(
-      "cut",
-      "The cutting list: each element's tubes with their overlap, its length tip to tip after the boom's "
-      "correction, its place on the boom; text, CSV, JSON, or a PDF sheet with a drawing");
-  addDesignArgument(*command, options->design);
-  command->add_option("--units", options->units, "Lengths in millimetres or in inches and sixteenths")
+  const auto [command, options] =
+      addSubcommand(program, chosen, "cut",
+                    "The cutting list: each element's tubes with their overlap, its length tip to tip after the boom's "
+                    "correction, its place on the boom; text, CSV, JSON, or a PDF sheet with a drawing",
+                    run, pictureTarget);
+  addDesignArgument(command, options.design);
+  command.add_option("--units", options.units, "Lengths in millimetres or in inches and sixteenths")
       ->check(CLI::IsMember({"mm", "in"}))
       ->type_name("mm|in")
       ->default_str("mm");
-  command->add_option("--overlap", options->overlap, "How far each tube slides into the one inside it, in --units")
+  command.add_option("--overlap", options.overlap, "How far each tube slides into the one inside it, in --units")
       ->check(CLI::Range(0.0, 10000.0))
       ->type_name("LENGTH")
       ->default_str("75 mm, 3 in");
-  addFormatOption(*command, options->output.format);
+  addFormatOption(command, options.output.format);
   command
-      ->add_option("-o,--output", options->output.target.path,
-                   "Write the list to FILE (.txt, .csv, .json; .pdf, .svg, .png: the sheet with its drawing)")
+      .add_option("-o,--output", options.output.target.path,
+                  "Write the list to FILE (.txt, .csv, .json; .pdf, .svg, .png: the sheet with its drawing)")
       ->type_name("FILE")
       ->check(fileNameValidator());
-  command->add_flag("--force", options->output.target.force, "Write over an existing output file");
-  command->callback([options, &chosen] {
-    options->picture.target = options->output.target;
-    chosen = [options](Streams& s) { run(*options, s); };
-  });
+  command.add_flag("--force", options.output.target.force, "Write over an existing output file");
 }
 
 }  // namespace lobecad::cli

@@ -137,25 +137,16 @@ void addNewCommand(CLI::App& program, CommandAction& chosen) {
                                           "The number of elements, 3 to 20 (reflector, driven element, directors)")
                               ->check(CLI::Range(3, engine::maxElements))
                               ->type_name("N");
-  CLI::Option* boom =
-      addNumberOption(command, "--boom", o.boom,
-                      "Instead of --elements: the boom length in the length unit; the "
-                      "design takes as many elements as the boom holds")
-          ->check(CLI::Validator(
-              [](std::string& text) {
-                return numberValue(text) > 0 ? std::string() : "the boom must be longer than 0, not " + text;
-              },
-              ""))
-          ->type_name("LENGTH");
+  CLI::Option* boom = addNumberOption(command, "--boom", o.boom,
+                                      "Instead of --elements: the boom length in the length unit; the "
+                                      "design takes as many elements as the boom holds")
+                          ->check(aboveZero("the boom must be longer than 0"))
+                          ->type_name("LENGTH");
   elements->excludes(boom);
   addNumberOption(command, "--diameter", o.diameter,
                   "The tube diameter of every element, in the diameter unit (cm, or in with --units ft or in); "
                   "by default half a hundredth of the wavelength")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            return numberValue(text) > 0 ? std::string() : "a diameter must be above 0, not " + text;
-          },
-          ""))
+      ->check(aboveZero("a diameter must be above 0"))
       ->type_name("D");
   command.add_option("--units", o.units, "Lengths and diameters: m (and cm), cm, ft (and in) or in")
       ->check(CLI::IsMember({"m", "cm", "ft", "in"}).description(""))

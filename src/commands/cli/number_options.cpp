@@ -47,4 +47,9 @@ CLI::Option* addNumberOption(CLI::App& command, const std::string& names, double
   return option;
 }
 
+CLI::Validator aboveZero(const std::string& refusal) {
+  return CLI::Validator(
+      [refusal](std::string& text) { return numberValue(text) > 0 ? std::string() : refusal + ", not " + text; }, "");
+}
+
 }  // namespace lobecad::cli

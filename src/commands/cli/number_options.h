@@ -15,4 +15,7 @@ double numberValue(const std::string& text);
 // An option holding such a number; `set` tells whether it was given.
 CLI::Option* addNumberOption(CLI::App& command, const std::string& names, double& value, const std::string& help);
 
+// A check that such a number is above 0; refused with "<refusal>, not TEXT".
+CLI::Validator aboveZero(const std::string& refusal);
+
 }  // namespace lobecad::cli

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 
 #include "cli/command_error.h"
@@ -213,12 +212,12 @@ void run(const OptimizeOptions& o, Streams& streams) {
 }  // namespace
 
 void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
-  auto o = std::make_shared<OptimizeOptions>();
-  CLI::App* command = program.add_subcommand(
-      "optimize",
+  const auto [command, options] = addSubcommand(
+      program, chosen, "optimize",
       "Every length and spacing at once, for the band's lowest gain and F/B and its highest VSWR; writes the "
-      "best design as a new .INP file and prints a before/after table");
-  command->footer(
+      "best design as a new .INP file and prints a before/after table",
+      run);
+  command.footer(
       "The figure maximized is gain weight x the band's lowest gain (dBi) + fb weight x its lowest F/B (dB, "
       "counted up to --fb-max) - swr weight x 10 x how far its highest VSWR is above --swr-max. Elements keep "
       "their order along the boom and stay --min-spacing apart. Ctrl-C, SIGTERM or SIGHUP stops and writes the "
@@ -229,8 +228,7 @@ void addOptimizeCommand(CLI::App& program, CommandAction& chosen) {
       "by the lowest or the Nth percentile of the objectives of the design and --robust-runs builds of it with "
       "errors drawn as lobecad tolerance draws them (--length, --spacing, --diameter, --distribution, --seed), the "
       "same builds for every trial; NEC-2 judges the designs as drawn.");
-  addOptimizeOptions(*command, *o);
-  command->callback([o, &chosen] { chosen = [o](Streams& s) { run(*o, s); }; });
+  addOptimizeOptions(command, options);
 }
 
 }  // namespace lobecad::cli

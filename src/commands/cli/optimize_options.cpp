@@ -155,12 +155,7 @@ void addOptimizeOptions(CLI::App& command, OptimizeOptions& o) {
   command.add_option("--threads", o.threads, "Threads of --global (default: every core)")
       ->check(CLI::Range(1, 256))
       ->type_name("N");
-  command.add_option("--seed", o.seed, "Seed of the starts of --global and of the builds of --robust")
-      ->type_name("N")
-      ->default_str("1")
-      ->check(CLI::Validator(
-          [](std::string& t) { return t.find('-') == std::string::npos ? "" : "a whole number 0 or more, not " + t; },
-          ""));
+  addSeedOption(command, o.seed, "Seed of the starts of --global and of the builds of --robust");
   addNumberOption(command, "--max-time", o.maxSeconds, "Stop after this many seconds, keeping the best (0: none)")
       ->type_name("SECONDS")
       ->default_str("8")

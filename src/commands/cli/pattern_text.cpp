@@ -87,30 +87,32 @@ GroundPlanes groundPlanes(const engine::GroundFigures& figures, const engine::Gr
   return p;
 }
 
+namespace {
+
+// One plane's samples under their heading: the angle, the gain and the gain
+// against the reference.
+void addSampleTable(TextColumns& page, const std::string& angle, const std::string& note,
+                    const std::vector<engine::PatternSample>& samples) {
+  page.at(1, angle);
+  page.at(18, "GAIN (dBi)");
+  page.at(32, "(dB)");
+  page.at(40, note);
+  page.endLine();
+  for (const engine::PatternSample& s : samples) {
+    page.at(1, core::formatPicture("#####.##", s.angleDeg));
+    page.at(18, core::formatPicture("#######.##", s.gainDbi));
+    page.at(29, core::formatPicture("####.##", s.relativeDb));
+    page.endLine();
+  }
+}
+
+}  // namespace
+
 void addGroundPlaneTables(TextColumns& page, const GroundPlanes& p) {
-  page.at(1, "ELEVATION (deg)");
-  page.at(18, "GAIN (dBi)");
-  page.at(32, "(dB)");
-  page.at(40, "(elevation past 90: towards the back)");
+  addSampleTable(page, "ELEVATION (deg)", "(elevation past 90: towards the back)", p.elevation);
   page.endLine();
-  for (const engine::PatternSample& s : p.elevation) {
-    page.at(1, core::formatPicture("#####.##", s.angleDeg));
-    page.at(18, core::formatPicture("#######.##", s.gainDbi));
-    page.at(29, core::formatPicture("####.##", s.relativeDb));
-    page.endLine();
-  }
-  page.endLine();
-  page.at(1, "AZIMUTH (deg)");
-  page.at(18, "GAIN (dBi)");
-  page.at(32, "(dB)");
-  page.at(40, "(at" + core::formatPicture("###.##", p.azimuthElevationDeg) + " deg elevation)");
-  page.endLine();
-  for (const engine::PatternSample& s : p.azimuth) {
-    page.at(1, core::formatPicture("#####.##", s.angleDeg));
-    page.at(18, core::formatPicture("#######.##", s.gainDbi));
-    page.at(29, core::formatPicture("####.##", s.relativeDb));
-    page.endLine();
-  }
+  addSampleTable(page, "AZIMUTH (deg)",
+                 "(at" + core::formatPicture("###.##", p.azimuthElevationDeg) + " deg elevation)", p.azimuth);
 }
 
 void addPatternStepOption(CLI::App& command, double& step) {

@@ -10,6 +10,7 @@
 #include "cli/table_output.h"
 #include "draw/picture_layers.h"
 #include "terminal/image_display.h"
+#include "terminal/whole_write.h"
 
 namespace lobecad::cli {
 

@@ -88,11 +88,9 @@ void run(const ReportOptions& o, Streams& streams) {
 }  // namespace
 
 void addReportCommand(CLI::App& program, CommandAction& chosen) {
-  const auto [command, options] = addSubcommand(
+  const auto [command, options] = addSweepSubcommand(
       program, chosen, "report",
       "The printed report of the design and its sweep, as text, or as a PDF with the Smith chart and the plot", run);
-  addDesignArgument(command, options.design);
-  addSweepOptions(command, options.sweep);
   command.get_option("--centre")
       ->description(
           "A swept frequency as the centre, required: the report's VSWR is taken against the normalized resistance "

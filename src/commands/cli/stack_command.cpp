@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -392,7 +391,7 @@ void run(const StackOptions& o, Streams& streams) {
   r.lone = guardNumeric(d.where, [&] { return engine::analyseStacked(o.model, d.geometry, n, o.frequency, 1, 1); });
   const std::string title = designTitle(d) + ", " + std::to_string(o.beams) +
                             (side(o) ? " side by side " : " stacked ") +
-                            trimmed(core::formatPicture("##.###", r.array.spacingM / r.wavelength)) + " wl apart";
+                            core::trimmedPicture("##.###", r.array.spacingM / r.wavelength) + " wl apart";
   if (o.model.ground.overGround()) {
     const auto planesAt = [&](double step) {
       return guardNumeric(d.where, [&] {
@@ -445,24 +444,25 @@ void run(const StackOptions& o, Streams& streams) {
 }  // namespace
 
 void addStackCommand(CLI::App& program, CommandAction& chosen) {
-  auto options = std::make_shared<StackOptions>();
-  CLI::App* command = program.add_subcommand(
-      "stack",
+  const auto [command, options] = addSubcommand(
+      program, chosen, "stack",
       "Two to four copies of the beam stacked one above the other or side by side, fed in phase, by the method "
       "of moments on every element together, in free space or over ground (--height): gain, stacking gain, F/B, "
       "beamwidths, side lobe (over ground the take-off angle and the elevation figures), each feed's impedance; "
-      "--best finds the stacking distance of the largest gain");
-  addDesignArgument(*command, options->design);
-  addFrequencyOption(*command, "-f,--frequency", options->frequency, "The frequency in MHz")->required();
-  command->add_option("--beams", options->beams, "How many beams are stacked (2 to 4)")
+      "--best finds the stacking distance of the largest gain",
+      run);
+  StackOptions* o = &options;
+  addDesignArgument(command, o->design);
+  addFrequencyOption(command, "-f,--frequency", o->frequency, "The frequency in MHz")->required();
+  command.add_option("--beams", o->beams, "How many beams are stacked (2 to 4)")
       ->check(CLI::Range(engine::minStackedBeams, engine::maxStackedBeams))
       ->type_name("N")
       ->default_str("2");
   command
-      ->add_option_function<std::string>(
+      .add_option_function<std::string>(
           "--arrangement",
-          [options](const std::string& text) {
-            options->arrangement =
+          [o](const std::string& text) {
+            o->arrangement =
                 lower(text) == "side" ? engine::StackArrangement::side : engine::StackArrangement::vertical;
           },
           "vertical: the beams one above the other, their elements parallel; side: side by side along the "
@@ -476,38 +476,37 @@ void addStackCommand(CLI::App& program, CommandAction& chosen) {
       ->type_name("vertical|side")
       ->default_str("vertical");
   addDistanceOption(
-      *command, "--spacing", [options](Distance d) { options->spacing = d; },
+      command, "--spacing", [o](Distance d) { o->spacing = d; },
       "The distance between neighbouring beams: metres (12 or 12m) or wavelengths (0.6wl)");
-  command->add_flag("--best", options->best,
-                    "Find the stacking distance of the largest gain (forward; over ground at the take-off angle, "
-                    "or at --elevation) between --from and --to");
+  command.add_flag("--best", o->best,
+                   "Find the stacking distance of the largest gain (forward; over ground at the take-off angle, "
+                   "or at --elevation) between --from and --to");
   addDistanceOption(
-      *command, "--from",
-      [options](Distance d) {
-        options->from = d;
-        options->rangeGiven = true;
-        options->fromGiven = true;
+      command, "--from",
+      [o](Distance d) {
+        o->from = d;
+        o->rangeGiven = true;
+        o->fromGiven = true;
       },
       "Where --best starts, in metres or wavelengths (0.5wl by default; side by side, 0.05wl beyond where the "
       "tips would touch when that is further)");
   addDistanceOption(
-      *command, "--to",
-      [options](Distance d) {
-        options->to = d;
-        options->rangeGiven = true;
+      command, "--to",
+      [o](Distance d) {
+        o->to = d;
+        o->rangeGiven = true;
       },
       "Where --best ends, in metres or wavelengths (2wl by default)");
   command
-      ->add_option_function<double>(
-          "--sidelobe", [options](double db) { options->sideLobeDb = db; },
+      .add_option_function<double>(
+          "--sidelobe", [o](double db) { o->sideLobeDb = db; },
           "With --best: only distances whose largest side lobe lies at least DB below the main lobe")
       ->check(CLI::Range(0.0, 100.0))
       ->type_name("DB");
-  addPatternStepOption(*command, options->step);
-  addModelOptions(*command, options->model);
-  addFormatOption(*command, options->output.format);
-  addPatternOutputOptions(*command, options->output, options->show);
-  command->callback([options, &chosen] { chosen = [options](Streams& s) { run(*options, s); }; });
+  addPatternStepOption(command, o->step);
+  addModelOptions(command, o->model);
+  addFormatOption(command, o->output.format);
+  addPatternOutputOptions(command, o->output, o->show);
 }
 
 }  // namespace lobecad::cli

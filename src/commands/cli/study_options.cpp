@@ -92,8 +92,7 @@ std::string mhzText(double frequency) {
     return buffer;
   }
   if (magnitude != 0 && (magnitude < 0.0005 || magnitude >= 1e9)) return core::exactNumber(frequency);
-  std::string text = core::formatPicture("###.###", frequency);
-  return text.erase(0, text.find_first_not_of(' '));
+  return core::trimmedPicture("###.###", frequency);
 }
 
 std::string plainNumber(double value) {

@@ -85,11 +85,9 @@ void run(const SweepCommandOptions& o, Streams& streams) {
 }  // namespace
 
 void addSweepCommand(CLI::App& program, CommandAction& chosen) {
-  const auto [command, options] = addSubcommand(
+  const auto [command, options] = addSweepSubcommand(
       program, chosen, "sweep",
       "Gain, F/B, feed impedance and VSWR over a range of frequencies, as the sweep screen builds them", run);
-  addDesignArgument(command, options.design);
-  addSweepOptions(command, options.sweep);
   addFormatOption(command, options.output.format);
   addOutputOptions(command, options.output.target, "the table");
 }

@@ -25,9 +25,7 @@ void drawSweep(const SweepPictureOptions& o, Streams& streams) {
 
 void addSweepPictureCommand(CLI::App& program, CommandAction& chosen, const std::string& name, const std::string& help,
                             CommandRun<SweepPictureOptions> run, bool withShow) {
-  const auto [command, options] = addSubcommand(program, chosen, name, help, run);
-  addDesignArgument(command, options.design);
-  addSweepOptions(command, options.sweep);
+  const auto [command, options] = addSweepSubcommand(program, chosen, name, help, run);
   addPictureOptions(command, options.picture, withShow);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/design_input.h"
+#include "cli/subcommands.h"
 #include "cli/table_output.h"
 #include "engine/analysis_model.h"
 #include "engine/line_match.h"
@@ -32,6 +33,17 @@ struct SweepOptions {
 
 // --start, --step, --points, --centre, --z0, --model, --basis.
 void addSweepOptions(CLI::App& command, SweepOptions& options);
+
+// A subcommand on a design and a sweep, its design argument and sweep options
+// added; its options object holds them as `design` and `sweep`.
+template <class Options>
+Subcommand<Options> addSweepSubcommand(CLI::App& program, CommandAction& chosen, const std::string& name,
+                                       const std::string& help, CommandRun<Options> run) {
+  const Subcommand<Options> added = addSubcommand(program, chosen, name, help, run);
+  addDesignArgument(added.command, added.options.design);
+  addSweepOptions(added.command, added.options.sweep);
+  return added;
+}
 
 struct SweepStudy {
   std::vector<engine::AnalysisResult> rows;  // matched impedance and vswr filled when centred

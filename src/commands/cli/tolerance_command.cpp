@@ -111,73 +111,90 @@ struct Report {
   Summary summary;
 };
 
-std::string pictured(const char* picture, double value) { return core::formatPicture(picture, value); }
-
 std::string trimmed(std::string text) { return text.erase(0, text.find_first_not_of(' ')); }
 
-std::string textForm(const Report& r) {
-  TextColumns page;
-  const auto line = [&](const std::string& text) {
-    page.at(1, text);
-    page.endLine();
-  };
-  // Numbers end at their column, so that their points line up.
-  const auto rightAt = [&](int lastColumn, const std::string& text) {
-    page.at(std::max(1, lastColumn - static_cast<int>(text.size()) + 1), text);
-  };
-  line(designTitle(r.loaded));
-  line("Band " + plainNumber(r.band.low) + " to " + plainNumber(r.band.high) + " MHz, " +
-       counted(r.settings.frequencies.size(), "point") + ", VSWR against " + plainNumber(r.options.z0) + " ohms");
-  line("Model: " + modelDescription(r.settings.model));
-  line(counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " +
-       errorsText(r.settings.tolerances, r.settings.distribution) + ", seed " + std::to_string(r.settings.seed));
+void line(TextColumns& page, const std::string& text) {
+  page.at(1, text);
   page.endLine();
-  rightAt(27, "DESIGN");
-  for (int k = 0; k < 3; ++k) rightAt(37 + 10 * k, shortNumber(percents[k]) + " %");
+}
+
+// Numbers end at their column, so that their points line up.
+void rightAt(TextColumns& page, int lastColumn, const std::string& text) {
+  page.at(std::max(1, lastColumn - static_cast<int>(text.size()) + 1), text);
+}
+
+// The design, the band, the model and the builds, and a blank line.
+void addHeading(TextColumns& page, const Report& r) {
+  line(page, designTitle(r.loaded));
+  line(page, "Band " + plainNumber(r.band.low) + " to " + plainNumber(r.band.high) + " MHz, " +
+                 counted(r.settings.frequencies.size(), "point") + ", VSWR against " + plainNumber(r.options.z0) +
+                 " ohms");
+  line(page, "Model: " + modelDescription(r.settings.model));
+  line(page, counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " +
+                 errorsText(r.settings.tolerances, r.settings.distribution) + ", seed " +
+                 std::to_string(r.settings.seed));
+  page.endLine();
+}
+
+// Each goal at the design and at the percentiles of the builds, and a blank line.
+void addPercentiles(TextColumns& page, const Report& r) {
+  rightAt(page, 27, "DESIGN");
+  for (int k = 0; k < 3; ++k) rightAt(page, 37 + 10 * k, shortNumber(percents[k]) + " %");
   page.endLine();
   const auto row = [&](const char* label, double design, double BuildFigures::*goal, bool vswr) {
-    const auto number = [&](double v) { return trimmed(vswr ? vswrText(v) : pictured("####.##", v)); };
+    const auto number = [&](double v) { return vswr ? trimmed(vswrText(v)) : core::trimmedPicture("####.##", v); };
     page.at(1, label);
-    rightAt(27, number(design));
-    for (int k = 0; k < 3; ++k) rightAt(37 + 10 * k, number(r.summary.percentile[k].*goal));
+    rightAt(page, 27, number(design));
+    for (int k = 0; k < 3; ++k) rightAt(page, 37 + 10 * k, number(r.summary.percentile[k].*goal));
     page.endLine();
   };
   row("Lowest gain (dBi)", r.outcome.design.minGainDbi, &BuildFigures::minGainDbi, false);
   row("Lowest F/B (dB)", r.outcome.design.minFrontToBackDb, &BuildFigures::minFrontToBackDb, false);
   row("Highest VSWR", r.outcome.design.maxVswr, &BuildFigures::maxVswr, true);
   page.endLine();
+}
 
+// The --top most sensitive dimensions: each goal's change per mm and the goal
+// whose spread the dimension's error makes most of.
+void addSensitivities(TextColumns& page, const Report& r) {
   if (r.outcome.sensitivities.empty()) {
-    line("Stopped before the sensitivities were found.");
-  } else {
-    page.at(1, "MOST SENSITIVE");
-    page.at(20, "PER MM:");
-    rightAt(37, "GAIN (dB)");
-    rightAt(47, "F/B (dB)");
-    rightAt(57, "VSWR");
-    page.at(61, "SHARE OF A SPREAD");
-    page.endLine();
-    const std::size_t shown = std::min(r.outcome.sensitivities.size(), static_cast<std::size_t>(r.options.top));
-    for (std::size_t k = 0; k < shown; ++k) {
-      const optimize::Sensitivity& s = r.outcome.sensitivities[k];
-      std::string name = dimensionName(s.dimension);
-      name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-      page.at(1, name + " " + std::to_string(s.element));
-      rightAt(37, trimmed(pictured("###.####", s.perMetre.minGainDbi / 1000)));
-      rightAt(47, trimmed(pictured("###.####", s.perMetre.minFrontToBackDb / 1000)));
-      rightAt(57, trimmed(pictured("###.####", s.perMetre.maxVswr / 1000)));
-      const char* goal = s.largestShare == s.share.minGainDbi         ? "gain"
-                         : s.largestShare == s.share.minFrontToBackDb ? "F/B"
-                                                                      : "VSWR";
-      rightAt(64, trimmed(pictured("###", s.largestShare * 100)));
-      page.at(66, std::string("% of ") + goal);
-      page.endLine();
-    }
+    line(page, "Stopped before the sensitivities were found.");
+    return;
   }
+  page.at(1, "MOST SENSITIVE");
+  page.at(20, "PER MM:");
+  rightAt(page, 37, "GAIN (dB)");
+  rightAt(page, 47, "F/B (dB)");
+  rightAt(page, 57, "VSWR");
+  page.at(61, "SHARE OF A SPREAD");
+  page.endLine();
+  const std::size_t shown = std::min(r.outcome.sensitivities.size(), static_cast<std::size_t>(r.options.top));
+  for (std::size_t k = 0; k < shown; ++k) {
+    const optimize::Sensitivity& s = r.outcome.sensitivities[k];
+    std::string name = dimensionName(s.dimension);
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    page.at(1, name + " " + std::to_string(s.element));
+    rightAt(page, 37, core::trimmedPicture("###.####", s.perMetre.minGainDbi / 1000));
+    rightAt(page, 47, core::trimmedPicture("###.####", s.perMetre.minFrontToBackDb / 1000));
+    rightAt(page, 57, core::trimmedPicture("###.####", s.perMetre.maxVswr / 1000));
+    const char* goal = s.largestShare == s.share.minGainDbi         ? "gain"
+                       : s.largestShare == s.share.minFrontToBackDb ? "F/B"
+                                                                    : "VSWR";
+    rightAt(page, 64, core::trimmedPicture("###", s.largestShare * 100));
+    page.at(66, std::string("% of ") + goal);
+    page.endLine();
+  }
+}
+
+std::string textForm(const Report& r) {
+  TextColumns page;
+  addHeading(page, r);
+  addPercentiles(page, r);
+  addSensitivities(page, r);
   if (r.outcome.stopped) {
     page.endLine();
-    line("Stopped by the user after " + std::to_string(r.outcome.completed) + " of " + std::to_string(r.settings.runs) +
-         " builds.");
+    line(page, "Stopped by the user after " + std::to_string(r.outcome.completed) + " of " +
+                   std::to_string(r.settings.runs) + " builds.");
   }
   return page.text();
 }
@@ -258,7 +275,7 @@ std::vector<draw::Page> histogramPages(const Report& r) {
   data.subtitle = counted(static_cast<std::size_t>(r.outcome.completed), "build") + ", " +
                   errorsText(r.settings.tolerances, r.settings.distribution) + "; " + mhzText(r.band.low) + " to " +
                   mhzText(r.band.high) + " MHz";
-  const auto panel = [&](const std::string& label, double BuildFigures::*goal, double design, int k) {
+  const auto panel = [&](const std::string& label, double BuildFigures::*goal, double design) {
     draw::HistogramPanel p;
     p.label = label;
     for (std::size_t i = 0; i < r.outcome.runs.size(); ++i)
@@ -267,15 +284,13 @@ std::vector<draw::Page> histogramPages(const Report& r) {
     p.p5 = r.summary.percentile[0].*goal;
     p.p50 = r.summary.percentile[1].*goal;
     p.p95 = r.summary.percentile[2].*goal;
-    (void)k;
     return p;
   };
+  data.panels.push_back(panel("Lowest gain in the band (dBi)", &BuildFigures::minGainDbi, r.outcome.design.minGainDbi));
   data.panels.push_back(
-      panel("Lowest gain in the band (dBi)", &BuildFigures::minGainDbi, r.outcome.design.minGainDbi, 0));
-  data.panels.push_back(
-      panel("Lowest F/B in the band (dB)", &BuildFigures::minFrontToBackDb, r.outcome.design.minFrontToBackDb, 1));
+      panel("Lowest F/B in the band (dB)", &BuildFigures::minFrontToBackDb, r.outcome.design.minFrontToBackDb));
   data.panels.push_back(panel("Highest VSWR in the band (" + plainNumber(r.options.z0) + " ohms)",
-                              &BuildFigures::maxVswr, r.outcome.design.maxVswr, 2));
+                              &BuildFigures::maxVswr, r.outcome.design.maxVswr));
   return {draw::toleranceHistogramPage(data)};
 }
 
@@ -366,12 +381,7 @@ void addToleranceCommand(CLI::App& program, CommandAction& chosen) {
       ->check(CLI::Range(1, 1000000))
       ->type_name("N")
       ->default_str("1000");
-  command.add_option("--seed", o.seed, "Seed of the builds' errors")
-      ->type_name("N")
-      ->default_str("1")
-      ->check(CLI::Validator(
-          [](std::string& t) { return t.find('-') == std::string::npos ? "" : "a whole number 0 or more, not " + t; },
-          ""));
+  addSeedOption(command, o.seed, "Seed of the builds' errors");
   command.add_option("--threads", o.threads, "Threads (default: every core)")
       ->check(CLI::Range(1, 256))
       ->type_name("N");

@@ -126,4 +126,13 @@ void addToleranceOptions(CLI::App& command, ToleranceTexts& texts) {
       ->default_str("uniform");
 }
 
+void addSeedOption(CLI::App& command, std::uint64_t& seed, const std::string& help) {
+  command.add_option("--seed", seed, help)
+      ->type_name("N")
+      ->default_str("1")
+      ->check(CLI::Validator(
+          [](std::string& t) { return t.find('-') == std::string::npos ? "" : "a whole number 0 or more, not " + t; },
+          ""));
+}
+
 }  // namespace lobecad::cli

@@ -3,6 +3,7 @@
 // "lobecad optimize --robust": --length, --spacing, --diameter and
 // --distribution, read into metres and checked against the design.
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <string>
 
 #include "cli/design_input.h"
@@ -21,6 +22,9 @@ struct ToleranceTexts {
 // --length, --spacing, --diameter (LENGTH, 2mm, 3mm and 0.1mm by default) and
 // --distribution uniform|normal.
 void addToleranceOptions(CLI::App& command, ToleranceTexts& texts);
+
+// --seed N, the seed of the random builds (1 by default), a whole number 0 or more.
+void addSeedOption(CLI::App& command, std::uint64_t& seed, const std::string& help);
 
 // A tolerance as typed, "2mm", "3 mm", "0.1in", "0.5", in metres: a unit of
 // mm, cm, m, in or ft (any letter case), or none for the design's own unit of

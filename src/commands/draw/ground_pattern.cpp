@@ -20,11 +20,9 @@ constexpr double elevationX = pageWidth / 4 + 5;
 constexpr double elevationY = 350;  // the ground line
 constexpr double azimuthX = 3 * pageWidth / 4 - 5;
 constexpr double azimuthY = 285;
-constexpr double rings[] = {0, -3, -10, -20, -30};
 
 std::string trimmed(const std::string& picture, double value) {
-  std::string text = core::formatPicture(picture, value);
-  text.erase(0, text.find_first_not_of(' '));
+  std::string text = core::trimmedPicture(picture, value);
   if (!text.empty() && text[0] == '-') text.replace(0, 1, "\u2212");
   return text;
 }
@@ -38,30 +36,7 @@ void elevationPoint(double e, double r, double& x, double& y) {
   y = elevationY - r * std::sin(a);
 }
 
-// Azimuth 0 (forward) up, growing clockwise.
-void azimuthPoint(double a, double r, double& x, double& y) {
-  const double t = a * std::numbers::pi / 180;
-  x = azimuthX + r * std::sin(t);
-  y = azimuthY - r * std::cos(t);
-}
-
-void ringStyle(cairo_t* cr, double db) {
-  if (db == -3) {
-    const double dashes[] = {4, 3};
-    cairo_set_dash(cr, dashes, 2, 0);
-    setColour(cr, accent, 0.8);
-    cairo_set_line_width(cr, 0.9);
-  } else {
-    setColour(cr, db == 0 ? ink : gridMajor);
-    cairo_set_line_width(cr, db == 0 ? 1.4 : 0.8);
-  }
-}
-
-std::string ringText(double db) {
-  std::string text = tickText(db, 1) + " dB";
-  if (db < 0) text.replace(0, 1, "\u2212");
-  return text;
-}
+void azimuthPoint(double a, double r, double& x, double& y) { polarPoint(azimuthX, azimuthY, a, r, x, y); }
 
 void elevationGrid(cairo_t* cr) {
   cairo_set_line_width(cr, 0.5);
@@ -80,14 +55,7 @@ void elevationGrid(cairo_t* cr) {
     elevationPoint(e, plotRadius + 14, x, y);
     drawTextMiddle(cr, x, y, std::to_string(e <= 90 ? e : 180 - e) + "\u00B0", Anchor::centre);
   }
-  for (double db : rings) {
-    cairo_save(cr);
-    ringStyle(cr, db);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, elevationX, elevationY, plotRadius * polarRadius(db), std::numbers::pi, 2 * std::numbers::pi);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-  }
+  drawRings(cr, elevationX, elevationY, plotRadius, std::numbers::pi, 2 * std::numbers::pi);
   // The ground.
   setColour(cr, ink, 0.8);
   cairo_set_line_width(cr, 1.2);
@@ -96,7 +64,7 @@ void elevationGrid(cairo_t* cr) {
   cairo_stroke(cr);
   // Ring values just below the ground line, on the forward side.
   useFont(cr, 8.5);
-  for (double db : rings) {
+  for (double db : polarRingsDb) {
     // The half-power ring's value on the back side: beside 0 dB it would run into it.
     const double side = db == -3 ? -1 : 1;
     setColour(cr, db == -3 ? accent : ink, 0.9);
@@ -109,32 +77,9 @@ void elevationGrid(cairo_t* cr) {
 }
 
 void azimuthGrid(cairo_t* cr) {
-  cairo_set_line_width(cr, 0.5);
-  setColour(cr, gridMinor);
-  for (int a = 0; a < 360; a += 30) {
-    double x = 0, y = 0;
-    azimuthPoint(a, plotRadius, x, y);
-    cairo_move_to(cr, azimuthX, azimuthY);
-    cairo_line_to(cr, x, y);
-  }
-  cairo_stroke(cr);
-  useFont(cr, 9.5);
-  setColour(cr, ink, 0.85);
-  for (int a = 0; a < 360; a += 30) {
-    double x = 0, y = 0;
-    azimuthPoint(a, plotRadius + 13, x, y);
-    drawTextMiddle(cr, x, y, std::to_string(a) + "\u00B0", Anchor::centre);
-  }
-  for (double db : rings) {
-    cairo_save(cr);
-    ringStyle(cr, db);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, azimuthX, azimuthY, plotRadius * polarRadius(db), 0, 2 * std::numbers::pi);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-  }
+  drawPolarGrid(cr, azimuthX, azimuthY, plotRadius);
   useFont(cr, 8.5);
-  for (double db : rings) {
+  for (double db : polarRingsDb) {
     double x = 0, y = 0;
     azimuthPoint(165, plotRadius * polarRadius(db), x, y);
     setColour(cr, db == -3 ? accent : ink, 0.9);
@@ -190,20 +135,12 @@ void legend(cairo_t* cr, const GroundPatternData& data) {
                (data.elevationBeamwidthDeg ? degrees(*data.elevationBeamwidthDeg) : std::string("none")),
            Anchor::centre);
   drawText(cr, azimuthX, azimuthY + plotRadius + 52, "looking down, forward up", Anchor::centre);
-  const double y = pageHeight - 40;
-  useFont(cr, 11);
-  setColour(cr, ink);
-  drawText(cr, pageWidth / 2, y,
-           "Gain " + trimmed("####.##", data.gainDbi) + " dBi at " + degrees(data.takeOffDeg) + " elevation    F/B " +
-               trimmed("####.##", data.frontToBackDb) + " dB    " + data.ground,
-           Anchor::centre);
-  useFont(cr, 9.5);
-  setColour(cr, ink, 0.75);
-  drawText(cr, pageWidth / 2, y + 17,
-           "Scale: dB relative to the gain at the take-off angle, linear in dB; rings at 0, \u22123 (dashed), "
-           "\u221210, \u221220, \u221230 dB; centre \u221240 dB; " +
-               data.currents + ".",
-           Anchor::centre);
+  drawPatternFooter(cr, pageWidth, pageHeight,
+                    "Gain " + trimmed("####.##", data.gainDbi) + " dBi at " + degrees(data.takeOffDeg) +
+                        " elevation    F/B " + trimmed("####.##", data.frontToBackDb) + " dB    " + data.ground,
+                    "Scale: dB relative to the gain at the take-off angle, linear in dB; rings at 0, \u22123 "
+                    "(dashed), \u221210, \u221220, \u221230 dB; centre \u221240 dB; " +
+                        data.currents + ".");
 }
 
 }  // namespace

@@ -8,14 +8,7 @@
 
 namespace lobecad::draw {
 
-namespace {
-
-std::string trimmedPicture(const std::string& picture, double value) {
-  std::string text = core::formatPicture(picture, value);
-  return text.erase(0, text.find_first_not_of(' '));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void setColour(cairo_t* cr, Colour c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
@@ -24,7 +17,7 @@ std::string tickText(double value, double step) {
   while (decimals < 6 && std::fabs(step * std::pow(10, decimals) - std::round(step * std::pow(10, decimals))) > 1e-6)
     ++decimals;
   if (std::fabs(value) < step * 1e-6) value = 0;
-  return trimmedPicture(
+  return core::trimmedPicture(
       std::string(12, '#') + (decimals ? "." + std::string(static_cast<std::size_t>(decimals), '#') : ""), value);
 }
 
@@ -59,6 +52,6 @@ void framedValueAxis(cairo_t* cr, double x0, double y0, double x1, double y1, co
   }
 }
 
-std::string frequencyText(double mhz) { return trimmedPicture("######.###", mhz); }
+std::string frequencyText(double mhz) { return core::trimmedPicture("######.###", mhz); }
 
 }  // namespace lobecad::draw

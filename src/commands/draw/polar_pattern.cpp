@@ -18,26 +18,15 @@ constexpr double pageHeight = 600;
 constexpr double plotRadius = 175;
 constexpr double plotY = 285;
 constexpr double plotX[2] = {pageWidth / 4 + 5, 3 * pageWidth / 4 - 5};
-constexpr double rings[] = {0, -3, -10, -20, -30};
 
-std::string trimmed(const std::string& picture, double value) {
-  std::string text = core::formatPicture(picture, value);
-  return text.erase(0, text.find_first_not_of(' '));
-}
-
-std::string degrees(double value) { return trimmed("####.#", value) + "\u00B0"; }
+std::string degrees(double value) { return core::trimmedPicture("####.#", value) + "\u00B0"; }
 std::string decibels(double value) {
-  std::string text = trimmed("####.##", value);
+  std::string text = core::trimmedPicture("####.##", value);
   if (text[0] == '-') text.replace(0, 1, "\u2212");
   return text;
 }
 
-// Angle 0 (forward) points up, angles grow clockwise.
-void pointAt(double cx, double angleDeg, double r, double& x, double& y) {
-  const double a = angleDeg * std::numbers::pi / 180;
-  x = cx + r * std::sin(a);
-  y = plotY - r * std::cos(a);
-}
+void pointAt(double cx, double angleDeg, double r, double& x, double& y) { polarPoint(cx, plotY, angleDeg, r, x, y); }
 
 struct Box {
   double x0, y0, x1, y1;
@@ -45,17 +34,11 @@ struct Box {
   bool meets(const Box& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
 };
 
-std::string ringText(double db) {
-  std::string text = tickText(db, 1) + " dB";
-  if (db < 0) text.replace(0, 1, "\u2212");
-  return text;
-}
-
 // The ring values' boxes when they stand on the spoke at angleDeg, each just
 // right of its ring's crossing.
 std::vector<Box> ringLabelBoxes(cairo_t* cr, double cx, double angleDeg) {
   std::vector<Box> boxes;
-  for (double db : rings) {
+  for (double db : polarRingsDb) {
     double x = 0, y = 0;
     pointAt(cx, angleDeg, plotRadius * polarRadius(db), x, y);
     boxes.push_back({x + 3, y - 5.5, x + 3 + textWidth(cr, ringText(db)), y + 5.5});
@@ -90,7 +73,7 @@ double clearance(const std::vector<Box>& boxes, double cx, const std::vector<eng
 // The spoke for the ring values: in the rear half, where the pattern is least
 // in the way; the one that keeps the values farthest from the curve, the
 // nearest to 165 degrees among those clear by a few points.
-// The degree labels round the rim, as grid() writes them.
+// The degree labels round the rim, as drawPolarGrid writes them.
 std::vector<Box> rimLabelBoxes(cairo_t* cr, double cx) {
   useFont(cr, 9.5);
   std::vector<Box> boxes;
@@ -139,46 +122,13 @@ double ringLabelAngle(cairo_t* cr, double cx, const std::vector<engine::PatternS
 }
 
 void grid(cairo_t* cr, double cx, const std::vector<engine::PatternSample>& samples) {
-  // Spokes every 30 degrees, labelled round the rim.
-  cairo_set_line_width(cr, 0.5);
-  setColour(cr, gridMinor);
-  for (int a = 0; a < 360; a += 30) {
-    double x = 0, y = 0;
-    pointAt(cx, a, plotRadius, x, y);
-    cairo_move_to(cr, cx, plotY);
-    cairo_line_to(cr, x, y);
-  }
-  cairo_stroke(cr);
-  useFont(cr, 9.5);
-  setColour(cr, ink, 0.85);
-  for (int a = 0; a < 360; a += 30) {
-    double x = 0, y = 0;
-    pointAt(cx, a, plotRadius + 13, x, y);
-    drawTextMiddle(cr, x, y, std::to_string(a) + "\u00B0", Anchor::centre);
-  }
-  for (double db : rings) {
-    const bool halfPower = db == -3;
-    cairo_save(cr);
-    if (halfPower) {
-      const double dashes[] = {4, 3};
-      cairo_set_dash(cr, dashes, 2, 0);
-      setColour(cr, accent, 0.8);
-      cairo_set_line_width(cr, 0.9);
-    } else {
-      setColour(cr, db == 0 ? ink : gridMajor);
-      cairo_set_line_width(cr, db == 0 ? 1.4 : 0.8);
-    }
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, plotY, plotRadius * polarRadius(db), 0, 2 * std::numbers::pi);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-  }
+  drawPolarGrid(cr, cx, plotY, plotRadius);
   // Ring values along a rear spoke where the curve leaves them clear, each on
   // a white backing so that the grid does not run through its digits.
   const double angle = ringLabelAngle(cr, cx, samples);
   useFont(cr, 8.5);
   const std::vector<Box> boxes = ringLabelBoxes(cr, cx, angle);
-  for (std::size_t i = 0; i < std::size(rings); ++i) {
+  for (std::size_t i = 0; i < std::size(polarRingsDb); ++i) {
     const Box& box = boxes[i];
     {
       LayerScope lettered(cr, Layer::lettered);
@@ -186,8 +136,8 @@ void grid(cairo_t* cr, double cx, const std::vector<engine::PatternSample>& samp
       cairo_rectangle(cr, box.x0 - 1, box.y0, box.x1 - box.x0 + 2, box.y1 - box.y0);
       cairo_fill(cr);
     }
-    setColour(cr, rings[i] == -3 ? accent : ink, 0.9);
-    drawTextMiddle(cr, box.x0, (box.y0 + box.y1) / 2, ringText(rings[i]), Anchor::left);
+    setColour(cr, polarRingsDb[i] == -3 ? accent : ink, 0.9);
+    drawTextMiddle(cr, box.x0, (box.y0 + box.y1) / 2, ringText(polarRingsDb[i]), Anchor::left);
   }
   useFont(cr, 9);
   setColour(cr, ink, 0.7);
@@ -252,20 +202,13 @@ void legend(cairo_t* cr, const PolarPatternData& data) {
     setColour(cr, ink, 0.75);
     drawText(cr, plotX[p], plotY + plotRadius + 67, sideLabels[p], Anchor::centre);
   }
-  const double y = pageHeight - 40;
-  useFont(cr, 11);
-  setColour(cr, ink);
   std::string figures = "Forward gain " + decibels(f.forwardGainDbi) + " dBi    F/B " + decibels(f.frontToBackDb) +
                         " dB    F/R " + decibels(f.frontToRearDb) + " dB (" + lobeText(f.rear) + ")    Side lobe ";
   figures += f.sideLobe ? decibels(f.sideLobeDb) + " dB (" + lobeText(*f.sideLobe) + ")" : std::string("none");
-  drawText(cr, pageWidth / 2, y, figures, Anchor::centre);
-  useFont(cr, 9.5);
-  setColour(cr, ink, 0.75);
-  drawText(cr, pageWidth / 2, y + 17,
-           "Scale: dB relative to the forward gain, linear in dB; rings at 0, \u22123 (dashed, half power), \u221210, "
-           "\u221220, \u221230 dB; centre \u221240 dB. Free space, " +
-               data.currents + ".",
-           Anchor::centre);
+  drawPatternFooter(cr, pageWidth, pageHeight, figures,
+                    "Scale: dB relative to the forward gain, linear in dB; rings at 0, \u22123 (dashed, half power), "
+                    "\u221210, \u221220, \u221230 dB; centre \u221240 dB. Free space, " +
+                        data.currents + ".");
 }
 
 }  // namespace
@@ -277,6 +220,72 @@ void closeAndDrawTrace(cairo_t* cr) {
   setColour(cr, trace);
   cairo_set_line_width(cr, 1.8);
   cairo_stroke(cr);
+}
+
+std::string ringText(double db) {
+  std::string text = tickText(db, 1) + " dB";
+  if (db < 0) text.replace(0, 1, "\u2212");
+  return text;
+}
+
+void ringStyle(cairo_t* cr, double db) {
+  if (db == -3) {
+    const double dashes[] = {4, 3};
+    cairo_set_dash(cr, dashes, 2, 0);
+    setColour(cr, accent, 0.8);
+    cairo_set_line_width(cr, 0.9);
+  } else {
+    setColour(cr, db == 0 ? ink : gridMajor);
+    cairo_set_line_width(cr, db == 0 ? 1.4 : 0.8);
+  }
+}
+
+void polarPoint(double cx, double cy, double angleDeg, double r, double& x, double& y) {
+  const double a = angleDeg * std::numbers::pi / 180;
+  x = cx + r * std::sin(a);
+  y = cy - r * std::cos(a);
+}
+
+void drawRings(cairo_t* cr, double cx, double cy, double radius, double a0, double a1) {
+  for (double db : polarRingsDb) {
+    cairo_save(cr);
+    ringStyle(cr, db);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, radius * polarRadius(db), a0, a1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+}
+
+void drawPolarGrid(cairo_t* cr, double cx, double cy, double radius) {
+  cairo_set_line_width(cr, 0.5);
+  setColour(cr, gridMinor);
+  for (int a = 0; a < 360; a += 30) {
+    double x = 0, y = 0;
+    polarPoint(cx, cy, a, radius, x, y);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, x, y);
+  }
+  cairo_stroke(cr);
+  useFont(cr, 9.5);
+  setColour(cr, ink, 0.85);
+  for (int a = 0; a < 360; a += 30) {
+    double x = 0, y = 0;
+    polarPoint(cx, cy, a, radius + 13, x, y);
+    drawTextMiddle(cr, x, y, std::to_string(a) + "\u00B0", Anchor::centre);
+  }
+  drawRings(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
+}
+
+void drawPatternFooter(cairo_t* cr, double pageWidth, double pageHeight, const std::string& figures,
+                       const std::string& scale) {
+  const double y = pageHeight - 40;
+  useFont(cr, 11);
+  setColour(cr, ink);
+  drawText(cr, pageWidth / 2, y, figures, Anchor::centre);
+  useFont(cr, 9.5);
+  setColour(cr, ink, 0.75);
+  drawText(cr, pageWidth / 2, y + 17, scale, Anchor::centre);
 }
 
 void drawPatternHeading(cairo_t* cr, double pageWidth, const std::string& heading, const std::string& title) {

@@ -142,18 +142,64 @@ struct ReadDeck {
   std::optional<Source> source;
 };
 
+// The deck's next line, taken off `text`. Lines end in LF, CR LF, or CR
+// alone, as the design files may.
+std::string_view takeLine(std::string_view& text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  const std::string_view row = text.substr(0, end);
+  const std::size_t next = end == std::string_view::npos       ? text.size()
+                           : text.compare(end, 2, "\r\n") == 0 ? end + 2
+                                                               : end + 1;
+  text.remove_prefix(next);
+  return row;
+}
+
+// A GW card's wire: its tag, segments, ends and radius.
+Wire readWire(const Card& card) {
+  Wire w;
+  w.line = card.line;
+  w.tag = card.integer(0);
+  w.segments = card.integer(1);
+  w.from = {card.number(2), card.number(3), card.number(4)};
+  w.to = {card.number(5), card.number(6), card.number(7)};
+  w.radius = card.number(8);
+  if (w.segments < 1) refuseCard(card.line, card.name, "a wire of " + std::to_string(w.segments) + " segments");
+  if (w.radius <= 0) {
+    refuseCard(card.line, card.name, "a radius of 0 or less (a tapered wire, GC) is not an element of one diameter");
+  }
+  if (w.length() == 0) refuseCard(card.line, card.name, "a wire of length 0");
+  return w;
+}
+
+// A GS card: every wire so far scaled.
+void scaleWires(const Card& card, std::vector<Wire>& wires) {
+  const double scale = card.number(2);
+  if (!(scale > 0)) refuseCard(card.line, card.name, "a scale of 0 or less");
+  for (Wire& w : wires) {
+    w.from = scale * w.from;
+    w.to = scale * w.to;
+    w.radius *= scale;
+  }
+}
+
+// An EX card: the voltage source on a wire's segment.
+Source readSource(const Card& card) {
+  if (card.integer(0) != 0) {
+    refuseCard(card.line, card.name,
+               "source type " + card.fields[0] + "; the driven element is fed by a voltage source (type 0)");
+  }
+  if (card.number(4) == 0 && card.number(5) == 0) {
+    refuseCard(card.line, card.name, "a source of 0 volts feeds nothing");
+  }
+  return Source{card.line, card.integer(1), card.integer(2)};
+}
+
 ReadDeck readCards(std::string_view text) {
   ReadDeck deck;
   bool geometryEnded = false;
   int line = 0;
   while (!text.empty()) {
-    // Lines end in LF, CR LF, or CR alone, as the design files may.
-    const std::size_t end = text.find_first_of("\r\n");
-    const std::string_view row = text.substr(0, end);
-    const std::size_t next = end == std::string_view::npos       ? text.size()
-                             : text.compare(end, 2, "\r\n") == 0 ? end + 2
-                                                                 : end + 1;
-    text.remove_prefix(next);
+    const std::string_view row = takeLine(text);
     ++line;
     if (row.find_first_not_of(" \t") == std::string_view::npos) continue;
     const Card card = splitCard(row, line);
@@ -166,27 +212,9 @@ ReadDeck readCards(std::string_view text) {
         refuseCard(line, name,
                    "a wire beyond " + std::to_string(engine::maxElements) + ", the most elements a design holds");
       }
-      Wire w;
-      w.line = line;
-      w.tag = card.integer(0);
-      w.segments = card.integer(1);
-      w.from = {card.number(2), card.number(3), card.number(4)};
-      w.to = {card.number(5), card.number(6), card.number(7)};
-      w.radius = card.number(8);
-      if (w.segments < 1) refuseCard(line, name, "a wire of " + std::to_string(w.segments) + " segments");
-      if (w.radius <= 0) {
-        refuseCard(line, name, "a radius of 0 or less (a tapered wire, GC) is not an element of one diameter");
-      }
-      if (w.length() == 0) refuseCard(line, name, "a wire of length 0");
-      deck.wires.push_back(w);
+      deck.wires.push_back(readWire(card));
     } else if (name == "GS") {
-      const double scale = card.number(2);
-      if (!(scale > 0)) refuseCard(line, name, "a scale of 0 or less");
-      for (Wire& w : deck.wires) {
-        w.from = scale * w.from;
-        w.to = scale * w.to;
-        w.radius *= scale;
-      }
+      scaleWires(card, deck.wires);
     } else if (name == "GE") {
       if (card.integer(0) != 0) refuseCard(line, name, "a ground below the wires; the model is free space (GE 0)");
       geometryEnded = true;
@@ -194,12 +222,7 @@ ReadDeck readCards(std::string_view text) {
       if (card.integer(0) != -1) refuseCard(line, name, "a ground; the model is free space (GN -1 or none)");
     } else if (name == "EX") {
       if (deck.source) refuseCard(line, name, "a second source; the model feeds one element");
-      if (card.integer(0) != 0) {
-        refuseCard(line, name,
-                   "source type " + card.fields[0] + "; the driven element is fed by a voltage source (type 0)");
-      }
-      if (card.number(4) == 0 && card.number(5) == 0) refuseCard(line, name, "a source of 0 volts feeds nothing");
-      deck.source = Source{line, card.integer(1), card.integer(2)};
+      deck.source = readSource(card);
     } else if (!passes(name)) {
       refuseCard(line, name, refusal(name));
     }

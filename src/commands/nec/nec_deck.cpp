@@ -59,7 +59,10 @@ int defaultSegments(double halfLength, double radius, double highestFrequencyMhz
   return std::clamp(std::max(least, std::min(fine, thinWire)), minSegments, maxSegments);
 }
 
-Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const DeckRequest& request) {
+namespace {
+
+// A request NEC-2 can run; the pattern's steps from one end to the other.
+double checkedPatternSteps(const DeckRequest& request) {
   const DeckFrequencies& f = request.frequencies;
   if (!(f.startMhz > 0) || f.count < 1 || !(f.startMhz + (f.count - 1) * f.stepMhz > 0)) {
     throw std::invalid_argument("the frequencies must be above 0 MHz");
@@ -73,18 +76,16 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
   if (request.ground && !(request.ground->heightM > 0 && std::isfinite(request.ground->heightM))) {
     throw std::invalid_argument("the height above the ground must be above 0");
   }
-  const double z = request.ground ? request.ground->heightM : 0;
   if (!(request.patternStepDeg > 0) || std::abs(steps - std::round(steps)) > 1e-9) {
     throw std::invalid_argument(request.ground ? "the pattern step must divide 90 degrees"
                                                : "the pattern step must divide 360 degrees");
   }
+  return steps;
+}
 
-  Deck deck;
-  for (const std::string& c : request.comments) {
-    if (c.find_first_of("\r\n") != std::string::npos) throw std::invalid_argument("a comment holds a line end");
-    deck.text += commentCards(c);
-  }
-  deck.text += "CE\n";
+// One GW card an element, along y at its place on the boom (x) and height (z).
+void addWires(Deck& deck, const engine::ElementGeometry& geometry, int elementCount, const DeckRequest& request) {
+  const double z = request.ground ? request.ground->heightM : 0;
   deck.segments.assign(elementCount + 1, 0);
   for (int e = 1; e <= elementCount; ++e) {
     const double h = geometry.halfLength[e];
@@ -92,12 +93,45 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
     // The analysis takes a diameter typed with a minus sign as its size; NEC-2
     // refuses a negative radius.
     const double radius = std::abs(geometry.radius[e]);
-    const int n = request.segments != 0 ? request.segments : defaultSegments(h, radius, f.highestMhz());
+    const int n =
+        request.segments != 0 ? request.segments : defaultSegments(h, radius, request.frequencies.highestMhz());
     deck.segments[e] = n;
     if (2 * h / n < thinWireRadii * radius) deck.extendedKernel = true;
     deck.text += card("GW", {std::to_string(e), std::to_string(n), number(x), number(-h), number(z), number(x),
                              number(h), number(z), number(radius)});
   }
+}
+
+// The RP cards: over ground the elevation forward and back, in free space the
+// E- and H-plane.
+void addPatterns(Deck& deck, const DeckRequest& request, const std::string& frequencyCard) {
+  const std::string points = std::to_string(deck.patternPoints);
+  const std::string step = number(request.patternStepDeg);
+  const bool several = request.frequencies.count > 1;
+  if (request.ground) {
+    deck.text += card("RP", {"0", points, "1", "1000", "0", "0", step, "0"});
+    if (several) deck.text += frequencyCard;
+    deck.text += card("RP", {"0", points, "1", "1000", "0", "180", step, "0"});
+    return;
+  }
+  deck.text += card("RP", {"0", "1", points, "1000", "90", "0", "0", step});
+  // nec2c runs a second RP card at the last frequency alone unless an FR card
+  // starts the frequencies again.
+  if (several) deck.text += frequencyCard;
+  deck.text += card("RP", {"0", points, "1", "1000", "0", "0", step, "0"});
+}
+
+}  // namespace
+
+Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const DeckRequest& request) {
+  const double steps = checkedPatternSteps(request);
+  Deck deck;
+  for (const std::string& c : request.comments) {
+    if (c.find_first_of("\r\n") != std::string::npos) throw std::invalid_argument("a comment holds a line end");
+    deck.text += commentCards(c);
+  }
+  deck.text += "CE\n";
+  addWires(deck, geometry, elementCount, request);
   if (request.ground) {
     deck.text += "GE 1\n";
     const DeckGround& g = *request.ground;
@@ -108,24 +142,12 @@ Deck writeDeck(const engine::ElementGeometry& geometry, int elementCount, const 
   }
   if (deck.extendedKernel) deck.text += "EK 0\n";
   deck.text += card("EX", {"0", "2", std::to_string((deck.segments[2] + 1) / 2), "0", "1", "0"});
+  const DeckFrequencies& f = request.frequencies;
   const std::string frequencyCard =
       card("FR", {"0", std::to_string(f.count), "0", "0", number(f.startMhz), number(f.count > 1 ? f.stepMhz : 0)});
   deck.text += frequencyCard;
   deck.patternPoints = static_cast<int>(std::round(steps)) + 1;
-  const std::string points = std::to_string(deck.patternPoints);
-  const std::string step = number(request.patternStepDeg);
-  if (request.ground) {
-    deck.text += card("RP", {"0", points, "1", "1000", "0", "0", step, "0"});
-    if (f.count > 1) deck.text += frequencyCard;
-    deck.text += card("RP", {"0", points, "1", "1000", "0", "180", step, "0"});
-    deck.text += "EN\n";
-    return deck;
-  }
-  deck.text += card("RP", {"0", "1", points, "1000", "90", "0", "0", step});
-  // nec2c runs a second RP card at the last frequency alone unless an FR card
-  // starts the frequencies again.
-  if (f.count > 1) deck.text += frequencyCard;
-  deck.text += card("RP", {"0", points, "1", "1000", "0", "0", step, "0"});
+  addPatterns(deck, request, frequencyCard);
   deck.text += "EN\n";
   return deck;
 }

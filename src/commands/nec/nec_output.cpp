@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/number_text.h"
 #include "nec/nec_error.h"
@@ -63,74 +64,115 @@ class Lines {
   std::string_view text_;
 };
 
-}  // namespace
+bool isFrequencyLine(std::string_view line) {
+  return line.find("FREQUENCY :") != std::string_view::npos || line.find("FREQUENCY=") != std::string_view::npos;
+}
 
-std::vector<NecFrequencyResult> readNecOutput(std::string_view text) {
-  std::vector<NecFrequencyResult> results;
-  Lines lines(text);
-  std::string_view line;
-  bool haveImpedance = false;
-  enum class Block { none, inputs, pattern } block = Block::none;
-  bool inRows = false;
-  while (lines.next(line)) {
-    if (line.find("FREQUENCY :") != std::string_view::npos || line.find("FREQUENCY=") != std::string_view::npos) {
-      if (!results.empty() && !haveImpedance) missingImpedance(results.back());
-      const std::vector<std::string_view> t = tokens(line.substr(line.find_first_of(":=") + 1));
-      const std::optional<double> f = t.empty() ? std::nullopt : number(t.front());
-      if (!f) unreadable("nec2c printed a frequency that is not a number");
-      results.push_back({});
-      results.back().frequencyMhz = *f;
-      haveImpedance = false;
-      block = Block::none;
-      continue;
+double frequencyOf(std::string_view line) {
+  const std::vector<std::string_view> t = tokens(line.substr(line.find_first_of(":=") + 1));
+  const std::optional<double> f = t.empty() ? std::nullopt : number(t.front());
+  if (!f) unreadable("nec2c printed a frequency that is not a number");
+  return *f;
+}
+
+// nec2c's printout read line by line: each frequency's part starts at its
+// FREQUENCY line; in it the first row of the input parameters gives the feed
+// impedance, and the rows of each radiation pattern its samples.
+class OutputReader {
+ public:
+  void read(std::string_view line) {
+    if (isFrequencyLine(line)) {
+      startFrequency(line);
+      return;
     }
-    if (results.empty()) continue;
+    if (results_.empty()) return;
     if (line.find("ANTENNA INPUT PARAMETERS") != std::string_view::npos) {
-      block = Block::inputs;
-      continue;
+      block_ = Block::inputs;
+      return;
     }
     if (line.find("RADIATION PATTERNS") != std::string_view::npos) {
-      block = Block::pattern;
-      inRows = false;
-      results.back().patterns.emplace_back();
-      continue;
+      block_ = Block::pattern;
+      inRows_ = false;
+      results_.back().patterns.emplace_back();
+      return;
     }
     const std::vector<std::string_view> t = tokens(line);
-    if (block == Block::inputs) {
-      // TAG SEG, voltage, current, impedance, admittance, power.
-      if (numbersAt(t, 8)) {
-        if (!haveImpedance) {
-          results.back().feedResistance = *number(t[6]);
-          results.back().feedReactance = *number(t[7]);
-          haveImpedance = true;
-        }
-        block = Block::none;
-      }
-    } else if (block == Block::pattern) {
-      // THETA PHI, vertical, horizontal and total gain, then polarization.
-      if (numbersAt(t, 5)) {
-        results.back().patterns.back().push_back({*number(t[0]), *number(t[1]), *number(t[4])});
-        inRows = true;
-      } else if (inRows) {
-        block = Block::none;
-      }
+    if (block_ == Block::inputs) {
+      inputRow(t);
+    } else if (block_ == Block::pattern) {
+      patternRow(t);
     }
   }
-  if (results.empty()) unreadable("nec2c printed no frequency");
-  if (!haveImpedance) missingImpedance(results.back());
-  // Over several frequencies each RP card of writeDeck runs the frequencies
-  // anew: the second round's patterns belong to the first round's results.
+
+  std::vector<NecFrequencyResult> finish() {
+    if (results_.empty()) unreadable("nec2c printed no frequency");
+    if (!haveImpedance_) missingImpedance(results_.back());
+    return std::move(results_);
+  }
+
+ private:
+  enum class Block { none, inputs, pattern };
+
+  void startFrequency(std::string_view line) {
+    if (!results_.empty() && !haveImpedance_) missingImpedance(results_.back());
+    const double f = frequencyOf(line);
+    results_.push_back({});
+    results_.back().frequencyMhz = f;
+    haveImpedance_ = false;
+    block_ = Block::none;
+  }
+
+  // TAG SEG, voltage, current, impedance, admittance, power.
+  void inputRow(const std::vector<std::string_view>& t) {
+    if (!numbersAt(t, 8)) return;
+    if (!haveImpedance_) {
+      results_.back().feedResistance = *number(t[6]);
+      results_.back().feedReactance = *number(t[7]);
+      haveImpedance_ = true;
+    }
+    block_ = Block::none;
+  }
+
+  // THETA PHI, vertical, horizontal and total gain, then polarization.
+  void patternRow(const std::vector<std::string_view>& t) {
+    if (numbersAt(t, 5)) {
+      results_.back().patterns.back().push_back({*number(t[0]), *number(t[1]), *number(t[4])});
+      inRows_ = true;
+    } else if (inRows_) {
+      block_ = Block::none;
+    }
+  }
+
+  std::vector<NecFrequencyResult> results_;
+  bool haveImpedance_ = false;
+  Block block_ = Block::none;
+  bool inRows_ = false;
+};
+
+// Over several frequencies each RP card of writeDeck runs the frequencies
+// anew: the second round's patterns belong to the first round's results.
+void joinRounds(std::vector<NecFrequencyResult>& results) {
   const std::size_t half = results.size() / 2;
   bool rounds = half > 0 && results.size() % 2 == 0;
   for (std::size_t k = 0; rounds && k < half; ++k) {
     rounds = results[k].frequencyMhz == results[k + half].frequencyMhz && results[k].patterns.size() == 1;
   }
-  if (rounds) {
-    for (std::size_t k = 0; k < half; ++k) {
-      for (auto& pattern : results[k + half].patterns) results[k].patterns.push_back(std::move(pattern));
-    }
-    results.resize(half);
+  if (!rounds) return;
+  for (std::size_t k = 0; k < half; ++k) {
+    for (auto& pattern : results[k + half].patterns) results[k].patterns.push_back(std::move(pattern));
   }
+  results.resize(half);
+}
+
+}  // namespace
+
+std::vector<NecFrequencyResult> readNecOutput(std::string_view text) {
+  OutputReader reader;
+  Lines lines(text);
+  std::string_view line;
+  while (lines.next(line)) reader.read(line);
+  std::vector<NecFrequencyResult> results = reader.finish();
+  joinRounds(results);
   return results;
 }
 

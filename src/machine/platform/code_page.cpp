@@ -110,6 +110,12 @@ std::u32string utf8ToUnicode(std::string_view utf8, char32_t standIn) {
   return out;
 }
 
+std::optional<unsigned char> cp437HighCode(char32_t u) {
+  for (std::size_t c = 0; c < high.size(); ++c)
+    if (high[c] == u) return static_cast<unsigned char>(0x80 + c);
+  return std::nullopt;
+}
+
 std::string utf8ToCp437(std::string_view utf8, char standIn) {
   std::string out;
   out.reserve(utf8.size());
@@ -127,13 +133,8 @@ std::string utf8ToCp437(std::string_view utf8, char standIn) {
       out += static_cast<char>(u);
       continue;
     }
-    char code = standIn;
-    for (std::size_t c = 0; c < high.size(); ++c)
-      if (high[c] == u) {
-        code = static_cast<char>(0x80 + c);
-        break;
-      }
-    out += code;
+    const std::optional<unsigned char> code = cp437HighCode(u);
+    out += code ? static_cast<char>(*code) : standIn;
   }
   return out;
 }

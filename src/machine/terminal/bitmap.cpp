@@ -24,6 +24,21 @@ std::pair<int, int> span(int i, int from, int to) {
   return {first, last};
 }
 
+// The canvas's top sourceHeight rows scaled into `box` of `out`: a pixel is on
+// when any canvas pixel it covers is.
+void scaleInto(const Bitmap& canvas, int sourceHeight, Bitmap& out, const PixelBox& box) {
+  for (int y = 0; y < box.height; ++y) {
+    auto [y0, y1] = span(y, sourceHeight, box.height);
+    for (int x = 0; x < box.width; ++x) {
+      auto [x0, x1] = span(x, canvas.width, box.width);
+      bool on = false;
+      for (int sy = y0; sy < y1 && !on; ++sy)
+        for (int sx = x0; sx < x1 && !on; ++sx) on = canvas.at(sx, sy);
+      if (on) out.set(box.x + x, box.y + y);
+    }
+  }
+}
+
 }  // namespace
 
 Bitmap scaleCells(const Bitmap& canvas, int cellWidth, int cellHeight, int cellRows) {
@@ -31,16 +46,7 @@ Bitmap scaleCells(const Bitmap& canvas, int cellWidth, int cellHeight, int cellR
   cellRows = std::clamp(cellRows, 0, canvas.height / 8);
   Bitmap out(cols * cellWidth, cellRows * cellHeight);
   int sourceHeight = cellRows * 8;
-  for (int y = 0; y < out.height; ++y) {
-    auto [y0, y1] = span(y, sourceHeight, out.height);
-    for (int x = 0; x < out.width; ++x) {
-      auto [x0, x1] = span(x, canvas.width, out.width);
-      bool on = false;
-      for (int sy = y0; sy < y1 && !on; ++sy)
-        for (int sx = x0; sx < x1 && !on; ++sx) on = canvas.at(sx, sy);
-      if (on) out.set(x, y);
-    }
-  }
+  scaleInto(canvas, sourceHeight, out, {0, 0, out.width, out.height});
   return out;
 }
 
@@ -69,16 +75,7 @@ Bitmap fitCanvas(const Bitmap& canvas, int cellWidth, int cellHeight, int cellRo
   if (cellRows == 0) return out;
   const PixelBox box = canvasBox(out.width, out.height, cellRows);
   const int sourceHeight = cellRows * 8;
-  for (int y = 0; y < box.height; ++y) {
-    auto [y0, y1] = span(y, sourceHeight, box.height);
-    for (int x = 0; x < box.width; ++x) {
-      auto [x0, x1] = span(x, canvas.width, box.width);
-      bool on = false;
-      for (int sy = y0; sy < y1 && !on; ++sy)
-        for (int sx = x0; sx < x1 && !on; ++sx) on = canvas.at(sx, sy);
-      if (on) out.set(box.x + x, box.y + y);
-    }
-  }
+  scaleInto(canvas, sourceHeight, out, box);
   return out;
 }
 

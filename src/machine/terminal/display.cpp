@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <utility>
 
@@ -15,6 +14,7 @@
 #include "terminal/kitty.h"
 #include "terminal/sixel.h"
 #include "terminal/terminal_restore.h"
+#include "terminal/whole_write.h"
 
 namespace lobecad::terminal {
 
@@ -33,19 +33,7 @@ constexpr std::uint8_t canvasVswrCircle = 0x0e;
 constexpr int blockShape = 2;
 constexpr int underlineShape = 4;
 
-// Whole, also when a signal interrupts it: a picture cut short would leave the
-// terminal reading everything after it as picture data.
-void writeRaw(const std::string& bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = write(STDOUT_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
+void writeRaw(const std::string& bytes) { writeWhole(STDOUT_FILENO, bytes); }
 
 // The words of `text` in lines of at most `width` characters; nothing when a
 // word is wider than that.

@@ -66,7 +66,4 @@ std::string imageText(const Bitmap& picture, const ImageRoom& room);
 // sequences that turn the highlight on and off.
 std::string brailleText(const BraillePicture& picture, Highlight highlight);
 
-// Writes the bytes to the file descriptor, whole; false when it could not.
-bool writeWhole(int fd, const std::string& bytes);
-
 }  // namespace lobecad::terminal

@@ -62,12 +62,6 @@ int modifierGroup(int parameter) {
   return 1;
 }
 
-std::optional<char32_t> cp437FromUnicode(char32_t c) {
-  for (int b = 128; b < 256; ++b)
-    if (platform::cp437ToUnicode(static_cast<unsigned char>(b)) == c) return static_cast<char32_t>(b);
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<Key> keyFromChar(char32_t c) {
@@ -79,7 +73,7 @@ std::optional<Key> keyFromChar(char32_t c) {
     default: break;
   }
   if (c < 128) return Key::plain(static_cast<int>(c));
-  if (auto b = cp437FromUnicode(c)) return Key::plain(static_cast<int>(*b));
+  if (auto b = platform::cp437HighCode(c)) return Key::plain(static_cast<int>(*b));
   return Key::ext(scanOther);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "terminal/kitty.h"
+#include "terminal/whole_write.h"
 
 namespace lobecad::terminal {
 
@@ -144,67 +145,48 @@ bool quietInput(int fd, termios& saved) {
   return tcsetattr(fd, TCSANOW, &quiet) == 0;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 void sendTerminalQueries(int fd, int outFd, bool askKitty) {
   termios saved{};
   if (!isatty(fd) || !isatty(outFd) || !quietInput(fd, saved)) return;
-  writeAll(outFd, terminalQueries(askKitty));
+  writeWhole(outFd, terminalQueries(askKitty));
 }
 
-void drainReplies(int fd, int timeoutMs) {
+namespace {
+
+// The replies that come within timeoutMs, read until they answer the queries.
+TerminalReport readReplies(int fd, int timeoutMs) {
+  TerminalReport report;
   std::string replies;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
+  while (!report.answered) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
+    if (left.count() <= 0) break;
     pollfd p{fd, POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (p.revents & POLLIN) == 0) return;
+    if (ready <= 0 || (p.revents & POLLIN) == 0) break;
     char buf[256];
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) break;
     replies.append(buf, static_cast<std::size_t>(n));
-    if (parseTerminalReplies(replies).answered) return;
+    report = parseTerminalReplies(replies);
   }
+  return report;
 }
+
+}  // namespace
+
+void drainReplies(int fd, int timeoutMs) { readReplies(fd, timeoutMs); }
 
 TerminalReport probeTerminal(int fd, int outFd, int timeoutMs, bool askKitty) {
   TerminalReport report;
   termios saved{};
   if (!isatty(fd) || !isatty(outFd) || !quietInput(fd, saved)) return report;
-  if (writeAll(outFd, terminalQueries(askKitty))) {
-    std::string replies;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!report.answered) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
-      pollfd p{fd, POLLIN, 0};
-      int ready = poll(&p, 1, static_cast<int>(left.count()));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) break;
-      char buf[256];
-      ssize_t n = read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      replies.append(buf, static_cast<std::size_t>(n));
-      report = parseTerminalReplies(replies);
-    }
-  }
+  if (writeWhole(outFd, terminalQueries(askKitty))) report = readReplies(fd, timeoutMs);
   tcsetattr(fd, TCSANOW, &saved);
   if (report.cellWidth <= 0 || report.cellHeight <= 0) cellSizeFromWindow(fd, report.cellWidth, report.cellHeight);
   return report;

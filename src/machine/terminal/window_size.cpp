@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "platform/text_screen.h"
 #include "terminal/graphics_protocol.h"
 #include "terminal/terminal_restore.h"
+#include "terminal/whole_write.h"
 
 namespace lobecad::terminal {
 
@@ -32,16 +32,6 @@ WindowSize currentSize(int fd) {
   winsize ws{};
   if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return {};
   return {ws.ws_row, ws.ws_col};
-}
-
-void writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace
@@ -64,11 +54,11 @@ std::string growWindow(int fd) {
   const WindowSize before = currentSize(fd);
   const WindowSize wanted = sizeToAskFor(before, std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
   if (wanted.rows == 0) return {};
-  writeAll(fd, windowSizeRequest(wanted));
+  writeWhole(fd, windowSizeRequest(wanted));
   std::string giveBack = windowSizeRequest(before);
   registerUndo([fd, wanted, giveBack] {
     // A window the user has sized since keeps the size the user gave it.
-    if (currentSize(fd) == wanted) writeAll(fd, giveBack);
+    if (currentSize(fd) == wanted) writeWhole(fd, giveBack);
   });
   for (auto waited = std::chrono::milliseconds(0); waited < followTime && currentSize(fd) != wanted;
        waited += followStep)

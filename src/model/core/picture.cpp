@@ -83,6 +83,11 @@ std::string formatPicture(std::string_view picture, double value) {
   return body;
 }
 
+std::string trimmedPicture(std::string_view picture, double value) {
+  std::string text = formatPicture(picture, value);
+  return text.erase(0, text.find_first_not_of(' '));
+}
+
 std::string fitPicture(std::string_view picture, double value, int width) {
   const std::string full = formatPicture(picture, value);
   const auto limit = static_cast<std::size_t>(std::max(width, 0));

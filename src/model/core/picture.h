@@ -9,6 +9,9 @@ namespace lobecad::core {
 
 std::string formatPicture(std::string_view picture, double value);
 
+// The picture's text without its leading blanks, for a number in running text.
+std::string trimmedPicture(std::string_view picture, double value);
+
 // The picture's text when it needs no more than `width` columns. A number too
 // wide for both is shown as "%" and its exponent form with as many mantissa
 // digits as fit ("%9.39954D+24"), so that its magnitude survives where the full
