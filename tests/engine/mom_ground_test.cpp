@@ -3,10 +3,12 @@
 // incremental context with the ground's blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis_model.h"
@@ -92,6 +94,49 @@ TEST(MomGround, CopyBlockIsThePairBlockAtThatDistance) {
       }
     }
   }
+}
+
+// The pair and its copy in one equal the two blocks added, near (the copy's
+// terms in closed form) and far (interpolated), for self blocks of both
+// spacings and for a pair, from one to fifteen basis functions.
+TEST(MomGround, PairWithCopyIsThePairPlusTheCopy) {
+  const double k = momWaveNumber(144);
+  const Complex coefficient{-0.7, 0.2};
+  for (int basis : {1, 7, 15}) {
+    const MomElement equal = momElement(0.5, 0.003, 0, basis, k);
+    const MomElement ends = momElement(0.5, 0.003, 0, basis, k, MomSpacing::towardsEnds);
+    const MomElement other = momElement(0.47, 0.003, 0.4, basis, k, MomSpacing::towardsEnds);
+    for (const auto& [p, q] : {std::pair{&equal, &equal}, std::pair{&ends, &ends}, std::pair{&ends, &other}}) {
+      const bool self = p == q;
+      const double largestOffset = p->halfLength + q->halfLength;
+      for (double times : {1.0, 1.99, 2.0, 3.0, 8.0, 40.0, 1000.0}) {
+        SCOPED_TRACE(testing::Message() << "basis " << basis << " self " << self << " distance " << times);
+        const int units = momUnknowns(basis);
+        std::vector<Complex> sum(static_cast<std::size_t>(units * units));
+        std::vector<Complex> copy(sum.size());
+        std::vector<Complex> together(sum.size());
+        momPairBlock(*p, *q, self, k, sum.data());
+        momAddCopyBlock(*p, *q, times * largestOffset, coefficient, k, sum.data());
+        momAddCopyBlock(*p, *q, times * largestOffset, coefficient, k, copy.data());
+        momPairBlockWithCopy(*p, *q, self, times * largestOffset, coefficient, k, together.data());
+        // Against the copy's own size, and the rounding of the whole block.
+        double copySize = 0;
+        double blockSize = 0;
+        for (std::size_t i = 0; i < sum.size(); ++i) {
+          copySize = std::max(copySize, std::hypot(copy[i].re, copy[i].im));
+          blockSize = std::max(blockSize, std::hypot(sum[i].re, sum[i].im));
+        }
+        for (std::size_t i = 0; i < sum.size(); ++i) {
+          EXPECT_LT(std::hypot(together[i].re - sum[i].re, together[i].im - sum[i].im),
+                    1e-9 * copySize + 1e-10 * blockSize);
+        }
+      }
+    }
+  }
+  const MomElement e = momElement(0.5, 0.003, 0, 7, k);
+  Complex block[16]{};
+  EXPECT_THROW(momPairBlockWithCopy(e, e, true, 0, coefficient, k, block), core::RuntimeError);
+  EXPECT_THROW(momPairBlockWithCopy(e, e, false, 1, coefficient, k, block), core::RuntimeError);
 }
 
 ModelOptions overGround(GroundKind kind, double height) {

@@ -38,6 +38,21 @@ TEST(CosineSineIntegral, MatchesTheReferenceValuesToFourteenDigits) {
   }
 }
 
+// Its slowly varying part, on both sides of the series' limit: E(x) is
+// -j pi / 2 + A(x) exp(-jx), and A about j / x far out.
+TEST(CosineSineIntegral, AuxiliaryPartRebuildsTheIntegrals) {
+  for (const IntegralCase& c : integralCases) {
+    const Complex a = cosineSineAuxiliary(c.x);
+    const double re = a.re * std::cos(c.x) + a.im * std::sin(c.x);
+    const double im = a.im * std::cos(c.x) - a.re * std::sin(c.x) - std::numbers::pi / 2;
+    EXPECT_NEAR(re, c.ci, 1e-13 * std::max(1.0, std::fabs(c.ci))) << "Ci(" << c.x << ")";
+    EXPECT_NEAR(-im, c.si, 1e-13 * std::max(1.0, c.si)) << "Si(" << c.x << ")";
+  }
+  const Complex far = cosineSineAuxiliary(1e4);
+  EXPECT_NEAR(far.im, 1e-4, 1e-11);
+  EXPECT_NEAR(far.re, -1e-8, 1e-11);
+}
+
 TEST(CosineSineIntegral, IsContinuousWhereTheSeriesGivesWayToTheContinuedFraction) {
   for (double x : {3.999999999, 4.0, 4.000000001}) {
     const Complex e = cosineSineIntegral(x);

@@ -83,15 +83,9 @@ struct MomState {
       if (pair[e]) elements[static_cast<std::size_t>(e - 1)] = analysedElement(g, e, basis, k);
     }
     for (int p = 1; p <= n; ++p) {
-      if (self[p]) {
-        momPairBlock(elements[p - 1], elements[p - 1], true, k, system.block(p, p));
-        addImage(p, p);
-      }
+      if (self[p]) fillBlock(p, p);
       for (int q = p + 1; q <= n; ++q) {
-        if (pair[p] || pair[q]) {
-          momPairBlock(elements[p - 1], elements[q - 1], false, k, system.block(p, q));
-          addImage(p, q);
-        }
+        if (pair[p] || pair[q]) fillBlock(p, q);
       }
     }
     for (int e = 1; e <= n; ++e) {
@@ -102,19 +96,23 @@ struct MomState {
     valid = true;
   }
 
-  // The reaction of p with q's image in the ground, 2 h below q.
-  void addImage(int p, int q) {
-    if (!ground) return;
+  // The block of p and q, over ground with the reaction of p with q's image,
+  // 2 h below q.
+  void fillBlock(int p, int q) {
     const MomElement& test = elements[p - 1];
     const MomElement& source = elements[q - 1];
+    if (!ground) {
+      momPairBlock(test, source, p == q, k, system.block(p, q));
+      return;
+    }
     // A tube that reaches the ground would meet its own image.
     if (!(ground->height > std::max(test.radius, source.radius))) {
       throw core::RuntimeError(core::errc::illegalFunctionCall, site::momGroundClearance);
     }
     const double across = test.position - source.position;
     const double depth = 2 * ground->height;
-    momAddCopyBlock(test, source, std::sqrt(across * across + depth * depth),
-                    momImageCoefficient(*ground, test, source), k, system.block(p, q));
+    momPairBlockWithCopy(test, source, p == q, std::sqrt(across * across + depth * depth),
+                         momImageCoefficient(*ground, test, source), k, system.block(p, q));
   }
 
   Analysis analyse() const { return momResults(elements, system.solve(), k, ground, elevationDeg); }

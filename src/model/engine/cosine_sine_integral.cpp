@@ -135,7 +135,7 @@ AuxiliaryTable makeTable() {
   return table;
 }
 
-const AuxiliaryTable& auxiliaryTable() {
+[[gnu::always_inline]] inline const AuxiliaryTable& auxiliaryTable() {
   static const AuxiliaryTable table = makeTable();
   return table;
 }
@@ -144,7 +144,8 @@ inline double estrin(const double* c, double t, double t2, double t4) {
   return (c[0] + c[1] * t) + (c[2] + c[3] * t) * t2 + ((c[4] + c[5] * t) + (c[6] + c[7] * t) * t2) * t4;
 }
 
-Auxiliary byTable(double x) {
+// Inlined into both callers: a call would cost a tenth of it.
+[[gnu::always_inline]] inline Auxiliary byTable(double x) {
   static_assert(degree == 8, "estrin takes eight coefficients");
   const AuxiliaryTable& table = auxiliaryTable();
   const double s = 1 / x;
@@ -168,6 +169,18 @@ Complex cosineSineIntegral(double x, double cosX, double sinX) {
   if (x < seriesLimit) return bySeries(x);
   const Auxiliary a = byTable(x);
   return {a.f * sinX - a.g * cosX, -(std::numbers::pi / 2 - a.f * cosX - a.g * sinX)};
+}
+
+Complex cosineSineAuxiliary(double x) {
+  if (x < seriesLimit) {
+    const Complex e = bySeries(x);
+    const double c = std::cos(x);
+    const double s = std::sin(x);
+    const double im = e.im + std::numbers::pi / 2;
+    return {c * e.re - s * im, s * e.re + c * im};
+  }
+  const Auxiliary a = byTable(x);
+  return {-a.g, a.f};
 }
 
 }  // namespace lobecad::engine

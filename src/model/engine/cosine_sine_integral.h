@@ -12,5 +12,9 @@ namespace lobecad::engine {
 Complex cosineSineIntegral(double x);
 // The same where cos x and sin x are known already.
 Complex cosineSineIntegral(double x, double cosX, double sinX);
+// Its slowly varying part: A(x) = exp(jx) (E(x) + j pi / 2) = j f(x) - g(x)
+// with the auxiliary functions f and g, so E(x) = -j pi / 2 + A(x) exp(-jx);
+// about 1 / x far out. For x > 0.
+Complex cosineSineAuxiliary(double x);
 
 }  // namespace lobecad::engine

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/checked_math.h"
@@ -141,13 +142,173 @@ MomElement momElement(double halfLength, double radius, double position, int bas
 
 namespace {
 
+// A copy of the source's currents on a parallel axis this far (squared) from
+// the test element's, its reactions times the coefficient.
+struct CopyTerms {
+  double rho2;
+  Complex coefficient;
+};
+
+// A copy at least twice as far as the largest offset L along the axes (an
+// image in the ground, mostly): its terms E(k(R +- t)) are -j pi / 2 +
+// exp(-jk rho) D(+-t) exp(-+jkt), with D(t) = A(k(R + t)) exp(-jk(R - rho))
+// (A the integrals' slowly varying part) smooth over [-L, L]: its nearest
+// singularities lie at t = +-j rho, and its phase turns by about
+// k L^2 / (2 rho). So D is interpolated at 2M Chebyshev nodes, its even and
+// odd parts as polynomials in v = 2 (t / L)^2 - 1, and each term pair costs
+// two short polynomials instead of a root, a cos/sin pair and two integrals.
+// M is the least whose error bound (the Chebyshev bound on the ellipse that
+// balances the phase's growth against the singularities) is below 1e-11:
+// the bound is loose, the blocks then agree with the closed form to their
+// rounding.
+constexpr int maxFarOrder = 12;
+
+struct FarNodes {
+  // Per order M: the positive nodes u_i = cos(pi (i + 1/2) / 2M), and the
+  // weights that turn the values at v_i = 2 u_i^2 - 1 into the coefficients
+  // of the powers of v.
+  double u[maxFarOrder + 1][maxFarOrder]{};
+  double weight[maxFarOrder + 1][maxFarOrder][maxFarOrder]{};
+};
+
+FarNodes makeFarNodes() {
+  double power[maxFarOrder][maxFarOrder]{};  // of v in each Chebyshev polynomial
+  power[0][0] = 1;
+  power[1][1] = 1;
+  for (int k = 2; k < maxFarOrder; ++k) {
+    for (int j = 0; j < maxFarOrder; ++j) power[k][j] = (j > 0 ? 2 * power[k - 1][j - 1] : 0) - power[k - 2][j];
+  }
+  FarNodes nodes;
+  for (int m = 1; m <= maxFarOrder; ++m) {
+    for (int i = 0; i < m; ++i) {
+      nodes.u[m][i] = std::cos(std::numbers::pi * (i + 0.5) / (2 * m));
+      for (int k = 0; k < m; ++k) {
+        const double chebyshev = (k == 0 ? 1.0 : 2.0) / m * std::cos(std::numbers::pi * k * (i + 0.5) / m);
+        for (int j = 0; j <= k; ++j) nodes.weight[m][j][i] += chebyshev * power[k][j];
+      }
+    }
+  }
+  return nodes;
+}
+
+class FarCopy {
+ public:
+  // False, and not to be used, when the copy is too near or the block has
+  // too few terms for the nodes to pay.
+  bool build(const CopyTerms& copy, double largestOffset, double k, int termCount) {
+    const double rho = std::sqrt(copy.rho2);
+    const double l = largestOffset;
+    if (!(l > 0) || !(rho >= 2 * l) || !std::isfinite(rho)) return false;
+    const double ratio = rho / l;
+    const double a = 1 + 2 * ratio * ratio;
+    const double ellipse = a + std::sqrt(a * a - 1);
+    const double logEllipse = std::log(ellipse);
+    const double kappa = k * l * l / (8 * rho);
+    const double logKappa = std::log(kappa);
+    constexpr double logTolerance = -25.3;  // 1e-11
+    // ln m.
+    constexpr double logOf[maxFarOrder + 1] = {0,        0,        0.693147, 1.098612, 1.386294, 1.609438, 1.791759,
+                                               1.945910, 2.079442, 2.197225, 2.302585, 2.397895, 2.484907};
+    order_ = 0;
+    for (int m = 3; m <= maxFarOrder && 2 * m <= termCount; ++m) {
+      // The bound exp(kappa r) r^-m at r = min(ellipse, m / kappa).
+      const double logR = std::min(logEllipse, logOf[m] - logKappa);
+      if (std::min(kappa * ellipse, static_cast<double>(m)) - m * logR < logTolerance) {
+        order_ = m;
+        break;
+      }
+    }
+    if (order_ == 0) return false;
+    static const FarNodes nodes = makeFarNodes();
+    Complex even[maxFarOrder];
+    Complex odd[maxFarOrder];
+    for (int i = 0; i < order_; ++i) {
+      const double u = nodes.u[order_][i];
+      const double t = l * u;
+      const double r = std::sqrt(copy.rho2 + t * t);
+      const double big = r + t;
+      const CosSin turn = cosSin(k * (t * t / (r + rho)));  // k (R - rho)
+      const Complex back{turn.cos, -turn.sin};
+      const Complex plus = cosineSineAuxiliary(k * big) * back;
+      const Complex minus = cosineSineAuxiliary(k * (copy.rho2 / big)) * back;
+      even[i] = 0.5 * (plus + minus);
+      odd[i] = (0.5 / u) * (plus - minus);
+    }
+    const CosSin far = cosSin(k * rho);
+    const Complex scale = copy.coefficient * Complex{far.cos, -far.sin};
+    for (int j = 0; j < order_; ++j) {
+      Complex e{};
+      Complex o{};
+      for (int i = 0; i < order_; ++i) {
+        e = e + nodes.weight[order_][j][i] * even[i];
+        o = o + nodes.weight[order_][j][i] * odd[i];
+      }
+      even_[j] = scale * e;
+      odd_[j] = scale * o;
+    }
+    inverseL_ = 1 / l;
+    constant_ = copy.coefficient * Complex{0, -std::numbers::pi / 2};
+    return true;
+  }
+
+  TermPair at(double t, Complex phaseKt) const {
+    const double u = t * inverseL_;
+    const double v = 2 * u * u - 1;
+    Complex e = even_[order_ - 1];
+    Complex o = odd_[order_ - 1];
+    for (int j = order_ - 2; j >= 0; --j) {
+      e = v * e + even_[j];
+      o = v * o + odd_[j];
+    }
+    const Complex uo = u * o;
+    return {constant_ + (e + uo) * conjugate(phaseKt), constant_ + (e - uo) * phaseKt};
+  }
+
+ private:
+  int order_ = 0;
+  double inverseL_ = 0;
+  Complex constant_{};
+  Complex even_[maxFarOrder]{};
+  Complex odd_[maxFarOrder]{};
+};
+
 // The block of test element p and source q whose axes lie rho apart; self
 // when q is p itself (or a copy of it), whose points then pair up by offset.
-void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, double k, Complex* block) {
+// With a copy, each point pair's terms take the copy's too: the block is
+// linear in them, so the copy costs its terms alone.
+template <bool withCopy = false>
+void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, double k, Complex* block,
+               const CopyTerms* copy = nullptr) {
   const int n = p.basis;
   const int last = n + 1;
   const int units = momUnknowns(n);
   const double rho2 = rho * rho;
+  // Free space's blocks carry nothing of the copy.
+  struct NoCopy {};
+  std::conditional_t<withCopy, FarCopy, NoCopy> far;
+  bool interpolated = false;
+  if constexpr (withCopy) {
+    // How many term pairs the block takes (below).
+    const int terms = self && p.spacing == MomSpacing::equal ? last + 1
+                      : self                                 ? (last + 2) * (last + 2) / 4
+                                                             : (last + 1) * (last + 1) / 2;
+    interpolated = far.build(*copy, p.y[last] - q.y[0], k, terms);
+  }
+  const auto termsAt = [&](double t, Complex phaseKt) {
+    TermPair terms = reactionTerms(t, rho2, k, phaseKt);
+    if constexpr (withCopy) {
+      if (interpolated) {
+        const TermPair c = far.at(t, phaseKt);
+        terms.plus = terms.plus + c.plus;
+        terms.minus = terms.minus + c.minus;
+      } else {
+        const TermPair c = reactionTerms(t, copy->rho2, k, phaseKt);
+        terms.plus = terms.plus + copy->coefficient * c.plus;
+        terms.minus = terms.minus + copy->coefficient * c.minus;
+      }
+    }
+    return terms;
+  };
 
   // T[m][m2] = E(k v) for t = y_p(m) - y_q(m2). The value for -t, which the
   // other half of every integral needs, is the mirrored pair's entry. The
@@ -160,7 +321,7 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
     auto& byOffset = scratch.byOffset;
     for (int offset = 0; offset <= last; ++offset) {
       // exp(jk offset d) = exp(jk y(offset)) / exp(jk y(0)).
-      const TermPair terms = reactionTerms(offset * p.segment[0], rho2, k, p.phase[offset] * conjugate(p.phase[0]));
+      const TermPair terms = termsAt(offset * p.segment[0], p.phase[offset] * conjugate(p.phase[0]));
       byOffset[last + offset] = terms.plus;
       byOffset[last - offset] = terms.minus;
     }
@@ -177,7 +338,7 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
             index > m2 * (last + 1) + m) {
           continue;
         }
-        const TermPair terms = reactionTerms(p.y[m] - p.y[m2], rho2, k, p.phase[m] * conjugate(p.phase[m2]));
+        const TermPair terms = termsAt(p.y[m] - p.y[m2], p.phase[m] * conjugate(p.phase[m2]));
         table[m][m2] = table[last - m2][last - m] = terms.plus;
         table[last - m][last - m2] = table[m2][m] = terms.minus;
       }
@@ -187,7 +348,7 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
     for (int m = 0; m <= last; ++m) {
       for (int m2 = 0; m2 <= last; ++m2) {
         if (m * (last + 1) + m2 > (last - m) * (last + 1) + (last - m2)) continue;
-        const TermPair terms = reactionTerms(p.y[m] - q.y[m2], rho2, k, p.phase[m] * conjugate(q.phase[m2]));
+        const TermPair terms = termsAt(p.y[m] - q.y[m2], p.phase[m] * conjugate(q.phase[m2]));
         table[m][m2] = terms.plus;
         table[last - m][last - m2] = terms.minus;
       }
@@ -241,11 +402,28 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
   pairBlock(p, q, self, rho, k, block);
 }
 
-void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, Complex coefficient, double k,
-                     Complex* block) {
+namespace {
+
+void checkCopyDistance(double distance) {
   if (!(distance > 0) || !std::isfinite(distance)) {
     throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
   }
+}
+
+}  // namespace
+
+void momPairBlockWithCopy(const MomElement& p, const MomElement& q, bool self, double distance, Complex coefficient,
+                          double k, Complex* block) {
+  const double rho = self ? p.radius : std::fabs(p.position - q.position);
+  if (!self && rho == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
+  checkCopyDistance(distance);
+  const CopyTerms copy{distance * distance, coefficient};
+  pairBlock<true>(p, q, self, rho, k, block, &copy);
+}
+
+void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, Complex coefficient, double k,
+                     Complex* block) {
+  checkCopyDistance(distance);
   const int units = momUnknowns(p.basis);
   Complex copy[momUnknowns(maxBasisPerElement) * momUnknowns(maxBasisPerElement)];
   // A copy of p itself shares its points' offsets.
@@ -351,16 +529,21 @@ Complex reflection(Complex a, Complex b) {
   return {(n.re * d.re + n.im * d.im) / norm, (n.im * d.re - n.re * d.im) / norm};
 }
 
+Complex horizontalFromRoot(double sinElevation, Complex root) { return reflection({sinElevation, 0}, root); }
+Complex verticalFromRoot(const MomGround& g, double sinElevation, Complex root) {
+  return reflection(sinElevation * g.permittivity, root);
+}
+
 }  // namespace
 
 Complex momReflectionHorizontal(const MomGround& g, double sinElevation) {
   if (g.perfect) return {-1, 0};
-  return reflection({sinElevation, 0}, groundRoot(g, sinElevation));
+  return horizontalFromRoot(sinElevation, groundRoot(g, sinElevation));
 }
 
 Complex momReflectionVertical(const MomGround& g, double sinElevation) {
   if (g.perfect) return {1, 0};
-  return reflection(sinElevation * g.permittivity, groundRoot(g, sinElevation));
+  return verticalFromRoot(g, sinElevation, groundRoot(g, sinElevation));
 }
 
 Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomElement& q) {
@@ -386,6 +569,13 @@ Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomEl
   // coefficient, the part in the plane minus the vertical one.
   std::complex<double> sum = 0;
   double weights = 0;
+  // On one element rays of one horizontal reach ((u, u2) and (u2, u), and
+  // their mirror images) share their coefficients.
+  const bool oneElement = dx == 0 && p.halfLength == q.halfLength;
+  // Sixteen rays when q is offset along the axes, eight otherwise.
+  double reaches[16]{};
+  std::complex<double> reflected[16]{};
+  int rays = 0;
   for (int i = 0; i < 4; ++i) {
     const double y = p.halfLength * nodes[i];
     const double wy = gauss[i] * shape[i];
@@ -394,10 +584,21 @@ Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomEl
       const double across = dx * dx + dy * dy;
       const double r = std::sqrt(across + dz * dz);
       const double w = wy * gauss[j] * shape[j] / r;
-      const double crossing = across > 0 ? dx * dx / across : 0;  // the share across the plane
-      const double sinElevation = dz / r;
-      sum += w * (crossing * standard(momReflectionHorizontal(g, sinElevation)) -
-                  (1 - crossing) * standard(momReflectionVertical(g, sinElevation)));
+      int ray = oneElement ? 0 : rays;
+      while (ray < rays && reaches[ray] != across) ++ray;
+      if (ray == rays) {
+        const double crossing = across > 0 ? dx * dx / across : 0;  // the share across the plane
+        const double sinElevation = dz / r;
+        // The two coefficients share the ground's normal wave number; in the
+        // plane of incidence the horizontal one has no part.
+        const Complex root = groundRoot(g, sinElevation);
+        const std::complex<double> vertical = (1 - crossing) * standard(verticalFromRoot(g, sinElevation, root));
+        reflected[ray] =
+            crossing == 0 ? -vertical : crossing * standard(horizontalFromRoot(sinElevation, root)) - vertical;
+        reaches[ray] = across;
+        ++rays;
+      }
+      sum += w * reflected[ray];
       weights += w;
     }
   }
@@ -844,22 +1045,42 @@ MomElevationFigures momElevationFigures(const MomField& field, std::optional<dou
   const double step = std::clamp(45.0 / (field.waveNumber() * field.reach()), 0.001, 3.0);
   const int count = static_cast<int>(std::ceil(90 / step));
   const double spacing = 90.0 / count;
+  // The samples' directions by one rotation a step (the rounding grows by
+  // an ulp a step); the highest sample's neighbours start the first parabola.
+  const CosSin turn = cosSin(spacing * std::numbers::pi / 180);
+  double cosine = 1;
+  double sine = 0;
   double best = 0;
   double bestGain = -1;
+  // Gains are not negative: -1 is a sample not taken.
+  double previous = -1;
+  double beforeBest = -1;
+  double afterBest = -1;
+  bool nextIsAfterBest = false;
   for (int i = 1; i <= count; ++i) {
-    const double g = gainAt(i * spacing);
+    const double turned = cosine * turn.cos - sine * turn.sin;
+    sine = sine * turn.cos + cosine * turn.sin;
+    cosine = turned;
+    const double g = field.elevationGain(cosine, sine);
+    if (nextIsAfterBest) afterBest = g;
+    nextIsAfterBest = false;
     if (g > bestGain) {
       bestGain = g;
       best = i * spacing;
+      beforeBest = previous;
+      afterBest = -1;
+      nextIsAfterBest = true;
     }
+    previous = g;
   }
   MomElevationFigures f;
   double peak = best;
   if (best < 90) {
     for (double h : {spacing, spacing / 16}) {
-      const double a = gainAt(peak - h);
-      const double b = gainAt(peak);
-      const double c = gainAt(peak + h);
+      const bool onGrid = h == spacing;
+      const double a = onGrid && beforeBest >= 0 ? beforeBest : gainAt(peak - h);
+      const double b = onGrid ? bestGain : gainAt(peak);
+      const double c = onGrid && afterBest >= 0 ? afterBest : gainAt(peak + h);
       const double curvature = a - 2 * b + c;
       if (!(curvature < 0)) break;
       peak = std::clamp(peak + 0.5 * h * (a - c) / curvature, peak - h, peak + h);

@@ -87,6 +87,12 @@ void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, 
 // positive and finite raises error 11.
 void momBasisReactions(const MomElement& p, const MomElement& q, double rho, double k, Complex* reactions);
 
+// momPairBlock(p, q, self) and momAddCopyBlock(p, q, distance, coefficient)
+// in one, equal to them to rounding: the copy adds its reaction terms alone
+// to the block's work, not a second block's. Raises what either raises.
+void momPairBlockWithCopy(const MomElement& p, const MomElement& q, bool self, double distance, Complex coefficient,
+                          double k, Complex* block);
+
 // A flat ground below horizontal elements, `height` under their axes, with its
 // complex relative permittivity eps_r - j sigma / (omega eps0) at the
 // frequency; perfect, the image of each current is the current reversed at
