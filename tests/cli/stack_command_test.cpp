@@ -33,7 +33,7 @@ TEST_F(StackCommand, RefusesWhatItCannotAnalyseWithAMessage) {
       {{}, "--spacing: needs the stacking distance (or --best to find it)"},
       {{"--spacing", "0.6wl", "--best"}, "give either --spacing or --best"},
       {{"--spacing", "0.6wl", "--model", "emf"}, "--model: stacked beams are analysed by the method of moments only"},
-      {{"--spacing", "0.6wl", "--height", "15"}, "--height: stacked beams are analysed in free space only"},
+      {{"--best", "--height", "15", "--sidelobe", "10"}, "--sidelobe: the side-lobe limit reads the free-space"},
       {{"--spacing", "0"}, "--spacing: must be above 0"},
       {{"--spacing", "-3"}, "--spacing: must be above 0"},
       {{"--spacing", "1ft"}, "must be a distance in metres (12 or 12m) or in wavelengths (0.6wl)"},
@@ -42,8 +42,10 @@ TEST_F(StackCommand, RefusesWhatItCannotAnalyseWithAMessage) {
       {{"--spacing", "0.02"}, "--spacing: the beams' tubes would touch: must be above 0.0254 m"},
       {{"--spacing", "3", "--beams", "1"}, "--beams: 1 is not within 2 to 4"},
       {{"--spacing", "3", "--beams", "5"}, "--beams: 5 is not within 2 to 4"},
-      {{"--spacing", "3", "--arrangement", "side"}, "beams side by side (offset along the elements) are not analysed"},
-      {{"--spacing", "3", "--arrangement", "diagonal"}, "must be vertical"},
+      {{"--spacing", "10", "--arrangement", "side"},
+       "--spacing: the beams' longest elements would touch tip to tip: must be above 10.7503 m"},
+      {{"--best", "--from", "0.5wl", "--arrangement", "side"}, "--from: the beams' longest elements would touch"},
+      {{"--spacing", "3", "--arrangement", "diagonal"}, "must be vertical or side"},
       {{"--spacing", "3", "--sidelobe", "10"}, "--sidelobe: needs --best"},
       {{"--spacing", "3", "--from", "1wl"}, "--from and --to need --best"},
       {{"--best", "--from", "2wl", "--to", "1wl"}, "--to: must lie beyond --from"},
@@ -109,6 +111,44 @@ TEST_F(StackCommand, BestReportsTheDistanceItFoundAndDrawsIt) {
   const ProgramRun svg = stack({"--spacing", "0.7wl", "-o", "stack.svg"});
   ASSERT_EQ(svg.exitCode, 0) << svg.err;
   EXPECT_GT(std::filesystem::file_size(dir.path() / "stack.svg"), 1000U);
+}
+
+TEST_F(StackCommand, SideBySideAndOverGroundAgreeAcrossTheForms) {
+  const ProgramRun side = stack({"--spacing", "0.6wl", "--arrangement", "side", "--format", "json"});
+  ASSERT_EQ(side.exitCode, 0) << side.err;
+  const Json j = Json::parse(side.out);
+  EXPECT_EQ(j["arrangement"], "side");
+  EXPECT_NEAR(j["feeds"][0]["reactance_ohm"].get<double>(), j["feeds"][1]["reactance_ohm"].get<double>(), 1e-6);
+  EXPECT_NEAR(j["e_plane"][0]["gain_dbi"].get<double>(), j["gain_dbi"].get<double>(), 1e-6);
+  // The default search starts just clear of the tips.
+  const ProgramRun best = stack({"--best", "--arrangement", "side", "--format", "json"});
+  ASSERT_EQ(best.exitCode, 0) << best.err;
+  EXPECT_GT(Json::parse(best.out)["best"]["from_m"].get<double>(), 10.7503);
+
+  const ProgramRun ground = stack({"--spacing", "0.6wl", "--height", "10", "--ground", "perfect", "--format", "json"});
+  ASSERT_EQ(ground.exitCode, 0) << ground.err;
+  const Json g = Json::parse(ground.out);
+  EXPECT_EQ(g["ground"]["name"], "perfect");
+  EXPECT_NEAR(g["stacking_gain_db"].get<double>(), g["gain_dbi"].get<double>() - g["lone_beam_gain_dbi"].get<double>(),
+              1e-12);
+  EXPECT_LT(g["take_off_deg"].get<double>(), g["lone_beam_take_off_deg"].get<double>());
+  // The azimuth plane lies at the take-off angle, its forward sample the gain there.
+  EXPECT_NEAR(g["azimuth_elevation_deg"].get<double>(), g["take_off_deg"].get<double>(), 1e-12);
+  EXPECT_NEAR(g["azimuth_plane"][0]["gain_dbi"].get<double>(), g["gain_dbi"].get<double>(), 1e-6);
+
+  const ProgramRun csv = stack({"--spacing", "0.6wl", "--height", "10", "--ground", "perfect", "--format", "csv"});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  EXPECT_NE(csv.out.find("take_off_deg"), std::string::npos) << csv.out;
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 3);
+  const ProgramRun text = stack({"--spacing", "0.6wl", "--height", "10", "--arrangement", "side"});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("2 beams side by side, fed in phase"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Take-off angle"), std::string::npos);
+  EXPECT_NE(text.out.find("AZIMUTH (deg)"), std::string::npos);
+
+  const ProgramRun png = stack({"--spacing", "0.6wl", "--height", "10", "-o", "ground.png"});
+  ASSERT_EQ(png.exitCode, 0) << png.err;
+  EXPECT_GT(std::filesystem::file_size(dir.path() / "ground.png"), 1000U);
 }
 
 }  // namespace

@@ -325,6 +325,21 @@ TEST(MomTaperedElement, TheSelfBlockAgreesWithQuadratureAtEachTubesRadius) {
       EXPECT_NEAR(overGround[i].re, apart[i].re, 1e-9 * largest) << i;
       EXPECT_NEAR(overGround[i].im, apart[i].im, 1e-9 * largest) << i;
     }
+    // Unfolded, each basis with each: folded, the same block.
+    std::vector<Complex> reactions(static_cast<std::size_t>(basis * basis));
+    momTaperedBasisReactions(e, k, reactions.data());
+    for (int alpha = 1; alpha <= units; ++alpha) {
+      for (int beta = 1; beta <= units; ++beta) {
+        const auto r = [&](int i, int j) { return reactions[static_cast<std::size_t>((i - 1) * basis + j - 1)]; };
+        Complex folded = r(alpha, beta);
+        if (beta < units)
+          folded = {folded.re + r(alpha, basis + 1 - beta).re, folded.im + r(alpha, basis + 1 - beta).im};
+        const double weight = alpha < units ? 2 : 1;
+        const Complex b = block[static_cast<std::size_t>((alpha - 1) * units + beta - 1)];
+        EXPECT_NEAR(weight * folded.re, b.re, 1e-9 * largest) << alpha << "," << beta;
+        EXPECT_NEAR(weight * folded.im, b.im, 1e-9 * largest) << alpha << "," << beta;
+      }
+    }
     const Cx z = loneImpedance(e, block);
     const Cx reference = loneImpedance(e, expected);
     EXPECT_NEAR(z.real(), reference.real(), 0.05);

@@ -106,55 +106,10 @@ std::string jsonForm(const LoadedDesign& d, const engine::ModelOptions& model, d
   return jsonText(document);
 }
 
-// Over ground: the elevation in the vertical plane through the boom and the
-// azimuth at the take-off angle (or the elevation asked), against the gain
-// there.
-struct GroundPlanes {
-  engine::GroundFigures figures;
-  double azimuthElevationDeg = 0;
-  std::vector<engine::PatternSample> elevation;  // 0 to 180
-  std::vector<engine::PatternSample> azimuth;    // 0 to 360 exclusive
-};
-
-GroundPlanes groundPlanes(const LoadedDesign& d, const engine::ModelOptions& model, double frequency, double step) {
+GroundPlanes planesOverGround(const LoadedDesign& d, const engine::ModelOptions& model, double frequency, double step) {
   const int n = d.design.elementCount;
-  GroundPlanes p;
-  p.figures = engine::groundFigures(model, d.geometry, n, frequency);
-  p.azimuthElevationDeg = model.ground.elevationDeg.value_or(p.figures.takeOffDeg);
-  const std::unique_ptr<engine::GroundPattern> field = engine::groundFarField(model, d.geometry, n, frequency);
-  const double reference = p.figures.gainDbi;
-  const auto sample = [&](double elevation, double azimuth, double angle) {
-    const double g = field->gain(elevation, azimuth);
-    const double dbi = g > 0 ? std::max(engine::patternFloorDbi, 10 * std::log10(g)) : engine::patternFloorDbi;
-    return engine::PatternSample{angle, dbi, dbi - reference};
-  };
-  const int elevationSteps = static_cast<int>(std::floor(180 / step + 1e-9));
-  for (int i = 0; i <= elevationSteps; ++i) {
-    const double e = i * step;
-    // Past the zenith the plane turns to the back: azimuth 180.
-    p.elevation.push_back(e <= 90 ? sample(e, 0, e) : sample(180 - e, 180, e));
-  }
-  if (p.elevation.back().angleDeg < 180) p.elevation.push_back(sample(0, 180, 180));
-  const int azimuthSteps = static_cast<int>(std::ceil(360 / step - 1e-9));
-  for (int i = 0; i < azimuthSteps; ++i) p.azimuth.push_back(sample(p.azimuthElevationDeg, i * step, i * step));
-  return p;
-}
-
-// One plane's samples under their heading: the angle, the gain and the gain
-// against the reference.
-void addSampleTable(TextColumns& page, const std::string& angle, const std::string& note,
-                    const std::vector<engine::PatternSample>& samples) {
-  page.at(1, angle);
-  page.at(18, "GAIN (dBi)");
-  page.at(32, "(dB)");
-  page.at(40, note);
-  page.endLine();
-  for (const engine::PatternSample& s : samples) {
-    page.at(1, core::formatPicture("#####.##", s.angleDeg));
-    page.at(18, core::formatPicture("#######.##", s.gainDbi));
-    page.at(29, core::formatPicture("####.##", s.relativeDb));
-    page.endLine();
-  }
+  return groundPlanes(engine::groundFigures(model, d.geometry, n, frequency),
+                      *engine::groundFarField(model, d.geometry, n, frequency), model.ground.elevationDeg, step);
 }
 
 std::string groundText(const LoadedDesign& d, const engine::ModelOptions& model, double frequency,
@@ -168,10 +123,7 @@ std::string groundText(const LoadedDesign& d, const engine::ModelOptions& model,
   figure("Front-to-back", dbText(p.figures.frontToBackDb), "dB", at);
   figure("Elevation beamwidth", " " + beamwidthText(p.figures.elevationBeamwidthDeg), "deg", "(half power)");
   page.endLine();
-  addSampleTable(page, "ELEVATION (deg)", "(elevation past 90: towards the back)", p.elevation);
-  page.endLine();
-  addSampleTable(page, "AZIMUTH (deg)",
-                 "(at" + core::formatPicture("###.##", p.azimuthElevationDeg) + " deg elevation)", p.azimuth);
+  addGroundPlaneTables(page, p);
   return page.text();
 }
 
@@ -207,7 +159,7 @@ std::string groundJson(const LoadedDesign& d, const engine::ModelOptions& model,
 
 void runOverGround(const PatternOptions& o, const LoadedDesign& d, Streams& streams, bool picture) {
   const auto planesAt = [&](double step) {
-    return guardNumeric(d.where, [&] { return groundPlanes(d, o.model, o.frequency, step); });
+    return guardNumeric(d.where, [&] { return planesOverGround(d, o.model, o.frequency, step); });
   };
   if (picture || o.show) {
     const GroundPlanes p = planesAt(plotStepDeg);

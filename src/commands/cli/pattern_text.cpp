@@ -1,5 +1,8 @@
 #include "cli/pattern_text.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "cli/number_options.h"
 #include "core/picture.h"
 
@@ -59,6 +62,57 @@ Json planeJson(const std::vector<engine::PatternSample>& samples) {
     plane.push_back(Json{{"angle_deg", s.angleDeg}, {"gain_dbi", s.gainDbi}, {"relative_db", s.relativeDb}});
   }
   return plane;
+}
+
+GroundPlanes groundPlanes(const engine::GroundFigures& figures, const engine::GroundPattern& field,
+                          std::optional<double> elevationDeg, double step) {
+  GroundPlanes p;
+  p.figures = figures;
+  p.azimuthElevationDeg = elevationDeg.value_or(figures.takeOffDeg);
+  const double reference = figures.gainDbi;
+  const auto sample = [&](double elevation, double azimuth, double angle) {
+    const double g = field.gain(elevation, azimuth);
+    const double dbi = g > 0 ? std::max(engine::patternFloorDbi, 10 * std::log10(g)) : engine::patternFloorDbi;
+    return engine::PatternSample{angle, dbi, dbi - reference};
+  };
+  const int elevationSteps = static_cast<int>(std::floor(180 / step + 1e-9));
+  for (int i = 0; i <= elevationSteps; ++i) {
+    const double e = i * step;
+    // Past the zenith the plane turns to the back: azimuth 180.
+    p.elevation.push_back(e <= 90 ? sample(e, 0, e) : sample(180 - e, 180, e));
+  }
+  if (p.elevation.back().angleDeg < 180) p.elevation.push_back(sample(0, 180, 180));
+  const int azimuthSteps = static_cast<int>(std::ceil(360 / step - 1e-9));
+  for (int i = 0; i < azimuthSteps; ++i) p.azimuth.push_back(sample(p.azimuthElevationDeg, i * step, i * step));
+  return p;
+}
+
+namespace {
+
+// One plane's samples under their heading: the angle, the gain and the gain
+// against the reference.
+void addSampleTable(TextColumns& page, const std::string& angle, const std::string& note,
+                    const std::vector<engine::PatternSample>& samples) {
+  page.at(1, angle);
+  page.at(18, "GAIN (dBi)");
+  page.at(32, "(dB)");
+  page.at(40, note);
+  page.endLine();
+  for (const engine::PatternSample& s : samples) {
+    page.at(1, core::formatPicture("#####.##", s.angleDeg));
+    page.at(18, core::formatPicture("#######.##", s.gainDbi));
+    page.at(29, core::formatPicture("####.##", s.relativeDb));
+    page.endLine();
+  }
+}
+
+}  // namespace
+
+void addGroundPlaneTables(TextColumns& page, const GroundPlanes& p) {
+  addSampleTable(page, "ELEVATION (deg)", "(elevation past 90: towards the back)", p.elevation);
+  page.endLine();
+  addSampleTable(page, "AZIMUTH (deg)",
+                 "(at" + core::formatPicture("###.##", p.azimuthElevationDeg) + " deg elevation)", p.azimuth);
 }
 
 void addPatternStepOption(CLI::App& command, double& step) {

@@ -6,6 +6,7 @@
 
 #include "cli/table_output.h"
 #include "cli/text_columns.h"
+#include "engine/analysis_model.h"
 #include "engine/pattern.h"
 
 namespace lobecad::cli {
@@ -39,6 +40,20 @@ Json sideLobeJson(const engine::PatternFigures& f);
 void addPlaneTable(TextColumns& page, const engine::RadiationPattern& p);
 // [{"angle_deg", "gain_dbi", "relative_db"}, ...]
 Json planeJson(const std::vector<engine::PatternSample>& samples);
+
+// Over ground: the elevation in the vertical plane through the boom (0 to
+// 180, past 90 towards the back) and the azimuth (0 to 360 exclusive) at the
+// take-off angle or the elevation asked, against the figures' gain.
+struct GroundPlanes {
+  engine::GroundFigures figures;
+  double azimuthElevationDeg = 0;
+  std::vector<engine::PatternSample> elevation;
+  std::vector<engine::PatternSample> azimuth;
+};
+GroundPlanes groundPlanes(const engine::GroundFigures& figures, const engine::GroundPattern& field,
+                          std::optional<double> elevationDeg, double step);
+// The elevation and the azimuth table, one under the other.
+void addGroundPlaneTables(TextColumns& page, const GroundPlanes& p);
 
 // --step DEG, the angle between the pattern table's rows (5 by default).
 void addPatternStepOption(CLI::App& command, double& step);

@@ -1,5 +1,6 @@
 #include "cli/stack_command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "cli/table_output.h"
 #include "cli/text_columns.h"
 #include "core/picture.h"
+#include "draw/ground_pattern.h"
 #include "draw/polar_pattern.h"
 #include "engine/analysis_model.h"
 #include "engine/mom_method.h"
@@ -42,12 +44,13 @@ struct StackOptions {
   std::string design;
   double frequency = 0;
   int beams = 2;
-  std::string arrangement = "vertical";
+  engine::StackArrangement arrangement = engine::StackArrangement::vertical;
   std::optional<Distance> spacing;
   bool best = false;
   Distance from{0.5, true};
   Distance to{2, true};
   bool rangeGiven = false;
+  bool fromGiven = false;
   std::optional<double> sideLobeDb;
   double step = 5;
   engine::ModelOptions model;
@@ -119,59 +122,28 @@ std::string trimmed(const std::string& text) {
 
 std::string ohmText(double value) { return core::formatPicture("#####.##", value); }
 
+bool side(const StackOptions& o) { return o.arrangement == engine::StackArrangement::side; }
+
+const char* arrangementKey(const StackOptions& o) { return side(o) ? "side" : "vertical"; }
+
 struct StackReport {
   double wavelength = 0;
   engine::StackedResult array;
   engine::StackedResult lone;
+  // In free space the E- and H-plane; over ground the elevation and azimuth.
   engine::RadiationPattern pattern;
+  GroundPlanes ground;
   // With --best: the range searched, in metres.
   std::optional<std::pair<double, double>> searched;
-  double stackingGainDb() const { return array.figures.forwardGainDbi - lone.figures.forwardGainDbi; }
+  double stackingGainDb() const { return array.gainDbi() - lone.gainDbi(); }
 };
 
-std::string textForm(const LoadedDesign& d, const StackOptions& o, const StackReport& r) {
-  const engine::PatternFigures& f = r.array.figures;
-  TextColumns page;
-  page.at(1, designTitle(d));
-  page.endLine();
-  page.at(1, std::to_string(o.beams) + " beams stacked vertically, fed in phase, at " + mhzText(o.frequency) +
-                 " MHz, free space");
-  page.endLine();
-  page.at(1, "Model: " + modelDescription(o.model) + ", every element of every beam together");
-  page.endLine();
-  page.endLine();
-  const auto figure = [&page](const std::string& name, const std::string& value, const std::string& unit,
-                              const std::string& note = {}) {
-    page.at(1, name);
-    page.at(24, value);
-    page.at(33, unit);
-    if (!note.empty()) page.at(38, note);
-    page.endLine();
-  };
-  if (r.searched) {
-    std::string range = "(largest gain from " + core::formatPicture("##.###", r.searched->first / r.wavelength) +
-                        " to" + core::formatPicture("##.###", r.searched->second / r.wavelength) + " wl";
-    if (o.sideLobeDb) range += ", side lobes " + core::formatPicture("###.#", *o.sideLobeDb) + " dB down";
-    figure("Best stacking distance", ohmText(r.array.spacingM), "m", range + ")");
-  } else {
-    figure("Stacking distance", ohmText(r.array.spacingM), "m");
-  }
-  figure("", core::formatPicture("####.###", r.array.spacingM / r.wavelength), "wl");
-  figure("Forward gain", dbText(f.forwardGainDbi), "dBi");
-  figure("Stacking gain", dbText(r.stackingGainDb()), "dB",
-         "(over the lone beam's" + dbText(r.lone.figures.forwardGainDbi) + " dBi)");
-  figure("Front-to-back", dbText(f.frontToBackDb), "dB");
-  figure("E-plane beamwidth", " " + beamwidthText(f.eBeamwidthDeg), "deg",
-         "(half power; the lone beam's " + beamwidthText(r.lone.figures.eBeamwidthDeg) + ")");
-  figure("H-plane beamwidth", " " + beamwidthText(f.hBeamwidthDeg), "deg",
-         "(half power; the lone beam's " + beamwidthText(r.lone.figures.hBeamwidthDeg) + ")");
-  const FigureText side = sideLobeFigure(f);
-  figure("Largest side lobe", side.value, side.unit, side.note);
-  page.endLine();
+void addFeedTable(TextColumns& page, const StackOptions& o, const StackReport& r) {
   page.at(1, "BEAM");
   page.at(9, "FEED R (ohm)");
   page.at(24, "X (ohm)");
-  page.at(36, "(the driven element; beam 1 the lowest)");
+  page.at(36,
+          side(o) ? "(the driven element; beam 1 at one end of the row)" : "(the driven element; beam 1 the lowest)");
   page.endLine();
   for (std::size_t b = 0; b < r.array.feedImpedance.size(); ++b) {
     page.at(1, std::to_string(b + 1));
@@ -183,14 +155,102 @@ std::string textForm(const LoadedDesign& d, const StackOptions& o, const StackRe
   page.at(9, ohmText(r.lone.feedImpedance.front().re));
   page.at(22, ohmText(r.lone.feedImpedance.front().im));
   page.endLine();
+}
+
+std::string textForm(const LoadedDesign& d, const StackOptions& o, const StackReport& r) {
+  const engine::PatternFigures& f = r.array.figures;
+  TextColumns page;
+  page.at(1, designTitle(d));
+  page.endLine();
+  const bool overGround = o.model.ground.overGround();
+  std::string place = "free space";
+  if (overGround) place = (side(o) ? "" : "the lowest beam ") + groundDescription(o.model);
+  page.at(1, std::to_string(o.beams) + (side(o) ? " beams side by side" : " beams stacked vertically") +
+                 ", fed in phase, at " + mhzText(o.frequency) + " MHz, " + place);
+  page.endLine();
+  page.at(1, "Model: " + modelDescription(o.model) + "; every element of every beam together");
+  page.endLine();
+  page.endLine();
+  const auto figure = [&page](const std::string& name, const std::string& value, const std::string& unit,
+                              const std::string& note = {}) {
+    page.at(1, name);
+    page.at(24, value);
+    page.at(33, unit);
+    if (!note.empty()) page.at(38, note);
+    page.endLine();
+  };
+  if (r.searched) {
+    std::string range = "(largest gain ";
+    if (o.model.ground.elevationDeg) {
+      range += "at " + numberTextOf(*o.model.ground.elevationDeg) + " deg, ";
+    } else if (o.model.ground.overGround()) {
+      range += "at take-off, ";
+    }
+    range += "from " + core::formatPicture("##.###", r.searched->first / r.wavelength) + " to" +
+             core::formatPicture("##.###", r.searched->second / r.wavelength) + " wl";
+    if (o.sideLobeDb) range += ", side lobes " + core::formatPicture("###.#", *o.sideLobeDb) + " dB down";
+    figure("Best stacking distance", ohmText(r.array.spacingM), "m", range + ")");
+  } else {
+    figure("Stacking distance", ohmText(r.array.spacingM), "m", side(o) ? "(centre to centre)" : "");
+  }
+  figure("", core::formatPicture("####.###", r.array.spacingM / r.wavelength), "wl");
+  if (overGround) {
+    const engine::GroundFigures& g = *r.array.ground;
+    const engine::GroundFigures& lone = *r.lone.ground;
+    const std::string at = o.model.ground.elevationDeg ? "(at the elevation asked)" : "(at the take-off angle)";
+    figure("Take-off angle", dbText(g.takeOffDeg), "deg", "(the lone beam's " + trimmed(dbText(lone.takeOffDeg)) + ")");
+    figure("Gain", dbText(g.gainDbi), "dBi", at);
+    figure("Stacking gain", dbText(r.stackingGainDb()), "dB",
+           "(over the lone beam's" + dbText(lone.gainDbi) + " dBi " +
+               (o.model.ground.elevationDeg ? "there)" : "at its own)"));
+    figure("Front-to-back", dbText(g.frontToBackDb), "dB", at);
+    figure("Elevation beamwidth", " " + beamwidthText(g.elevationBeamwidthDeg), "deg",
+           "(half power; the lone beam's " + trimmed(beamwidthText(lone.elevationBeamwidthDeg)) + ")");
+    page.endLine();
+    addFeedTable(page, o, r);
+    page.endLine();
+    addGroundPlaneTables(page, r.ground);
+    return page.text();
+  }
+  figure("Forward gain", dbText(f.forwardGainDbi), "dBi");
+  figure("Stacking gain", dbText(r.stackingGainDb()), "dB",
+         "(over the lone beam's" + dbText(r.lone.figures.forwardGainDbi) + " dBi)");
+  figure("Front-to-back", dbText(f.frontToBackDb), "dB");
+  figure("E-plane beamwidth", " " + beamwidthText(f.eBeamwidthDeg), "deg",
+         "(half power; the lone beam's " + beamwidthText(r.lone.figures.eBeamwidthDeg) + ")");
+  figure("H-plane beamwidth", " " + beamwidthText(f.hBeamwidthDeg), "deg",
+         "(half power; the lone beam's " + beamwidthText(r.lone.figures.hBeamwidthDeg) + ")");
+  const FigureText side = sideLobeFigure(f);
+  figure("Largest side lobe", side.value, side.unit, side.note);
+  page.endLine();
+  addFeedTable(page, o, r);
   page.endLine();
   addPlaneTable(page, r.pattern);
   return page.text();
 }
 
-std::string csvForm(const StackOptions& o, const StackReport& r) {
+std::string groundCsvForm(const StackOptions& o, const StackReport& r) {
   CsvTable table({"beams", "spacing_m", "spacing_wl", "gain_dbi", "stacking_gain_db", "front_to_back_db",
-                  "e_beamwidth_deg", "h_beamwidth_deg", "side_lobe_db", "beam", "feed_r_ohm", "feed_x_ohm"});
+                  "take_off_deg", "elevation_beamwidth_deg", "beam", "feed_r_ohm", "feed_x_ohm", "arrangement",
+                  "ground", "height_m"});
+  const engine::GroundFigures& g = *r.array.ground;
+  const auto width = [](const std::optional<double>& w) {
+    return w ? CsvTable::Cell(*w) : CsvTable::Cell(std::string());
+  };
+  for (std::size_t b = 0; b < r.array.feedImpedance.size(); ++b) {
+    table.addRow({static_cast<long>(o.beams), r.array.spacingM, r.array.spacingM / r.wavelength, g.gainDbi,
+                  r.stackingGainDb(), g.frontToBackDb, g.takeOffDeg, width(g.elevationBeamwidthDeg),
+                  static_cast<long>(b + 1), r.array.feedImpedance[b].re, r.array.feedImpedance[b].im,
+                  std::string(arrangementKey(o)), groundKey(o.model), o.model.ground.heightM});
+  }
+  return table.text();
+}
+
+std::string csvForm(const StackOptions& o, const StackReport& r) {
+  if (r.array.ground) return groundCsvForm(o, r);
+  CsvTable table({"beams", "spacing_m", "spacing_wl", "gain_dbi", "stacking_gain_db", "front_to_back_db",
+                  "e_beamwidth_deg", "h_beamwidth_deg", "side_lobe_db", "beam", "feed_r_ohm", "feed_x_ohm",
+                  "arrangement"});
   const engine::PatternFigures& f = r.array.figures;
   const auto width = [](const std::optional<double>& w) {
     return w ? CsvTable::Cell(*w) : CsvTable::Cell(std::string());
@@ -199,7 +259,7 @@ std::string csvForm(const StackOptions& o, const StackReport& r) {
     table.addRow({static_cast<long>(o.beams), r.array.spacingM, r.array.spacingM / r.wavelength, f.forwardGainDbi,
                   r.stackingGainDb(), f.frontToBackDb, width(f.eBeamwidthDeg), width(f.hBeamwidthDeg),
                   f.sideLobe ? CsvTable::Cell(f.sideLobeDb) : CsvTable::Cell(std::string()), static_cast<long>(b + 1),
-                  r.array.feedImpedance[b].re, r.array.feedImpedance[b].im});
+                  r.array.feedImpedance[b].re, r.array.feedImpedance[b].im, std::string(arrangementKey(o))});
   }
   return table.text();
 }
@@ -211,7 +271,7 @@ std::string jsonForm(const LoadedDesign& d, const StackOptions& o, const StackRe
   addModelJson(document, o.model);
   document["frequency_mhz"] = o.frequency;
   document["beams"] = o.beams;
-  document["arrangement"] = "vertical";
+  document["arrangement"] = arrangementKey(o);
   document["spacing_m"] = r.array.spacingM;
   document["spacing_wl"] = r.array.spacingM / r.wavelength;
   if (r.searched) {
@@ -219,19 +279,34 @@ std::string jsonForm(const LoadedDesign& d, const StackOptions& o, const StackRe
     search["side_lobe_limit_db"] = o.sideLobeDb ? Json(*o.sideLobeDb) : Json(nullptr);
     document["best"] = search;
   }
-  document["gain_dbi"] = f.forwardGainDbi;
-  document["lone_beam_gain_dbi"] = r.lone.figures.forwardGainDbi;
+  document["gain_dbi"] = r.array.gainDbi();
+  document["lone_beam_gain_dbi"] = r.lone.gainDbi();
   document["stacking_gain_db"] = r.stackingGainDb();
-  document["front_to_back_db"] = f.frontToBackDb;
-  document["e_plane_beamwidth_deg"] = beamwidthJson(f.eBeamwidthDeg);
-  document["h_plane_beamwidth_deg"] = beamwidthJson(f.hBeamwidthDeg);
-  document["side_lobe"] = sideLobeJson(f);
   Json feeds = Json::array();
   for (std::size_t b = 0; b < r.array.feedImpedance.size(); ++b) {
     feeds.push_back(Json{{"beam", b + 1},
                          {"resistance_ohm", r.array.feedImpedance[b].re},
                          {"reactance_ohm", r.array.feedImpedance[b].im}});
   }
+  if (r.array.ground) {
+    const engine::GroundFigures& g = *r.array.ground;
+    document["take_off_deg"] = g.takeOffDeg;
+    document["lone_beam_take_off_deg"] = r.lone.ground->takeOffDeg;
+    document["front_to_back_db"] = g.frontToBackDb;
+    document["elevation_beamwidth_deg"] = beamwidthJson(g.elevationBeamwidthDeg);
+    document["lone_beam_elevation_beamwidth_deg"] = beamwidthJson(r.lone.ground->elevationBeamwidthDeg);
+    document["feeds"] = feeds;
+    document["step_deg"] = o.step;
+    document["floor_dbi"] = engine::patternFloorDbi;
+    document["azimuth_elevation_deg"] = r.ground.azimuthElevationDeg;
+    document["elevation_plane"] = planeJson(r.ground.elevation);
+    document["azimuth_plane"] = planeJson(r.ground.azimuth);
+    return jsonText(document);
+  }
+  document["front_to_back_db"] = f.frontToBackDb;
+  document["e_plane_beamwidth_deg"] = beamwidthJson(f.eBeamwidthDeg);
+  document["h_plane_beamwidth_deg"] = beamwidthJson(f.hBeamwidthDeg);
+  document["side_lobe"] = sideLobeJson(f);
   document["feeds"] = feeds;
   document["step_deg"] = r.pattern.stepDeg;
   document["floor_dbi"] = engine::patternFloorDbi;
@@ -247,8 +322,10 @@ void checkOptions(const StackOptions& o) {
                        "stacked beams are analysed by the method of moments only (--model mom): the induced-EMF "
                        "method has no reaction between elements of different beams");
   }
-  if (o.model.ground.overGround()) {
-    throw CommandError(ExitCode::usage, "--height", "stacked beams are analysed in free space only");
+  if (o.sideLobeDb && o.model.ground.overGround()) {
+    throw CommandError(ExitCode::usage, "--sidelobe",
+                       "the side-lobe limit reads the free-space E- and H-plane; over ground --best takes the largest "
+                       "gain at the take-off angle (or --elevation)");
   }
   if (o.best && o.spacing) {
     throw CommandError(ExitCode::usage, "--spacing", "give either --spacing or --best, not both");
@@ -270,17 +347,22 @@ void run(const StackOptions& o, Streams& streams) {
   checkTubeBasis(d, o.model);
   StackReport r;
   r.wavelength = engine::lightSpeed / o.frequency;
-  // Beams closer than a tube's thickness would run their elements into each other.
-  const double touching = engine::stackedTouchingDistance(d.geometry, n);
+  // Beams closer than a tube's thickness (side by side, than their longest
+  // element) would run their elements into each other.
+  const double touching = engine::stackedTouchingDistance(d.geometry, n, o.arrangement);
   const auto checkApart = [&](const char* option, double metres) {
     if (!(metres > touching)) {
-      throw CommandError(ExitCode::usage, option,
-                         "the beams' tubes would touch: must be above " + numberTextOf(touching) + " m, not " +
-                             numberTextOf(metres) + " m");
+      throw CommandError(
+          ExitCode::usage, option,
+          std::string(side(o) ? "the beams' longest elements would touch tip to tip" : "the beams' tubes would touch") +
+              ": must be above " + numberTextOf(touching) + " m, not " + numberTextOf(metres) + " m");
     }
   };
   if (o.best) {
-    const double from = o.from.metres(r.wavelength);
+    // Side by side half a wavelength is too close for most beams: the
+    // search starts just clear of the tips unless told otherwise.
+    double from = o.from.metres(r.wavelength);
+    if (!o.fromGiven && side(o)) from = std::max(from, touching + 0.05 * r.wavelength);
     const double to = o.to.metres(r.wavelength);
     if (!(to > from)) throw CommandError(ExitCode::usage, "--to", "must lie beyond --from");
     checkApart("--from", from);
@@ -291,7 +373,8 @@ void run(const StackOptions& o, Streams& streams) {
           o.model, d.geometry, n, o.frequency, o.beams, from, to, bestSteps, o.sideLobeDb,
           [&progressLine](int done, int total) {
             progressLine.update("stacking distance " + std::to_string(done) + " of " + std::to_string(total));
-          });
+          },
+          o.arrangement);
     });
     if (!best) {
       throw CommandError(ExitCode::numeric, "--sidelobe",
@@ -302,25 +385,54 @@ void run(const StackOptions& o, Streams& streams) {
   } else {
     const double spacing = o.spacing->metres(r.wavelength);
     checkApart("--spacing", spacing);
-    r.array = guardNumeric(
-        d.where, [&] { return engine::analyseStacked(o.model, d.geometry, n, o.frequency, o.beams, spacing); });
+    r.array = guardNumeric(d.where, [&] {
+      return engine::analyseStacked(o.model, d.geometry, n, o.frequency, o.beams, spacing, o.arrangement);
+    });
   }
   r.lone = guardNumeric(d.where, [&] { return engine::analyseStacked(o.model, d.geometry, n, o.frequency, 1, 1); });
-  const auto patternAt = [&](double step) {
-    return guardNumeric(d.where, [&] {
-      return engine::radiationPattern(
-          *engine::stackedFarField(o.model, d.geometry, n, o.frequency, o.beams, r.array.spacingM), step);
-    });
-  };
-  if (picture || o.show) {
-    const std::string spacingWl = core::formatPicture("##.###", r.array.spacingM / r.wavelength);
-    const std::vector<draw::Page> pages{draw::polarPatternPage(
-        {designTitle(d) + ", " + std::to_string(o.beams) + " stacked " + trimmed(spacingWl) + " wl apart", o.frequency,
-         patternAt(plotStepDeg), "the method of moments' currents"})};
-    deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
-    if (picture || o.output.target.toStandardOutput()) return;
+  const std::string title = designTitle(d) + ", " + std::to_string(o.beams) +
+                            (side(o) ? " side by side " : " stacked ") +
+                            core::trimmedPicture("##.###", r.array.spacingM / r.wavelength) + " wl apart";
+  if (o.model.ground.overGround()) {
+    const auto planesAt = [&](double step) {
+      return guardNumeric(d.where, [&] {
+        const std::unique_ptr<engine::GroundPattern> field =
+            engine::stackedGroundField(o.model, d.geometry, n, o.frequency, o.beams, r.array.spacingM, o.arrangement);
+        return groundPlanes(*r.array.ground, *field, o.model.ground.elevationDeg, step);
+      });
+    };
+    if (picture || o.show) {
+      const GroundPlanes p = planesAt(plotStepDeg);
+      draw::GroundPatternData data;
+      data.title = title;
+      data.frequencyMhz = o.frequency;
+      data.ground = (side(o) ? "" : "the lowest beam ") + groundDescription(o.model);
+      data.elevation = p.elevation;
+      data.azimuth = p.azimuth;
+      data.takeOffDeg = p.figures.takeOffDeg;
+      data.gainDbi = p.figures.gainDbi;
+      data.frontToBackDb = p.figures.frontToBackDb;
+      data.elevationBeamwidthDeg = p.figures.elevationBeamwidthDeg;
+      deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, {draw::groundPatternPage(data)}, streams);
+      if (picture || o.output.target.toStandardOutput()) return;
+    }
+    r.ground = planesAt(o.step);
+  } else {
+    const auto patternAt = [&](double step) {
+      return guardNumeric(d.where, [&] {
+        return engine::radiationPattern(
+            *engine::stackedFarField(o.model, d.geometry, n, o.frequency, o.beams, r.array.spacingM, o.arrangement),
+            step);
+      });
+    };
+    if (picture || o.show) {
+      const std::vector<draw::Page> pages{
+          draw::polarPatternPage({title, o.frequency, patternAt(plotStepDeg), "the method of moments' currents"})};
+      deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
+      if (picture || o.output.target.toStandardOutput()) return;
+    }
+    r.pattern = patternAt(o.step);
   }
-  r.pattern = patternAt(o.step);
   std::string out;
   switch (tableFormat(o.output)) {
     case TableFormat::text: out = textForm(d, o, r); break;
@@ -335,9 +447,10 @@ void run(const StackOptions& o, Streams& streams) {
 void addStackCommand(CLI::App& program, CommandAction& chosen) {
   const auto [command, options] = addSubcommand(
       program, chosen, "stack",
-      "Two to four copies of the beam stacked one above the other, fed in phase, by the method of moments on "
-      "every element together: gain, stacking gain, F/B, beamwidths, side lobe, each feed's impedance; --best "
-      "finds the stacking distance of the largest gain",
+      "Two to four copies of the beam stacked one above the other or side by side, fed in phase, by the method "
+      "of moments on every element together, in free space or over ground (--height): gain, stacking gain, F/B, "
+      "beamwidths, side lobe (over ground the take-off angle and the elevation figures), each feed's impedance; "
+      "--best finds the stacking distance of the largest gain",
       run);
   StackOptions* o = &options;
   addDesignArgument(command, o->design);
@@ -347,31 +460,37 @@ void addStackCommand(CLI::App& program, CommandAction& chosen) {
       ->type_name("N")
       ->default_str("2");
   command
-      .add_option("--arrangement", o->arrangement,
-                  "vertical: the beams one above the other, their elements parallel (the only arrangement "
-                  "analysed; beams side by side are not)")
+      .add_option_function<std::string>(
+          "--arrangement",
+          [o](const std::string& text) {
+            o->arrangement =
+                lower(text) == "side" ? engine::StackArrangement::side : engine::StackArrangement::vertical;
+          },
+          "vertical: the beams one above the other, their elements parallel; side: side by side along the "
+          "elements' line, tips facing, the spacing centre to centre")
       ->check(CLI::Validator(
           [](std::string& text) {
-            if (lower(text) == "vertical") return std::string();
-            if (lower(text) == "side") {
-              return std::string("beams side by side (offset along the elements) are not analysed; only vertical");
-            }
-            return "must be vertical, not \"" + text + "\"";
+            if (lower(text) == "vertical" || lower(text) == "side") return std::string();
+            return "must be vertical or side, not \"" + text + "\"";
           },
           ""))
-      ->type_name("vertical")
+      ->type_name("vertical|side")
       ->default_str("vertical");
   addDistanceOption(
       command, "--spacing", [o](Distance d) { o->spacing = d; },
       "The distance between neighbouring beams: metres (12 or 12m) or wavelengths (0.6wl)");
-  command.add_flag("--best", o->best, "Find the stacking distance of the largest forward gain between --from and --to");
+  command.add_flag("--best", o->best,
+                   "Find the stacking distance of the largest gain (forward; over ground at the take-off angle, "
+                   "or at --elevation) between --from and --to");
   addDistanceOption(
       command, "--from",
       [o](Distance d) {
         o->from = d;
         o->rangeGiven = true;
+        o->fromGiven = true;
       },
-      "Where --best starts, in metres or wavelengths (0.5wl by default)");
+      "Where --best starts, in metres or wavelengths (0.5wl by default; side by side, 0.05wl beyond where the "
+      "tips would touch when that is further)");
   addDistanceOption(
       command, "--to",
       [o](Distance d) {

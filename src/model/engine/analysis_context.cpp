@@ -122,9 +122,10 @@ Analysis AnalysisContext::analyse(const ElementGeometry& geometry, int elementCo
     if (changed.length[e]) slot.phases[e] = elementPhase(geometry.halfLength[e], k);
     if (changed.position[e]) slot.positions[e] = positionPhase(geometry.position[e], k);
   }
+  RadiusTerm radiusTerm;
   for (int e = 1; e <= n; ++e) {
     if (!changed.self[e]) continue;
-    const Complex z = selfImpedance(geometry.halfLength[e], geometry.radius[e], k, slot.phases[e]);
+    const Complex z = selfImpedance(geometry.halfLength[e], geometry.radius[e], k, slot.phases[e], radiusTerm);
     slot.matrix.zReal[rows.at(e, e)] = z.re;
     slot.matrix.zImag[rows.at(e, e)] = z.im;
   }

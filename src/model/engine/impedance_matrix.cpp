@@ -28,8 +28,9 @@ namespace {
 
 void fillSelfImpedances(const ElementGeometry& geometry, int n, double k, const ElementPhases& phases,
                         const PackedRows& rows, ImpedanceMatrix& matrix) {
+  RadiusTerm radiusTerm;
   for (int i = 1; i <= n; ++i) {
-    const Complex z = selfImpedance(geometry.halfLength[i], geometry.radius[i], k, phases[i]);
+    const Complex z = selfImpedance(geometry.halfLength[i], geometry.radius[i], k, phases[i], radiusTerm);
     const int index = rows.at(i, i);
     matrix.zReal[index] = z.re;
     matrix.zImag[index] = z.im;
@@ -105,28 +106,24 @@ class CentreWaves {
   w.sinKr[4] = centre.sin;
 }
 
-}  // namespace
-
-// A row's waves come first and its impedances after them: the sines and
-// cosines are calls, across which nothing stays in a register, and the
-// formulas then overlap their divisions with no call between them. The
-// pairs' distances are worked out as each row comes: no table for one
-// frequency.
-void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
-                         const PositionPhases& positions, ImpedanceMatrix& matrix) {
-  const int n = elementCount;
-  const PackedRows rows(n);
-  fillSelfImpedances(geometry, n, k, phases, rows, matrix);
+// A row's distances come first, then its waves, then its impedances. A sine
+// and cosine is a library call that first reads the floating-point status,
+// which waits for every operation before it: the square roots and the
+// formulas' divisions run side by side in runs of their own, not one pair's
+// chain at a time ahead of each call.
+template <typename DistancesOf>
+[[gnu::always_inline]] inline void fillMutualImpedances(const ElementGeometry& geometry, int n, double k,
+                                                        const ElementPhases& phases, const PositionPhases& positions,
+                                                        const PackedRows& rows, DistancesOf distancesOf,
+                                                        ImpedanceMatrix& matrix) {
   CentreWaves centres;
   for (int e = 1; e <= n; ++e) centres.add(k * geometry.position[e], positions[e]);
   PairDistances distances[maxElements + 1];
   PairWaves waves[maxElements + 1];
   for (int i = 1; i <= n; ++i) {
+    for (int j = i + 1; j <= n; ++j) distances[j] = distancesOf(i, j);
+    for (int j = i + 1; j <= n; ++j) rowWaves(distances[j], k, centres, waves[j]);
     const double h1 = geometry.halfLength[i];
-    for (int j = i + 1; j <= n; ++j) {
-      distances[j] = pairDistances(geometry, i, j);
-      rowWaves(distances[j], k, centres, waves[j]);
-    }
     for (int j = i + 1; j <= n; ++j) {
       const Complex z = mutualImpedance(distances[j], waves[j], h1, phases[i], phases[j]);
       const int index = rows.at(i, j);
@@ -136,6 +133,19 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
   }
 }
 
+}  // namespace
+
+// The pairs' distances are worked out as each row comes: no table for one
+// frequency.
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
+                         const PositionPhases& positions, ImpedanceMatrix& matrix) {
+  const PackedRows rows(elementCount);
+  fillSelfImpedances(geometry, elementCount, k, phases, rows, matrix);
+  fillMutualImpedances(
+      geometry, elementCount, k, phases, positions, rows, [&](int i, int j) { return pairDistances(geometry, i, j); },
+      matrix);
+}
+
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
                          ImpedanceMatrix& matrix) {
   fillImpedanceMatrix(geometry, elementCount, k, phases, positionPhases(geometry, elementCount, k), matrix);
@@ -143,22 +153,10 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
 
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
                          const PairTable& pairs, const PositionPhases& positions, ImpedanceMatrix& matrix) {
-  const int n = elementCount;
-  const PackedRows rows(n);
-  fillSelfImpedances(geometry, n, k, phases, rows, matrix);
-  CentreWaves centres;
-  for (int e = 1; e <= n; ++e) centres.add(k * geometry.position[e], positions[e]);
-  PairWaves waves[maxElements + 1];
-  for (int i = 1; i <= n; ++i) {
-    const double h1 = geometry.halfLength[i];
-    for (int j = i + 1; j <= n; ++j) rowWaves(pairs[rows.at(i, j)], k, centres, waves[j]);
-    for (int j = i + 1; j <= n; ++j) {
-      const int index = rows.at(i, j);
-      const Complex z = mutualImpedance(pairs[index], waves[j], h1, phases[i], phases[j]);
-      matrix.zReal[index] = z.re;
-      matrix.zImag[index] = z.im;
-    }
-  }
+  const PackedRows rows(elementCount);
+  fillSelfImpedances(geometry, elementCount, k, phases, rows, matrix);
+  fillMutualImpedances(
+      geometry, elementCount, k, phases, positions, rows, [&](int i, int j) { return pairs[rows.at(i, j)]; }, matrix);
 }
 
 }  // namespace lobecad::engine

@@ -473,22 +473,25 @@ namespace {
 // itself, k / sin kd for the two halves that share the segment. Each tube's
 // charge takes its own radius, and where two tubes meet nothing is left over
 // at the basis peak between them: its current is continuous there.
+// The change on the reaction of p's bases i and j (1 .. n), as a reactance.
+double taperedChange(const MomElement& p, int i, int j) {
+  if (i > j) std::swap(i, j);
+  if (j - i > 1) return 0.0;
+  const double reference = p.segmentRadius[0];
+  const double scale = waveImpedance / (2 * std::numbers::pi);
+  const auto logRatio = [&](int s) { return std::log(reference / p.segmentRadius[s]); };
+  if (i == j)
+    return -scale * (logRatio(i - 1) * p.cosKd[i - 1] / p.sinKd[i - 1] + logRatio(i) * p.cosKd[i] / p.sinKd[i]);
+  return scale * logRatio(i) / p.sinKd[i];
+}
+
 void taperedSelfBlock(const MomElement& p, double k, Complex* block) {
   const int n = p.basis;
   const int last = n + 1;
   const int units = momUnknowns(n);
   const double reference = p.segmentRadius[0];  // the tip's
   pairBlock(p, p, true, reference, k, block);
-  const double scale = waveImpedance / (2 * std::numbers::pi);
-  // The change on the pair of bases i, j (1 .. n), as a reactance.
-  const auto change = [&](int i, int j) {
-    if (i > j) std::swap(i, j);
-    if (j - i > 1) return 0.0;
-    const auto logRatio = [&](int s) { return std::log(reference / p.segmentRadius[s]); };
-    if (i == j)
-      return -scale * (logRatio(i - 1) * p.cosKd[i - 1] / p.sinKd[i - 1] + logRatio(i) * p.cosKd[i] / p.sinKd[i]);
-    return scale * logRatio(i) / p.sinKd[i];
-  };
+  const auto change = [&p](int i, int j) { return taperedChange(p, i, j); };
   for (int alpha = 1; alpha <= units; ++alpha) {
     const double weight = alpha < units ? 2 : 1;
     for (int beta = 1; beta <= units; ++beta) {
@@ -544,6 +547,69 @@ void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, 
                                  (p.spacing != MomSpacing::atSteps || p.y == q.y));
   pairBlock(p, q, same, distance, k, copy);
   for (int i = 0; i < units * units; ++i) block[i] = block[i] + coefficient * copy[i];
+}
+
+void momBasisReactions(const MomElement& p, const MomElement& q, double rho, double k, Complex* reactions) {
+  if (!(rho > 0) || !std::isfinite(rho) || !std::isfinite(q.along - p.along)) {
+    throw core::RuntimeError(core::errc::divisionByZero, site::momCoincidentElements);
+  }
+  const int n = p.basis;
+  const int last = n + 1;
+  const double rho2 = rho * rho;
+  const double along = q.along - p.along;
+  const CosSin turn = cosSin(k * along);
+  const Complex shift{turn.cos, turn.sin};
+  // q's points measured from p's centre; no mirror pairs up offsets here.
+  double qy[maxPoints];
+  Complex qPhase[maxPoints];
+  for (int z = 0; z <= last; ++z) {
+    qy[z] = q.y[z] + along;
+    qPhase[z] = q.phase[z] * shift;
+  }
+  // h: E(k (R + t)), g: E(k (R - t)), for t = y_p(m) - y_q(m2).
+  thread_local Complex plus[maxPoints][maxPoints];
+  thread_local Complex minus[maxPoints][maxPoints];
+  for (int m = 0; m <= last; ++m) {
+    for (int m2 = 0; m2 <= last; ++m2) {
+      const TermPair terms = reactionTerms(p.y[m] - qy[m2], rho2, k, p.phase[m] * conjugate(qPhase[m2]));
+      plus[m][m2] = terms.plus;
+      minus[m][m2] = terms.minus;
+    }
+  }
+  const auto h = [](int m, int m2) { return plus[m][m2]; };
+  const auto g = [](int m, int m2) { return minus[m][m2]; };
+  thread_local Complex tested[maxPoints][maxPoints];
+  for (int i = 1; i <= n; ++i) {
+    const double right = 1 / p.sinKd[i];
+    const double left = 1 / p.sinKd[i - 1];
+    for (int z = 0; z <= last; ++z) {
+      const Complex a = qPhase[z] * conjugate(p.phase[i - 1]);
+      const Complex b = p.phase[i + 1] * conjugate(qPhase[z]);
+      tested[i][z] = right * (b * (h(i + 1, z) - h(i, z)) + conjugate(b) * (g(i + 1, z) - g(i, z))) -
+                     left * (a * (g(i, z) - g(i - 1, z)) + conjugate(a) * (h(i, z) - h(i - 1, z)));
+    }
+  }
+  const double scale = waveImpedance / (8 * std::numbers::pi);
+  for (int j = 1; j <= n; ++j) {
+    const double endLeft = 1 / q.sinKd[j - 1];
+    const double endRight = 1 / q.sinKd[j];
+    const double peak = (q.sinKd[j - 1] * q.cosKd[j] + q.cosKd[j - 1] * q.sinKd[j]) / (q.sinKd[j - 1] * q.sinKd[j]);
+    for (int i = 1; i <= n; ++i) {
+      reactions[(i - 1) * n + (j - 1)] =
+          scale * (endLeft * tested[i][j - 1] + endRight * tested[i][j + 1] - peak * tested[i][j]);
+    }
+  }
+}
+
+void momTaperedBasisReactions(const MomElement& p, double k, Complex* reactions) {
+  const int n = p.basis;
+  momBasisReactions(p, p, p.segmentRadius[0], k, reactions);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = std::max(1, i - 1); j <= std::min(n, i + 1); ++j) {
+      Complex& z = reactions[(i - 1) * n + (j - 1)];
+      z = z + Complex{0, taperedChange(p, i, j)};
+    }
+  }
 }
 
 MomGround momGround(bool perfect, double height, double conductivity, double permittivity, double frequencyMhz) {
@@ -609,6 +675,11 @@ Complex momReflectionVertical(const MomGround& g, double sinElevation) {
 }
 
 Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomElement& q) {
+  return momImageCoefficient(g, p, q, g.height, g.height);
+}
+
+Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomElement& q, double heightP,
+                            double heightQ) {
   if (g.perfect) return {-1, 0};
   // Four-point Gauss-Legendre on each element; the pairs (u, u2) and
   // (-u, -u2) share their ray's angles, so u2 takes its positive nodes alone.
@@ -617,7 +688,10 @@ Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomEl
   // cos(pi u / 2) at the nodes: a half-wave current's shape.
   constexpr double shape[] = {0.2164009672609337, 0.8607571841792200, 0.8607571841792200, 0.2164009672609337};
   const double dx = p.position - q.position;
-  const double dz = 2 * g.height;
+  const double dz = heightP + heightQ;
+  const double shift = p.along - q.along;
+  // Offset along the axes, the mirrored pairs no longer share their rays.
+  const int firstJ = shift == 0 ? 2 : 0;
   // The image of q's current; for a horizontal current, perfect ground
   // reverses it: the field across the plane of incidence takes the horizontal
   // coefficient, the part in the plane minus the vertical one.
@@ -626,14 +700,15 @@ Complex momImageCoefficient(const MomGround& g, const MomElement& p, const MomEl
   // On one element rays of one horizontal reach ((u, u2) and (u2, u), and
   // their mirror images) share their coefficients.
   const bool oneElement = dx == 0 && p.halfLength == q.halfLength;
-  double reaches[8]{};
-  std::complex<double> reflected[8]{};
+  // Sixteen rays when q is offset along the axes, eight otherwise.
+  double reaches[16]{};
+  std::complex<double> reflected[16]{};
   int rays = 0;
   for (int i = 0; i < 4; ++i) {
     const double y = p.halfLength * nodes[i];
     const double wy = gauss[i] * shape[i];
-    for (int j = 2; j < 4; ++j) {
-      const double dy = y - q.halfLength * nodes[j];
+    for (int j = firstJ; j < 4; ++j) {
+      const double dy = shift + y - q.halfLength * nodes[j];
       const double across = dx * dx + dy * dy;
       const double r = std::sqrt(across + dz * dz);
       const double w = wy * gauss[j] * shape[j] / r;
@@ -816,6 +891,21 @@ std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
   return solution;
 }
 
+std::vector<Complex> momSolveSymmetric(std::vector<Complex> matrix, std::vector<Complex> x) {
+  const std::size_t size = x.size();
+  if (matrix.size() != size * size) throw std::invalid_argument("momSolveSymmetric: matrix size");
+  std::vector<Complex> m = matrix;
+  std::vector<Complex> solution = x;
+  if (!solveSymmetric(m, size, solution)) {
+    solution = std::move(x);
+    solvePivoted(matrix, size, solution);
+  }
+  for (const Complex& z : solution) {
+    if (!finite(z)) throw core::RuntimeError(core::errc::overflow, site::momResult);
+  }
+  return solution;
+}
+
 MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k,
                    const std::optional<MomGround>& ground)
     : k_(k), ground_(ground) {
@@ -844,6 +934,38 @@ MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Co
   const Complex feed = currents[static_cast<std::size_t>(units + units - 1)];
   if (!(feed.re > 0)) throw core::RuntimeError(core::errc::illegalFunctionCall, site::momPowerReference);
   feedConductanceScale_ = waveImpedance / std::numbers::pi / feed.re;
+  finish(elements);
+}
+
+MomField MomField::unfolded(const std::vector<MomElement>& elements, const std::vector<Complex>& currents,
+                            double inputConductance, double k, const std::optional<MomGround>& ground) {
+  if (!(inputConductance > 0)) throw core::RuntimeError(core::errc::illegalFunctionCall, site::momPowerReference);
+  const std::size_t basis = static_cast<std::size_t>(elements.front().basis);
+  if (currents.size() != elements.size() * basis) throw std::invalid_argument("MomField: current count");
+  MomField f;
+  f.k_ = k;
+  f.ground_ = ground;
+  for (std::size_t e = 0; e < elements.size(); ++e) {
+    const MomElement& element = elements[e];
+    Radiator r;
+    r.kx = k * element.position;
+    r.kz = k * element.height;
+    for (int m = 1; m <= element.basis; ++m) {
+      const double y0 = element.along + element.y[m - 1];
+      const double y1 = element.along + element.y[m];
+      const double y2 = element.along + element.y[m + 1];
+      r.halves.push_back({{k * y0, k * y1, element.cosKd[m - 1], element.sinKd[m - 1]},
+                          {k * y2, k * y1, element.cosKd[m], element.sinKd[m]}});
+      r.current.push_back(currents[e * basis + static_cast<std::size_t>(m - 1)]);
+    }
+    f.radiators_.push_back(std::move(r));
+  }
+  f.feedConductanceScale_ = waveImpedance / std::numbers::pi / inputConductance;
+  f.finish(elements);
+  return f;
+}
+
+void MomField::finish(const std::vector<MomElement>& elements) {
   for (const Radiator& r : radiators_) {
     Complex sum{};
     for (std::size_t a = 0; a < r.current.size(); ++a) {
@@ -855,12 +977,15 @@ MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Co
   }
   double front = elements.front().position;
   double back = front;
+  double top = 0;
   for (const MomElement& e : elements) {
     front = std::max(front, e.position);
     back = std::min(back, e.position);
+    top = std::max(top, e.height);
+    if (e.height != 0) level_ = false;
   }
   const double boom = front - back;
-  const double height = ground_ ? ground_->height : 0;
+  const double height = ground_ ? ground_->height + top : 0;
   reach_ = std::sqrt(boom * boom + height * height);
 }
 
@@ -935,6 +1060,7 @@ double norm(Complex z) { return z.re * z.re + z.im * z.im; }
 double MomField::gainToward(double ux, double uy, double uz) const {
   const double acrossElements = ux * ux + uz * uz;  // 1 - uy^2
   if (!(acrossElements > 0)) return 0;
+  if (ground_ && !level_) return gainTowardEachImage(ux, uy, uz);
   Complex field{};
   for (const Radiator& r : radiators_) {
     Complex sum{};
@@ -964,7 +1090,51 @@ double MomField::gainToward(double ux, double uy, double uz) const {
   return feedConductanceScale_ * norm(field) * polarisation / (4 * acrossElements * acrossElements);
 }
 
+double MomField::gainTowardEachImage(double ux, double uy, double uz) const {
+  const double acrossElements = ux * ux + uz * uz;
+  // The direct wave and the images' (each element reversed in height), summed
+  // apart: the heights differ, so no one factor holds the reflection.
+  Complex direct{};
+  Complex image{};
+  for (const Radiator& r : radiators_) {
+    Complex sum{};
+    for (std::size_t a = 0; a < r.current.size(); ++a) {
+      Complex factor{};
+      for (const Half& h : r.halves[a]) factor = factor + halfFactor(h.ky0, h.ky1, h.cosKd, h.sinKd, uy);
+      sum = sum + factor * r.current[a];
+    }
+    const double kz = k_ * ground_->height + r.kz;
+    const CosSin up = cosSin(r.kx * ux + kz * uz);
+    const CosSin down = cosSin(r.kx * ux - kz * uz);
+    direct = direct + Complex{up.cos, up.sin} * sum;
+    image = image + Complex{down.cos, down.sin} * sum;
+  }
+  const double h = norm(direct + momReflectionHorizontal(*ground_, uz) * image);
+  const double horizontal = ux * ux + uy * uy;
+  double polarisation = h;  // straight up, where the two coefficients agree
+  if (horizontal > 0) {
+    const double v = norm(direct - momReflectionVertical(*ground_, uz) * image);
+    polarisation = (ux * ux * h + uz * uz * uy * uy * v) / horizontal;
+  }
+  return feedConductanceScale_ * polarisation / (4 * acrossElements * acrossElements);
+}
+
+double MomField::elevationGainEachImage(double c, double s) const {
+  Complex direct{};
+  Complex image{};
+  for (std::size_t e = 0; e < radiators_.size(); ++e) {
+    const Radiator& r = radiators_[e];
+    const double kz = k_ * ground_->height + r.kz;
+    const CosSin up = cosSin(r.kx * c + kz * s);
+    const CosSin down = cosSin(r.kx * c - kz * s);
+    direct = direct + Complex{up.cos, up.sin} * broadside_[e];
+    image = image + Complex{down.cos, down.sin} * broadside_[e];
+  }
+  return feedConductanceScale_ * norm(direct + momReflectionHorizontal(*ground_, s) * image) / 4;
+}
+
 double MomField::elevationGain(double c, double s) const {
+  if (ground_ && !level_) return elevationGainEachImage(c, s);
   Complex field{};
   for (std::size_t e = 0; e < radiators_.size(); ++e) {
     const CosSin phase = cosSin(radiators_[e].kx * c);

@@ -49,6 +49,10 @@ struct MomElement {
   // one. Only the far field (gainToward) reads it; the reactions take their
   // distances from the caller (momAddCopyBlock).
   double height = 0;
+  // Along the elements, where its centre lies from the boom: an element of a
+  // beam beside this one. Read by momBasisReactions, the image coefficient
+  // and the unfolded far field alone.
+  double along = 0;
   // The segment ends y_m, m = 0 .. N + 1, mirror images about the centre, and
   // exp(j k y_m); segment m runs from y_m to y_m+1.
   std::array<double, maxBasisPerElement + 2> y{};
@@ -91,6 +95,18 @@ void momPairBlock(const MomElement& p, const MomElement& q, bool self, double k,
 void momAddCopyBlock(const MomElement& p, const MomElement& q, double distance, Complex coefficient, double k,
                      Complex* block);
 
+// Every basis function of test element p against every one of source
+// element q, unfolded: N x N row by row (p's basis i, q's basis j, 1 .. N),
+// q's axis parallel to p's at distance rho (the radius for p itself or an
+// element collinear with it) and its centre q.along - p.along further along
+// it; both of one basis count. Symmetric in p and q. A rho that is not
+// positive and finite raises error 11.
+void momBasisReactions(const MomElement& p, const MomElement& q, double rho, double k, Complex* reactions);
+
+// The same for a tapered element with itself: at its tip tube's radius with
+// each tube's own (momPairBlock).
+void momTaperedBasisReactions(const MomElement& p, double k, Complex* reactions);
+
 // momPairBlock(p, q, self) and momAddCopyBlock(p, q, distance, coefficient)
 // in one, equal to them to rounding: the copy adds its reaction terms alone
 // to the block's work, not a second block's. Raises what either raises.
@@ -129,6 +145,14 @@ Complex momReflectionVertical(const MomGround& ground, double sinElevation);
 // their mean over the two elements (four Gauss points on each) weighted by a
 // half-wave current on each and the inverse distance of the ray.
 Complex momImageCoefficient(const MomGround& ground, const MomElement& p, const MomElement& q);
+// The same for elements at their own heights above the ground (the image of q
+// heightP + heightQ below p), each centred at its `along`.
+Complex momImageCoefficient(const MomGround& ground, const MomElement& p, const MomElement& q, double heightP,
+                            double heightQ);
+
+// A complex symmetric system of this size (row by row) solved for the
+// right-hand side x. A singular matrix raises error 11.
+std::vector<Complex> momSolveSymmetric(std::vector<Complex> matrix, std::vector<Complex> x);
 
 // The feed impedance of a lone element of this half-length and radius, as
 // the method analyses a driven element (equal segments, no end correction).
@@ -194,6 +218,12 @@ class MomField {
   // images, reflected with the Fresnel coefficients.
   MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k,
            const std::optional<MomGround>& ground = std::nullopt);
+  // The field of unfolded currents, N per element in basis order (elements
+  // whose currents are not even about their centres: beams side by side),
+  // each element at its position, height and along; the gain over the power
+  // of feeds whose input conductances sum to inputConductance (1 V each).
+  static MomField unfolded(const std::vector<MomElement>& elements, const std::vector<Complex>& currents,
+                           double inputConductance, double k, const std::optional<MomGround>& ground = std::nullopt);
   const std::optional<MomGround>& ground() const { return ground_; }
   // Along the boom: forward (+x) or backward.
   double boomGain(bool forward) const;
@@ -203,7 +233,7 @@ class MomField {
   double hPlaneGain(double c) const;
   // Toward the unit vector (ux, uy, uz): x forward along the boom, y along
   // the elements, z up (uz not below 0 over ground); each element phased by its
-  // position and height.
+  // position and height (over ground, its height above the ground's).
   double gainToward(double ux, double uy, double uz) const;
   // In the vertical plane through the boom at elevation angle e from the
   // forward horizon (past 90 towards the back), by its cosine and sine.
@@ -214,6 +244,11 @@ class MomField {
   double reach() const { return reach_; }
 
  private:
+  MomField() = default;
+  void finish(const std::vector<MomElement>& elements);
+  // Over ground with elements at several heights: each its own image.
+  double gainTowardEachImage(double ux, double uy, double uz) const;
+  double elevationGainEachImage(double c, double s) const;
   // Each unknown's bases by their halves: a sinusoidal current rising from 0
   // at ky0 to 1 at ky1 (k times the positions), with its kd's cos and sin.
   struct Half {
@@ -230,6 +265,7 @@ class MomField {
   double k_ = 0;
   double reach_ = 0;
   std::optional<MomGround> ground_;
+  bool level_ = true;               // every element in the plane of the first
   std::vector<Complex> broadside_;  // per element, its factor in the plane across the elements
 };
 

@@ -68,7 +68,10 @@ struct PairWaves {
   r.centreFromHalf = std::sqrt(halfH1 * halfH1 + d2);
   r.tipFromCentre = std::sqrt(h2 * h2 + d2);
 #endif
-  r.centre = std::sqrt(d2);
+  // The root of the rounded square of d is within half an ulp of |d|, so it
+  // is |d| wherever d*d is normal; elsewhere the root itself.
+  const double absD = std::fabs(d);
+  r.centre = absD > 0x1p-500 && absD < 0x1p500 ? absD : std::sqrt(d2);
   return r;
 }
 
@@ -77,14 +80,8 @@ struct PairWaves {
 [[gnu::always_inline]] inline void tipWaves(const PairDistances& distances, double k, PairWaves& w) {
   const double kr[4] = {k * distances.nearTip, k * distances.farTip, k * distances.centreFromHalf,
                         k * distances.tipFromCentre};
-  w.cosKr[0] = std::cos(kr[0]);
-  w.sinKr[0] = std::sin(kr[0]);
-  w.cosKr[1] = std::cos(kr[1]);
-  w.sinKr[1] = std::sin(kr[1]);
-  w.cosKr[2] = std::cos(kr[2]);
-  w.sinKr[2] = std::sin(kr[2]);
-  w.cosKr[3] = std::cos(kr[3]);
-  w.sinKr[3] = std::sin(kr[3]);
+  // sincos gives the bits of sin and cos, straight into the waves.
+  for (int d = 0; d < 4; ++d) ::sincos(kr[d], &w.sinKr[d], &w.cosKr[d]);
 }
 
 [[gnu::always_inline]] inline PairWaves pairWaves(const PairDistances& distances, double k) {
@@ -140,16 +137,13 @@ Complex checkedMutualFormula(const PairDistances& distances, const PairWaves& wa
 
 // Without checks first: a non-finite quotient can only make R or X non-finite
 // (no sum or product with an infinity or a NaN is finite, and no quotient is
-// divided again), so when no divisor is zero and R and X are finite no check
-// would have raised; otherwise the checked formula raises the error its first
-// failing check names.
+// divided again), and a zero divisor gives a non-finite quotient, so when R
+// and X are finite no check would have raised; otherwise the checked formula
+// raises the error its first failing check names.
 [[gnu::always_inline]] inline Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves, double h1,
                                                       const ElementPhase& phase1, const ElementPhase& phase2) {
-  if (distances.nearTip != 0 && distances.farTip != 0 && distances.centreFromHalf != 0 &&
-      distances.tipFromCentre != 0 && distances.centre != 0 && phase1.sinKh * phase2.sinKh != 0) {
-    const Complex z = detail::fastMutualFormula(distances, waves, h1, phase1, phase2);
-    if (std::isfinite(z.re) && std::isfinite(z.im)) return z;
-  }
+  const Complex z = detail::fastMutualFormula(distances, waves, h1, phase1, phase2);
+  if (std::isfinite(z.re) && std::isfinite(z.im)) return z;
   return detail::checkedMutualFormula(distances, waves, h1, phase1, phase2);
 }
 

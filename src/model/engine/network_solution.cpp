@@ -62,68 +62,133 @@ void store(double* to, Lanes v) { __builtin_memcpy(to, &v, sizeof v); }
   }
 }
 
-// Inlined, so that the factorization is one loop nest with nothing passed
-// through memory.
+// (re + j im) / (c + j d) in place, as complexDivide: both quotients in one
+// instruction, each lane the division complexDivide does, and the same error
+// for the same operands (both parts share the divisor, so a zero raises
+// before either quotient, and either quotient not finite raises the same).
 [[gnu::always_inline]] inline void divideByPivot(double& re, double& im, const double* ur, const double* ui, int pivot,
                                                  int site) {
-  const Complex q = complexDivide({re, im}, {ur[pivot], ui[pivot]}, site);
-  re = q.re;
-  im = q.im;
+  const double c = ur[pivot];
+  const double d = ui[pivot];
+  const double divisor = c * c + d * d;
+  if (divisor == 0.0) throw core::RuntimeError(core::errc::divisionByZero, site);
+  const Lanes q = Lanes{re * c + im * d, im * c - re * d} / divisor;
+  if (!std::isfinite(q[0]) || !std::isfinite(q[1])) throw core::RuntimeError(core::errc::overflow, site);
+  re = q[0];
+  im = q[1];
 }
 
-// Entry (i, j) of U, i < j: Z(i, j) less U(k, j)*U(k, i) in increasing k, over U(i, i).
-[[gnu::always_inline]] inline void factorizeEntry(const Packed& m, int i, int j) {
+// Z(i, j) less U(k, i)*U(k, j) in increasing k < i; the diagonal's product
+// is the square, as its own formula.
+template <bool diagonal>
+[[gnu::always_inline]] inline Complex reducedEntry(const Packed& m, int i, int j) {
   const int entry = m.at(i, j);
   double re = m.zr[entry];
   double im = m.zi[entry];
   for (int k = 1; k < i; ++k) {
-    const double p = m.ur[m.at(k, j)];
-    const double q = m.ui[m.at(k, j)];
     const double r = m.ur[m.at(k, i)];
     const double s = m.ui[m.at(k, i)];
-    re = re - (p * r - q * s);
-    im = im - (p * s + q * r);
+    if constexpr (diagonal) {
+      re = re - (r * r - s * s);
+      im = im - 2 * r * s;
+    } else {
+      const double p = m.ur[m.at(k, j)];
+      const double q = m.ui[m.at(k, j)];
+      re = re - (p * r - q * s);
+      im = im - (p * s + q * r);
+    }
   }
+  return {re, im};
+}
+
+// Entry (i, j) of U, i < j: the reduced Z(i, j) over U(i, i).
+[[gnu::always_inline]] inline void factorizeEntry(const Packed& m, int i, int j) {
+  const Complex reduced = reducedEntry<false>(m, i, j);
+  double re = reduced.re;
+  double im = reduced.im;
   divideByPivot(re, im, m.ur, m.ui, m.at(i, i), i == 1 ? site::firstRowDivide : site::rowDivide);
-  m.ur[entry] = re;
-  m.ui[entry] = im;
+  m.ur[m.at(i, j)] = re;
+  m.ui[m.at(i, j)] = im;
+}
+
+// re[j] + j im[j] over c + jd for j in [from, to], two entries an instruction
+// (each lane the division divideByPivot does), with its errors: every entry
+// has the same divisor, and every quotient not finite raises the same. A
+// quotient times zero is zero when it is finite and NaN when not, so one sum
+// of them tells whether all were.
+[[gnu::always_inline]] inline void divideRow(double* re, double* im, double c, double d, int from, int to, int site) {
+  if (from > to) return;
+  const double divisor = c * c + d * d;
+  if (divisor == 0.0) throw core::RuntimeError(core::errc::divisionByZero, site);
+  Lanes zeros{0, 0};
+  int j = from;
+  for (; j + 1 <= to; j += 2) {
+    const Lanes a = load(re + j);
+    const Lanes b = load(im + j);
+    const Lanes qr = (a * c + b * d) / divisor;
+    const Lanes qi = (b * c - a * d) / divisor;
+    zeros = zeros + (qr * 0 + qi * 0);
+    store(re + j, qr);
+    store(im + j, qi);
+  }
+  double zero = zeros[0] + zeros[1];
+  for (; j <= to; ++j) {
+    const double a = re[j];
+    const double b = im[j];
+    re[j] = (a * c + b * d) / divisor;
+    im[j] = (b * c - a * d) / divisor;
+    zero = zero + (re[j] * 0 + im[j] * 0);
+  }
+  if (zero != 0) throw core::RuntimeError(core::errc::overflow, site);
 }
 
 [[gnu::always_inline]] inline void factorizeRow(const Packed& m, int n, int i) {
   const int diagonal = m.at(i, i);
-  double diagonalRe = m.zr[diagonal];
-  double diagonalIm = m.zi[diagonal];
-  for (int k = 1; k < i; ++k) {
-    const double a = m.ur[m.at(k, i)];
-    const double b = m.ui[m.at(k, i)];
-    diagonalRe = diagonalRe - (a * a - b * b);
-    diagonalIm = diagonalIm - 2 * a * b;
-  }
-  const Complex root = complexSquareRoot(diagonalRe, diagonalIm);
+  const Complex reduced = reducedEntry<true>(m, i, i);
+  const Complex root = complexSquareRoot(reduced.re, reduced.im);
   m.ur[diagonal] = root.re;
   m.ui[diagonal] = root.im;
-  if (i == 1) {
-    for (int j = 2; j <= n; ++j) factorizeEntry(m, 1, j);
-    return;
-  }
-  // Row i of U: each entry takes its products in increasing k, as the
-  // factorization requires; running over the entries inside the k loop only
-  // lets the independent entries overlap.
+  // Row i of U, four entries at a time held over the whole k loop; each entry
+  // takes its products in increasing k, as the factorization requires.
   double* rowRe = m.ur + m.at(i, 0);
   double* rowIm = m.ui + m.at(i, 0);
   const double* zRowRe = m.zr + m.at(i, 0);
   const double* zRowIm = m.zi + m.at(i, 0);
-  for (int j = i + 1; j <= n; ++j) {
+  int j = i + 1;
+  for (; j + 3 <= n; j += 4) {
+    Lanes re0 = load(zRowRe + j);
+    Lanes re1 = load(zRowRe + j + 2);
+    Lanes im0 = load(zRowIm + j);
+    Lanes im1 = load(zRowIm + j + 2);
+    for (int k = 1; k < i; ++k) {
+      const double* kRe = m.ur + m.at(k, 0);
+      const double* kIm = m.ui + m.at(k, 0);
+      const double r = kRe[i];
+      const double s = kIm[i];
+      const Lanes p0 = load(kRe + j);
+      const Lanes p1 = load(kRe + j + 2);
+      const Lanes q0 = load(kIm + j);
+      const Lanes q1 = load(kIm + j + 2);
+      re0 = re0 - (p0 * r - q0 * s);
+      im0 = im0 - (p0 * s + q0 * r);
+      re1 = re1 - (p1 * r - q1 * s);
+      im1 = im1 - (p1 * s + q1 * r);
+    }
+    store(rowRe + j, re0);
+    store(rowRe + j + 2, re1);
+    store(rowIm + j, im0);
+    store(rowIm + j + 2, im1);
+  }
+  for (; j <= n; ++j) {
     rowRe[j] = zRowRe[j];
     rowIm[j] = zRowIm[j];
   }
   for (int k = 1; k < i; ++k) {
     const double* kRe = m.ur + m.at(k, 0);
     const double* kIm = m.ui + m.at(k, 0);
-    subtractScaled(rowRe, rowIm, kRe, kIm, kRe[i], kIm[i], i + 1, n);
+    subtractScaled(rowRe, rowIm, kRe, kIm, kRe[i], kIm[i], n - (n - i) % 4 + 1, n);
   }
-  for (int j = i + 1; j <= n; ++j)
-    divideByPivot(m.ur[m.at(i, j)], m.ui[m.at(i, j)], m.ur, m.ui, diagonal, site::rowDivide);
+  divideRow(rowRe, rowIm, root.re, root.im, i + 1, n, i == 1 ? site::firstRowDivide : site::rowDivide);
 }
 
 }  // namespace

@@ -61,6 +61,11 @@ Complex selfImpedance(double halfLength, double radius, double k) {
 }
 
 Complex selfImpedance(double h, double a, double k, const ElementPhase& phase) {
+  RadiusTerm radiusTerm;
+  return selfImpedance(h, a, k, phase, radiusTerm);
+}
+
+Complex selfImpedance(double h, double a, double k, const ElementPhase& phase, RadiusTerm& radiusTerm) {
   const double c = phase.cosKh;
   const double s = phase.sinKh;
   // The result is divided by s^2; a zero is reported as that division, before
@@ -82,7 +87,10 @@ Complex selfImpedance(double h, double a, double k, const ElementPhase& phase) {
   double termX[3][2];
   TermPhases phases(phase);
   SineCosineIntegrals sc;
+  // Unrolled, so that every index and coefficient is a constant.
+#pragma GCC unroll 3
   for (int m = -2; m <= 0; ++m) {
+#pragma GCC unroll 2
     for (int n = -1; n <= 1; n += 2) {
       const double z = m * h;
       double u = std::sqrt(a * a + z * z) - n * z;
@@ -95,7 +103,11 @@ Complex selfImpedance(double h, double a, double k, const ElementPhase& phase) {
       const double w = u * k;
       const double phi = k * n * z;
       // At m = 0 both n give u = sqrt(a^2) and one w.
-      if (m < 0 || n < 0) sc = sineCosineIntegrals(w);
+      if (m < 0) {
+        sc = sineCosineIntegrals(w);
+      } else if (n < 0) {
+        sc = radiusTerm.of(w);
+      }
       const SineCosine p = phases.of(phi);
       termR[m + 2][(n + 1) / 2] = (p.cos * sc.ci - p.sin * sc.si) * coefficient[m + 3];
       termX[m + 2][(n + 1) / 2] = (p.sin * sc.ci + p.cos * sc.si) * coefficient[m + 3];
@@ -103,7 +115,9 @@ Complex selfImpedance(double h, double a, double k, const ElementPhase& phase) {
   }
   double r = 0;
   double x = 0;
+#pragma GCC unroll 5
   for (int m = -2; m <= 2; ++m) {
+#pragma GCC unroll 2
     for (int n = -1; n <= 1; n += 2) {
       const int row = m <= 0 ? m + 2 : 2 - m;
       const int column = (m <= 0 ? n + 1 : 1 - n) / 2;
