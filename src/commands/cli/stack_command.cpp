@@ -390,7 +390,7 @@ void run(const StackOptions& o, Streams& streams) {
   }
   r.lone = guardNumeric(d.where, [&] { return engine::analyseStacked(o.model, d.geometry, n, o.frequency, 1, 1); });
   const std::string title = designTitle(d) + ", " + std::to_string(o.beams) +
-                            (side(o) ? " side by side " : " stacked ") +
+                            (side(o) ? " beams side by side, " : " beams stacked ") +
                             core::trimmedPicture("##.###", r.array.spacingM / r.wavelength) + " wl apart";
   if (o.model.ground.overGround()) {
     const auto planesAt = [&](double step) {
