@@ -402,16 +402,8 @@ void run(const StackOptions& o, Streams& streams) {
     };
     if (picture || o.show) {
       const GroundPlanes p = planesAt(plotStepDeg);
-      draw::GroundPatternData data;
-      data.title = title;
-      data.frequencyMhz = o.frequency;
-      data.ground = (side(o) ? "" : "the lowest beam ") + groundDescription(o.model);
-      data.elevation = p.elevation;
-      data.azimuth = p.azimuth;
-      data.takeOffDeg = p.figures.takeOffDeg;
-      data.gainDbi = p.figures.gainDbi;
-      data.frontToBackDb = p.figures.frontToBackDb;
-      data.elevationBeamwidthDeg = p.figures.elevationBeamwidthDeg;
+      const draw::GroundPatternData data =
+          groundPatternData(title, o.frequency, (side(o) ? "" : "the lowest beam ") + groundDescription(o.model), p);
       deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, {draw::groundPatternPage(data)}, streams);
       if (picture || o.output.target.toStandardOutput()) return;
     }
