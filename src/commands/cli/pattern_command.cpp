@@ -163,16 +163,7 @@ void runOverGround(const PatternOptions& o, const LoadedDesign& d, Streams& stre
   };
   if (picture || o.show) {
     const GroundPlanes p = planesAt(plotStepDeg);
-    draw::GroundPatternData data;
-    data.title = designTitle(d);
-    data.frequencyMhz = o.frequency;
-    data.ground = groundDescription(o.model);
-    data.elevation = p.elevation;
-    data.azimuth = p.azimuth;
-    data.takeOffDeg = p.figures.takeOffDeg;
-    data.gainDbi = p.figures.gainDbi;
-    data.frontToBackDb = p.figures.frontToBackDb;
-    data.elevationBeamwidthDeg = p.figures.elevationBeamwidthDeg;
+    const draw::GroundPatternData data = groundPatternData(designTitle(d), o.frequency, groundDescription(o.model), p);
     const std::vector<draw::Page> pages{draw::groundPatternPage(data)};
     deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, pages, streams);
     if (picture || o.output.target.toStandardOutput()) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cli/number_options.h"
 #include "core/picture.h"
@@ -62,6 +63,21 @@ Json planeJson(const std::vector<engine::PatternSample>& samples) {
     plane.push_back(Json{{"angle_deg", s.angleDeg}, {"gain_dbi", s.gainDbi}, {"relative_db", s.relativeDb}});
   }
   return plane;
+}
+
+draw::GroundPatternData groundPatternData(std::string title, double frequencyMhz, std::string ground,
+                                          const GroundPlanes& p) {
+  draw::GroundPatternData data;
+  data.title = std::move(title);
+  data.frequencyMhz = frequencyMhz;
+  data.ground = std::move(ground);
+  data.elevation = p.elevation;
+  data.azimuth = p.azimuth;
+  data.takeOffDeg = p.figures.takeOffDeg;
+  data.gainDbi = p.figures.gainDbi;
+  data.frontToBackDb = p.figures.frontToBackDb;
+  data.elevationBeamwidthDeg = p.figures.elevationBeamwidthDeg;
+  return data;
 }
 
 GroundPlanes groundPlanes(const engine::GroundFigures& figures, const engine::GroundPattern& field,

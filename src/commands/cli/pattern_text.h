@@ -6,6 +6,7 @@
 
 #include "cli/table_output.h"
 #include "cli/text_columns.h"
+#include "draw/ground_pattern.h"
 #include "engine/analysis_model.h"
 #include "engine/pattern.h"
 
@@ -54,6 +55,10 @@ GroundPlanes groundPlanes(const engine::GroundFigures& figures, const engine::Gr
                           std::optional<double> elevationDeg, double step);
 // The elevation and the azimuth table, one under the other.
 void addGroundPlaneTables(TextColumns& page, const GroundPlanes& p);
+// The ground pattern page's data: the planes and their figures under this
+// title and ground.
+draw::GroundPatternData groundPatternData(std::string title, double frequencyMhz, std::string ground,
+                                          const GroundPlanes& p);
 
 // --step DEG, the angle between the pattern table's rows (5 by default).
 void addPatternStepOption(CLI::App& command, double& step);

@@ -391,7 +391,7 @@ void run(const StackOptions& o, Streams& streams) {
   }
   r.lone = guardNumeric(d.where, [&] { return engine::analyseStacked(o.model, d.geometry, n, o.frequency, 1, 1); });
   const std::string title = designTitle(d) + ", " + std::to_string(o.beams) +
-                            (side(o) ? " side by side " : " stacked ") +
+                            (side(o) ? " beams side by side, " : " beams stacked ") +
                             core::trimmedPicture("##.###", r.array.spacingM / r.wavelength) + " wl apart";
   if (o.model.ground.overGround()) {
     const auto planesAt = [&](double step) {
@@ -403,16 +403,8 @@ void run(const StackOptions& o, Streams& streams) {
     };
     if (picture || o.show) {
       const GroundPlanes p = planesAt(plotStepDeg);
-      draw::GroundPatternData data;
-      data.title = title;
-      data.frequencyMhz = o.frequency;
-      data.ground = (side(o) ? "" : "the lowest beam ") + groundDescription(o.model);
-      data.elevation = p.elevation;
-      data.azimuth = p.azimuth;
-      data.takeOffDeg = p.figures.takeOffDeg;
-      data.gainDbi = p.figures.gainDbi;
-      data.frontToBackDb = p.figures.frontToBackDb;
-      data.elevationBeamwidthDeg = p.figures.elevationBeamwidthDeg;
+      const draw::GroundPatternData data =
+          groundPatternData(title, o.frequency, (side(o) ? "" : "the lowest beam ") + groundDescription(o.model), p);
       deliverPicture({picture ? o.output.target : OutputTarget{}, o.show}, {draw::groundPatternPage(data)}, streams);
       if (picture || o.output.target.toStandardOutput()) return;
     }
