@@ -107,6 +107,9 @@ FeedPoint addWires(Deck& deck, const engine::ElementGeometry& geometry, int elem
     const double x = e == 1 ? 0 : geometry.position[e];
     const engine::ElementTubes tubes = engine::elementTubes(geometry, e);
     if (tubes.count >= 2) {
+      // Tube ends are sums of the tubes' lengths: to the nanometre, so that a
+      // deck shows 3.355 and not 3.3549999999999995.
+      const auto end = [&](int t) { return std::round(tubes.end[t] * 1e9) / 1e9; };
       // Segments about as long as the element's count gives them.
       const double h = tubes.end[tubes.count - 1];
       double thinnest = tubes.radius[0];
@@ -115,13 +118,13 @@ FeedPoint addWires(Deck& deck, const engine::ElementGeometry& geometry, int elem
           request.segments != 0 ? request.segments : defaultSegments(h, thinnest, request.frequencies.highestMhz());
       const double length = 2 * h / n;
       const int centre = oddAtLeast(std::round(2 * tubes.end[0] / length));
-      wire(centre, x, -tubes.end[0], tubes.end[0], tubes.radius[0]);
+      wire(centre, x, -end(0), end(0), tubes.radius[0]);
       if (e == 2) feed = {tag, (centre + 1) / 2};
       int total = centre;
       for (double side : {1.0, -1.0}) {
         for (int t = 1; t < tubes.count; ++t) {
           const int count = std::max(1, static_cast<int>(std::round((tubes.end[t] - tubes.end[t - 1]) / length)));
-          wire(count, x, side * tubes.end[t - 1], side * tubes.end[t], tubes.radius[t]);
+          wire(count, x, side * end(t - 1), side * end(t), tubes.radius[t]);
           total += count;
         }
       }
