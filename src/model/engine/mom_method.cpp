@@ -103,6 +103,24 @@ TermPair reactionTerms(double t, double rho2, double k, Complex phaseKt) {
 
 double momWaveNumber(double frequencyMhz) { return 2 * std::numbers::pi * frequencyMhz / lightSpeed; }
 
+namespace {
+
+// The waves of the element's points and segments from its cut points y.
+void setSegmentWaves(MomElement& e, double k) {
+  const int basis = e.basis;
+  for (int m = 0; m <= basis + 1; ++m) e.phase[m] = {std::cos(k * e.y[m]), std::sin(k * e.y[m])};
+  for (int m = 0; m <= basis; ++m) {
+    // Mirror segments share their values exactly.
+    const int left = m <= basis - m ? m : basis - m;
+    e.segment[m] = e.y[left + 1] - e.y[left];
+    e.sinKd[m] = std::sin(k * e.segment[m]);
+    e.cosKd[m] = std::cos(k * e.segment[m]);
+    if (e.sinKd[m] == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momSegmentSine);
+  }
+}
+
+}  // namespace
+
 MomElement momElement(double halfLength, double radius, double position, int basis, double k, MomSpacing spacing) {
   if (!(halfLength > 0) || !(radius > 0) || !std::isfinite(halfLength) || !std::isfinite(radius) ||
       !std::isfinite(position)) {
@@ -128,15 +146,7 @@ MomElement momElement(double halfLength, double radius, double position, int bas
     e.y[basis + 1 - m] = -y;
   }
   e.y[centre] = 0;
-  for (int m = 0; m <= basis + 1; ++m) e.phase[m] = {std::cos(k * e.y[m]), std::sin(k * e.y[m])};
-  for (int m = 0; m <= basis; ++m) {
-    // Mirror segments share their values exactly.
-    const int left = m <= basis - m ? m : basis - m;
-    e.segment[m] = e.y[left + 1] - e.y[left];
-    e.sinKd[m] = std::sin(k * e.segment[m]);
-    e.cosKd[m] = std::cos(k * e.segment[m]);
-    if (e.sinKd[m] == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momSegmentSine);
-  }
+  setSegmentWaves(e, k);
   return e;
 }
 
@@ -449,14 +459,7 @@ MomElement momTaperedElement(std::span<const double> sectionEnd, std::span<const
       e.y[basis + 1 - m] = -y;
     }
   }
-  for (int i = 0; i <= basis + 1; ++i) e.phase[i] = {std::cos(k * e.y[i]), std::sin(k * e.y[i])};
-  for (int i = 0; i <= basis; ++i) {
-    const int left = i <= basis - i ? i : basis - i;
-    e.segment[i] = e.y[left + 1] - e.y[left];
-    e.sinKd[i] = std::sin(k * e.segment[i]);
-    e.cosKd[i] = std::cos(k * e.segment[i]);
-    if (e.sinKd[i] == 0) throw core::RuntimeError(core::errc::divisionByZero, site::momSegmentSine);
-  }
+  setSegmentWaves(e, k);
   return e;
 }
 
