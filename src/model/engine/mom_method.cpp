@@ -1009,17 +1009,22 @@ Complex halfFactor(double ky0, double ky1, double cosKd, double sinKd, double s)
 
 }  // namespace
 
+Complex MomField::along(const Radiator& r, double s) {
+  Complex sum{};
+  for (std::size_t a = 0; a < r.current.size(); ++a) {
+    Complex factor{};
+    for (const Half& h : r.halves[a]) factor = factor + halfFactor(h.ky0, h.ky1, h.cosKd, h.sinKd, s);
+    sum = sum + factor * r.current[a];
+  }
+  return sum;
+}
+
 double MomField::ePlaneGain(double c, double s) const {
   const double across = std::fabs(c);  // sine of the angle from the elements
   if (across == 0) return 0;
   Complex field{};
   for (const Radiator& r : radiators_) {
-    Complex sum{};
-    for (std::size_t a = 0; a < r.current.size(); ++a) {
-      Complex factor{};
-      for (const Half& h : r.halves[a]) factor = factor + halfFactor(h.ky0, h.ky1, h.cosKd, h.sinKd, s);
-      sum = sum + factor * r.current[a];
-    }
+    const Complex sum = along(r, s);
     const double phase = r.kx * c;
     field = field + Complex{std::cos(phase), std::sin(phase)} * sum;
   }
@@ -1031,14 +1036,10 @@ double MomField::ePlaneGain(double c, double s) const {
 
 double MomField::hPlaneGain(double c) const {
   Complex field{};
-  for (const Radiator& r : radiators_) {
-    Complex sum{};
-    for (std::size_t a = 0; a < r.current.size(); ++a) {
-      double factor = 0;
-      for (const Half& h : r.halves[a]) factor += (1 - h.cosKd) / h.sinKd;
-      sum = sum + (factor / 2) * r.current[a];
-    }
-    const double phase = r.kx * c;
+  for (std::size_t i = 0; i < radiators_.size(); ++i) {
+    // Half the broadside sum, exactly: the factors' halves summed.
+    const Complex sum = 0.5 * broadside_[i];
+    const double phase = radiators_[i].kx * c;
     field = field + Complex{std::cos(phase), std::sin(phase)} * sum;
   }
   return feedConductanceScale_ * (field.re * field.re + field.im * field.im);
@@ -1066,12 +1067,7 @@ double MomField::gainToward(double ux, double uy, double uz) const {
   if (ground_ && !level_) return gainTowardEachImage(ux, uy, uz);
   Complex field{};
   for (const Radiator& r : radiators_) {
-    Complex sum{};
-    for (std::size_t a = 0; a < r.current.size(); ++a) {
-      Complex factor{};
-      for (const Half& h : r.halves[a]) factor = factor + halfFactor(h.ky0, h.ky1, h.cosKd, h.sinKd, uy);
-      sum = sum + factor * r.current[a];
-    }
+    const Complex sum = along(r, uy);
     const double phase = r.kx * ux + r.kz * uz;
     field = field + Complex{std::cos(phase), std::sin(phase)} * sum;
   }
@@ -1100,12 +1096,7 @@ double MomField::gainTowardEachImage(double ux, double uy, double uz) const {
   Complex direct{};
   Complex image{};
   for (const Radiator& r : radiators_) {
-    Complex sum{};
-    for (std::size_t a = 0; a < r.current.size(); ++a) {
-      Complex factor{};
-      for (const Half& h : r.halves[a]) factor = factor + halfFactor(h.ky0, h.ky1, h.cosKd, h.sinKd, uy);
-      sum = sum + factor * r.current[a];
-    }
+    const Complex sum = along(r, uy);
     const double kz = k_ * ground_->height + r.kz;
     const CosSin up = cosSin(r.kx * ux + kz * uz);
     const CosSin down = cosSin(r.kx * ux - kz * uz);

@@ -260,6 +260,9 @@ class MomField {
     std::vector<std::vector<Half>> halves;  // per unknown
     std::vector<Complex> current;
   };
+  // A radiator's currents summed with their bases' factors toward the
+  // direction whose cosine with the elements is s.
+  static Complex along(const Radiator& r, double s);
   std::vector<Radiator> radiators_;
   double feedConductanceScale_ = 0;  // eta / pi over Re I(feed)
   double k_ = 0;
