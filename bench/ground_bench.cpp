@@ -13,25 +13,15 @@
 #include "engine/analysis_model.h"
 #include "engine/light_speed.h"
 #include "nec_beside.h"
+#include "two_metre_yagi.h"
 
 namespace {
 
 using namespace lobecad;
 using namespace lobecad::engine;
 
-constexpr double designFrequency = 144.3;
+constexpr double designFrequency = bench::twoMetreFrequency;
 constexpr double heightWavelengths = 2;
-
-ElementGeometry yagi(int elementCount) {
-  const double wavelength = lightSpeed / designFrequency;
-  ElementGeometry g;
-  for (int e = 1; e <= elementCount; ++e) {
-    g.halfLength[e] = (e == 1 ? 0.25 : e == 2 ? 0.235 : 0.222 - 0.001 * e) * wavelength;
-    g.radius[e] = 0.003;
-    g.position[e] = e == 1 ? 0 : (0.2 + 0.3 * (e - 2)) * wavelength;
-  }
-  return g;
-}
 
 ModelOptions averageGround() {
   ModelOptions o;
@@ -44,14 +34,14 @@ ModelOptions averageGround() {
 
 void freeSpaceAnalysis(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const ElementGeometry g = yagi(n);
+  const ElementGeometry g = bench::twoMetreYagi(n);
   for (auto _ : state) benchmark::DoNotOptimize(analyseModel({}, g, n, designFrequency));
 }
 BENCHMARK(freeSpaceAnalysis)->Arg(3)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void groundAnalysis(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const ElementGeometry g = yagi(n);
+  const ElementGeometry g = bench::twoMetreYagi(n);
   const ModelOptions options = averageGround();
   for (auto _ : state) benchmark::DoNotOptimize(analyseModel(options, g, n, designFrequency));
 }
@@ -64,7 +54,7 @@ void nec2cGroundAnalysis(benchmark::State& state) {
   ground.heightM = averageGround().ground.heightM;
   ground.permittivity = 13;
   ground.conductivity = 0.005;
-  bench::runNec2c(state, yagi(n), n, nec::DeckFrequencies{designFrequency, 0, 1}, ground);
+  bench::runNec2c(state, bench::twoMetreYagi(n), n, nec::DeckFrequencies{designFrequency, 0, 1}, ground);
 }
 BENCHMARK(nec2cGroundAnalysis)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 

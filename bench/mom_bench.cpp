@@ -18,34 +18,24 @@
 #include "engine/light_speed.h"
 #include "formats/design_file.h"
 #include "nec_beside.h"
+#include "two_metre_yagi.h"
 
 namespace {
 
 using namespace lobecad;
 using namespace lobecad::engine;
 
-constexpr double designFrequency = 144.3;
-
-ElementGeometry yagi(int elementCount) {
-  const double wavelength = lightSpeed / designFrequency;
-  ElementGeometry g;
-  for (int e = 1; e <= elementCount; ++e) {
-    g.halfLength[e] = (e == 1 ? 0.25 : e == 2 ? 0.235 : 0.222 - 0.001 * e) * wavelength;
-    g.radius[e] = 0.003;
-    g.position[e] = e == 1 ? 0 : (0.2 + 0.3 * (e - 2)) * wavelength;
-  }
-  return g;
-}
+constexpr double designFrequency = bench::twoMetreFrequency;
 
 void momAnalysis(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const ElementGeometry g = yagi(n);
+  const ElementGeometry g = bench::twoMetreYagi(n);
   for (auto _ : state) benchmark::DoNotOptimize(analyseModel({}, g, n, designFrequency));
 }
 BENCHMARK(momAnalysis)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void momAnalysisByBasis(benchmark::State& state) {
-  const ElementGeometry g = yagi(maxElements);
+  const ElementGeometry g = bench::twoMetreYagi(maxElements);
   const ModelOptions options{AnalysisModel::mom, static_cast<int>(state.range(0))};
   for (auto _ : state) benchmark::DoNotOptimize(analyseModel(options, g, maxElements, designFrequency));
 }
@@ -63,7 +53,7 @@ std::vector<double> twentyPoints() {
 
 void momSweep(benchmark::State& state, SweepThreads threads) {
   const int n = static_cast<int>(state.range(0));
-  const ElementGeometry g = yagi(n);
+  const ElementGeometry g = bench::twoMetreYagi(n);
   const std::vector<double> frequencies = twentyPoints();
   const ModelOptions options{AnalysisModel::mom, 0};
   for (auto _ : state) benchmark::DoNotOptimize(analyseModelSweep(options, g, n, frequencies, threads));
@@ -77,13 +67,13 @@ BENCHMARK(momSweepThreaded)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosec
 
 void nec2cAnalysis(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  bench::runNec2c(state, yagi(n), n, nec::DeckFrequencies{designFrequency, 0, 1});
+  bench::runNec2c(state, bench::twoMetreYagi(n), n, nec::DeckFrequencies{designFrequency, 0, 1});
 }
 BENCHMARK(nec2cAnalysis)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void nec2cSweep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  bench::runNec2c(state, yagi(n), n, nec::DeckFrequencies{sweepStart, sweepStep, sweepPoints});
+  bench::runNec2c(state, bench::twoMetreYagi(n), n, nec::DeckFrequencies{sweepStart, sweepStep, sweepPoints});
 }
 BENCHMARK(nec2cSweep)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
