@@ -122,6 +122,35 @@ def write_deck(name, elements, frequencies):
     return "\n".join(lines + cards + ["EN"]) + "\n"
 
 
+def run_nec2c(deck):
+    """nec2c's output for the deck, both in a folder of their own."""
+    with tempfile.TemporaryDirectory() as folder:
+        deck_path = os.path.join(folder, "deck.nec")
+        out_path = os.path.join(folder, "deck.out")
+        with open(deck_path, "w") as f:
+            f.write(deck)
+        subprocess.run(["nec2c", "-i", deck_path, "-o", out_path], check=True, capture_output=True)
+        with open(out_path) as f:
+            return f.read()
+
+
+def pattern_gains(text, power):
+    """Each RADIATION PATTERNS table's power gains over this input power."""
+    planes = []
+    for part in text.split("RADIATION PATTERNS")[1:]:
+        gains = []
+        for line in part.splitlines()[5:]:
+            fields = line.split()
+            # In a null the polarization's sense is blank: the fields are
+            # counted from the end.
+            if len(fields) < 11 or not re.match(r"^-?\d", fields[0]):
+                break
+            e_theta, e_phi = float(fields[-4]), float(fields[-2])
+            gains.append(4 * math.pi * (e_theta ** 2 + e_phi ** 2) / (2 * ETA * power))
+        planes.append(gains)
+    return planes
+
+
 def parse_output(text):
     """Per frequency: (frequency, current, [E-plane gains], [H-plane gains])."""
     results = []
@@ -132,19 +161,7 @@ def parse_output(text):
         row = block[head:].splitlines()[3].split()
         current = complex(float(row[4]), float(row[5]))
         impedance = complex(float(row[6]), float(row[7]))
-        planes = []
-        for part in block.split("RADIATION PATTERNS")[1:]:
-            gains = []
-            for line in part.splitlines()[5:]:
-                fields = line.split()
-                # In a null the polarization's sense is blank: the fields
-                # are counted from the end.
-                if len(fields) < 11 or not re.match(r"^-?\d", fields[0]):
-                    break
-                e_theta, e_phi = float(fields[-4]), float(fields[-2])
-                power = 0.5 * current.real
-                gains.append(4 * math.pi * (e_theta ** 2 + e_phi ** 2) / (2 * ETA * power))
-            planes.append(gains)
+        planes = pattern_gains(block, 0.5 * current.real)
         results.append((frequency, impedance, planes))
     return results
 
@@ -168,14 +185,7 @@ def beamwidth(gains):
 
 def record(name, description, elements, frequencies):
     deck = write_deck(name, elements, frequencies)
-    with tempfile.TemporaryDirectory() as folder:
-        deck_path = os.path.join(folder, "deck.nec")
-        out_path = os.path.join(folder, "deck.out")
-        with open(deck_path, "w") as f:
-            f.write(deck)
-        subprocess.run(["nec2c", "-i", deck_path, "-o", out_path], check=True, capture_output=True)
-        with open(out_path) as f:
-            results = parse_output(f.read())
+    results = parse_output(run_nec2c(deck))
     if len(results) != len(frequencies):
         sys.exit("%s: nec2c gave %d frequencies of %d" % (name, len(results), len(frequencies)))
     with open(os.path.join(OUT, name + ".nec"), "w") as f:

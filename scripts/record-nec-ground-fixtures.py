@@ -23,9 +23,7 @@ Usage: scripts/record-nec-ground-fixtures.py [BUILD_DIR]   (default: build)
 import importlib.util
 import math
 import os
-import subprocess
 import sys
-import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPEC = importlib.util.spec_from_file_location("free_space", os.path.join(ROOT, "scripts", "record-nec-fixtures.py"))
@@ -95,14 +93,7 @@ def figures(forward, backward):
 
 def record(name, elements, height, ground_card, description):
     deck = write_deck(name, elements, height, ground_card)
-    with tempfile.TemporaryDirectory() as folder:
-        deck_path = os.path.join(folder, "deck.nec")
-        out_path = os.path.join(folder, "deck.out")
-        with open(deck_path, "w") as f:
-            f.write(deck)
-        subprocess.run(["nec2c", "-i", deck_path, "-o", out_path], check=True, capture_output=True)
-        with open(out_path) as f:
-            results = FREE.parse_output(f.read())
+    results = FREE.parse_output(FREE.run_nec2c(deck))
     if len(results) != 1 or len(results[0][2]) != 2:
         sys.exit("%s: nec2c's output is not one frequency of two planes" % name)
     _, impedance, (forward, backward) = results[0]

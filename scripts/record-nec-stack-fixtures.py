@@ -29,12 +29,8 @@ elevation beamwidth, found as the ground script finds them.
 Usage: scripts/record-nec-stack-fixtures.py [BUILD_DIR]   (default: build)
 """
 import importlib.util
-import math
 import os
-import re
-import subprocess
 import sys
-import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPEC = importlib.util.spec_from_file_location("free_space", os.path.join(ROOT, "scripts", "record-nec-fixtures.py"))
@@ -99,28 +95,11 @@ def parse(text):
         f = row.split()
         sources.append((complex(float(f[4]), float(f[5])), complex(float(f[6]), float(f[7]))))
     power = 0.5 * sum(current.real for current, _ in sources)
-    planes = []
-    for part in text.split("RADIATION PATTERNS")[1:]:
-        gains = []
-        for line in part.splitlines()[5:]:
-            fields = line.split()
-            if len(fields) < 11 or not re.match(r"^-?\d", fields[0]):
-                break
-            e_theta, e_phi = float(fields[-4]), float(fields[-2])
-            gains.append(4 * math.pi * (e_theta ** 2 + e_phi ** 2) / (2 * FREE.ETA * power))
-        planes.append(gains)
-    return sources, planes
+    return sources, FREE.pattern_gains(text, power)
 
 
 def run(deck, name, planes_wanted):
-    with tempfile.TemporaryDirectory() as folder:
-        deck_path = os.path.join(folder, "deck.nec")
-        out_path = os.path.join(folder, "deck.out")
-        with open(deck_path, "w") as f:
-            f.write(deck)
-        subprocess.run(["nec2c", "-i", deck_path, "-o", out_path], check=True, capture_output=True)
-        with open(out_path) as f:
-            sources, planes = parse(f.read())
+    sources, planes = parse(FREE.run_nec2c(deck))
     if len(planes) != planes_wanted:
         sys.exit("%s: nec2c's output is not %d planes" % (name, planes_wanted))
     return sources, planes

@@ -11,11 +11,8 @@ in the form scripts/record-nec-fixtures.py writes (its functions do the work).
 Usage: scripts/record-tapered-fixture.py
 """
 import importlib.util
-import math
 import os
-import subprocess
 import sys
-import tempfile
 import tomllib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -79,14 +76,7 @@ def main():
     low, high = beam["band_mhz"]
     frequencies = [low, beam["frequency_mhz"], high]
     text = deck(beam, frequencies)
-    with tempfile.TemporaryDirectory() as folder:
-        deck_path = os.path.join(folder, "deck.nec")
-        out_path = os.path.join(folder, "deck.out")
-        with open(deck_path, "w") as f:
-            f.write(text)
-        subprocess.run(["nec2c", "-i", deck_path, "-o", out_path], check=True, capture_output=True)
-        with open(out_path) as f:
-            results = necfix.parse_output(f.read())
+    results = necfix.parse_output(necfix.run_nec2c(text))
     if len(results) != len(frequencies):
         sys.exit("nec2c gave %d frequencies of %d" % (len(results), len(frequencies)))
     os.makedirs(OUT, exist_ok=True)
