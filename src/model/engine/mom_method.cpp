@@ -282,6 +282,46 @@ class FarCopy {
   Complex odd_[maxFarOrder]{};
 };
 
+// The field of a source point on q (an end or the peak of one of its
+// sinusoidal dipoles), at qPhase[z] = exp(jk z) for points 0 .. last, tested
+// by the bases of p centred at points 1 .. to, both halves integrated in
+// closed form, each over the sine of its own k d; h and g the term tables'
+// E(k (R + t)) and E(k (R - t)).
+template <class H, class G>
+void testBases(const MomElement& p, const Complex* qPhase, int last, int to, const H& h, const G& g,
+               Complex (&tested)[maxPoints][maxPoints]) {
+  for (int i = 1; i <= to; ++i) {
+    const double right = 1 / p.sinKd[i];
+    const double left = 1 / p.sinKd[i - 1];
+    for (int z = 0; z <= last; ++z) {
+      const Complex a = qPhase[z] * conjugate(p.phase[i - 1]);  // exp(jk(z - y(i-1)))
+      const Complex b = p.phase[i + 1] * conjugate(qPhase[z]);  // exp(jk(y(i+1) - z))
+      tested[i][z] = right * (b * (h(i + 1, z) - h(i, z)) + conjugate(b) * (g(i + 1, z) - g(i, z))) -
+                     left * (a * (g(i, z) - g(i - 1, z)) + conjugate(a) * (h(i, z) - h(i - 1, z)));
+    }
+  }
+}
+
+// The field of q's basis j from its points' tested fields: its ends over the
+// sines of their halves, its peak by sin(k (d1 + d2)) / (sin k d1 sin k d2).
+struct SourceWeights {
+  double endLeft[maxPoints], endRight[maxPoints], peak[maxPoints];
+  Complex reaction(const Complex (&tested)[maxPoints][maxPoints], int i, int j) const {
+    constexpr double scale = waveImpedance / (8 * std::numbers::pi);
+    return scale * (endLeft[j] * tested[i][j - 1] + endRight[j] * tested[i][j + 1] - peak[j] * tested[i][j]);
+  }
+};
+
+SourceWeights sourceWeights(const MomElement& q) {
+  SourceWeights w;
+  for (int j = 1; j <= q.basis; ++j) {
+    w.endLeft[j] = 1 / q.sinKd[j - 1];
+    w.endRight[j] = 1 / q.sinKd[j];
+    w.peak[j] = (q.sinKd[j - 1] * q.cosKd[j] + q.cosKd[j - 1] * q.sinKd[j]) / (q.sinKd[j - 1] * q.sinKd[j]);
+  }
+  return w;
+}
+
 // The block of test element p and source q whose axes lie rho apart; self
 // when q is p itself (or a copy of it), whose points then pair up by offset.
 // With a copy, each point pair's terms take the copy's too: the block is
@@ -371,29 +411,9 @@ void pairBlock(const MomElement& p, const MomElement& q, bool self, double rho, 
   // sinusoidal dipoles) tested by the basis centred at point i of p, both
   // halves integrated in closed form, each over the sine of its own k d.
   auto& tested = scratch.tested;  // [i][source point]
-  for (int i = 1; i <= units; ++i) {
-    const double right = 1 / p.sinKd[i];
-    const double left = 1 / p.sinKd[i - 1];
-    for (int z = 0; z <= last; ++z) {
-      const Complex a = q.phase[z] * conjugate(p.phase[i - 1]);  // exp(jk(z - y(i-1)))
-      const Complex b = p.phase[i + 1] * conjugate(q.phase[z]);  // exp(jk(y(i+1) - z))
-      tested[i][z] = right * (b * (h(i + 1, z) - h(i, z)) + conjugate(b) * (g(i + 1, z) - g(i, z))) -
-                     left * (a * (g(i, z) - g(i - 1, z)) + conjugate(a) * (h(i, z) - h(i - 1, z)));
-    }
-  }
-  // The field of q's basis j: its ends over the sines of their halves, its
-  // peak by sin(k (d1 + d2)) / (sin k d1 sin k d2).
-  double endLeft[maxPoints], endRight[maxPoints], peak[maxPoints];
-  for (int j = 1; j <= n; ++j) {
-    endLeft[j] = 1 / q.sinKd[j - 1];
-    endRight[j] = 1 / q.sinKd[j];
-    peak[j] = (q.sinKd[j - 1] * q.cosKd[j] + q.cosKd[j - 1] * q.sinKd[j]) / (q.sinKd[j - 1] * q.sinKd[j]);
-  }
-  const double scale = waveImpedance / (8 * std::numbers::pi);
-  const auto entry = [&](int i, int j) {
-    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): j and its mirror last - j lie in 1..n, all filled
-    return scale * (endLeft[j] * tested[i][j - 1] + endRight[j] * tested[i][j + 1] - peak[j] * tested[i][j]);
-  };
+  testBases(p, q.phase.data(), last, units, h, g, tested);
+  const SourceWeights weights = sourceWeights(q);
+  const auto entry = [&](int i, int j) { return weights.reaction(tested, i, j); };
   for (int alpha = 1; alpha <= units; ++alpha) {
     const double weight = alpha < units ? 2 : 1;
     for (int beta = 1; beta <= units; ++beta) {
@@ -582,25 +602,10 @@ void momBasisReactions(const MomElement& p, const MomElement& q, double rho, dou
   const auto h = [](int m, int m2) { return plus[m][m2]; };
   const auto g = [](int m, int m2) { return minus[m][m2]; };
   thread_local Complex tested[maxPoints][maxPoints];
-  for (int i = 1; i <= n; ++i) {
-    const double right = 1 / p.sinKd[i];
-    const double left = 1 / p.sinKd[i - 1];
-    for (int z = 0; z <= last; ++z) {
-      const Complex a = qPhase[z] * conjugate(p.phase[i - 1]);
-      const Complex b = p.phase[i + 1] * conjugate(qPhase[z]);
-      tested[i][z] = right * (b * (h(i + 1, z) - h(i, z)) + conjugate(b) * (g(i + 1, z) - g(i, z))) -
-                     left * (a * (g(i, z) - g(i - 1, z)) + conjugate(a) * (h(i, z) - h(i - 1, z)));
-    }
-  }
-  const double scale = waveImpedance / (8 * std::numbers::pi);
+  testBases(p, qPhase, last, n, h, g, tested);
+  const SourceWeights weights = sourceWeights(q);
   for (int j = 1; j <= n; ++j) {
-    const double endLeft = 1 / q.sinKd[j - 1];
-    const double endRight = 1 / q.sinKd[j];
-    const double peak = (q.sinKd[j - 1] * q.cosKd[j] + q.cosKd[j - 1] * q.sinKd[j]) / (q.sinKd[j - 1] * q.sinKd[j]);
-    for (int i = 1; i <= n; ++i) {
-      reactions[(i - 1) * n + (j - 1)] =
-          scale * (endLeft * tested[i][j - 1] + endRight * tested[i][j + 1] - peak * tested[i][j]);
-    }
+    for (int i = 1; i <= n; ++i) reactions[(i - 1) * n + (j - 1)] = weights.reaction(tested, i, j);
   }
 }
 
@@ -876,15 +881,14 @@ void solvePivoted(std::vector<Complex>& m, std::size_t size, std::vector<Complex
   }
 }
 
-}  // namespace
-
-std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
-  const std::size_t size = static_cast<std::size_t>(n_ * k_);
-  if (x.size() != size) throw std::invalid_argument("MomSystem: excitation size");
-  std::vector<Complex> m = assemble();
+// The symmetric elimination of m, or where it meets a zero pivot the pivoted
+// one on the matrix again (remade: the first pass overwrote m).
+template <class Remake>
+std::vector<Complex> solveDense(std::vector<Complex> m, std::vector<Complex> x, const Remake& remake) {
+  const std::size_t size = x.size();
   std::vector<Complex> solution = x;
   if (!solveSymmetric(m, size, solution)) {
-    m = assemble();
+    m = remake();
     solution = std::move(x);
     solvePivoted(m, size, solution);
   }
@@ -894,19 +898,19 @@ std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
   return solution;
 }
 
+}  // namespace
+
+std::vector<Complex> MomSystem::solveFor(std::vector<Complex> x) const {
+  const std::size_t size = static_cast<std::size_t>(n_ * k_);
+  if (x.size() != size) throw std::invalid_argument("MomSystem: excitation size");
+  return solveDense(assemble(), std::move(x), [&] { return assemble(); });
+}
+
 std::vector<Complex> momSolveSymmetric(std::vector<Complex> matrix, std::vector<Complex> x) {
   const std::size_t size = x.size();
   if (matrix.size() != size * size) throw std::invalid_argument("momSolveSymmetric: matrix size");
   std::vector<Complex> m = matrix;
-  std::vector<Complex> solution = x;
-  if (!solveSymmetric(m, size, solution)) {
-    solution = std::move(x);
-    solvePivoted(matrix, size, solution);
-  }
-  for (const Complex& z : solution) {
-    if (!finite(z)) throw core::RuntimeError(core::errc::overflow, site::momResult);
-  }
-  return solution;
+  return solveDense(std::move(m), std::move(x), [&] { return std::move(matrix); });
 }
 
 MomField::MomField(const std::vector<MomElement>& elements, const std::vector<Complex>& currents, double k,
