@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/runtime_error.h"
 #include "engine/analysis.h"
 #include "engine/engine_sites.h"
 #include "engine/impedance_matrix.h"
@@ -63,7 +68,8 @@ bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 
 // Equal gaps share one cosine and sine in the matrix fill: every entry must
 // still be the pair's own impedance to the last bit, whether the gap repeats
-// along a diagonal, equals an element's position, or is new.
+// along a diagonal, equals an element's position, or is new, and at every
+// vector width the processor has.
 TEST(ImpedanceMatrix, EveryEntryIsThePairsOwnWhereGapsRepeat) {
   struct Case {
     const char* name;
@@ -82,23 +88,73 @@ TEST(ImpedanceMatrix, EveryEntryIsThePairsOwnWhereGapsRepeat) {
     const ElementPhases phases = elementPhases(g, n, k);
     PairTable pairs;
     fillPairTable(g, n, pairs);
-    ImpedanceMatrix direct;
     ImpedanceMatrix fromTable;
-    fillImpedanceMatrix(g, n, k, phases, direct);
     fillImpedanceMatrix(g, n, k, phases, pairs, positionPhases(g, n, k), fromTable);
+    std::vector<std::pair<std::string, ImpedanceMatrix>> fills{{"from the table", fromTable}};
+    for (int lanes : pairLaneWidths()) {
+      ImpedanceMatrix direct;
+      fillImpedanceMatrix(g, n, k, phases, positionPhases(g, n, k), lanes, direct);
+      fills.emplace_back(std::to_string(lanes) + " lanes", direct);
+    }
     const PackedRows rows(n);
     for (int i = 1; i <= n; ++i) {
       for (int j = i; j <= n; ++j) {
         const Complex z = i == j ? selfImpedance(g.halfLength[i], g.radius[i], k)
                                  : mutualImpedance(g.halfLength[i], g.halfLength[j], g.position[j] - g.position[i], k);
         const int at = rows.at(i, j);
-        EXPECT_TRUE(sameBits(direct.zReal[at], z.re) && sameBits(direct.zImag[at], z.im))
-            << c.name << ": (" << i << ", " << j << ")";
-        EXPECT_TRUE(sameBits(fromTable.zReal[at], z.re) && sameBits(fromTable.zImag[at], z.im))
-            << c.name << ": (" << i << ", " << j << ") from the table";
+        for (const auto& [how, m] : fills) {
+          EXPECT_TRUE(sameBits(m.zReal[at], z.re) && sameBits(m.zImag[at], z.im))
+              << c.name << ": (" << i << ", " << j << ") " << how;
+        }
       }
     }
   }
+}
+
+// Every vector width fills every entry with the same bits, and raises the same
+// error for the same faulty design, at every element count and row length.
+TEST(ImpedanceMatrix, EveryVectorWidthGivesTheSameBitsAndErrors) {
+  std::mt19937_64 random(20261226);
+  const auto unit = [&random] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+  const std::vector<int> widths = pairLaneWidths();
+  ASSERT_EQ(widths.front(), 2);
+  int failures = 0;
+  for (int design = 0; design < 400; ++design) {
+    const int n = 2 + design % (maxElements - 1);
+    ElementGeometry g;
+    for (int e = 1; e <= n; ++e) {
+      g.halfLength[e] = (0.2 + 0.07 * unit()) * referenceWavelength;
+      g.radius[e] = 0.001 + 0.03 * unit();
+      g.position[e] = e == 1 ? 0 : g.position[e - 1] + (0.04 + 0.35 * unit()) * referenceWavelength;
+    }
+    // One design in four has two elements at one place, or an element of no length.
+    const int faulty = 1 + static_cast<int>(random() % static_cast<unsigned>(n));
+    if (design % 4 == 1) g.position[faulty] = g.position[faulty == 1 ? 2 : faulty - 1];
+    if (design % 4 == 3) g.halfLength[faulty] = 0;
+    const ElementPhases phases = elementPhases(g, n, k);
+    const PositionPhases positions = positionPhases(g, n, k);
+    std::string first;
+    for (int lanes : widths) {
+      ImpedanceMatrix m;
+      std::string outcome;
+      try {
+        fillImpedanceMatrix(g, n, k, phases, positions, lanes, m);
+        for (int at = 1; at <= n * (n + 1) / 2; ++at) {
+          outcome += std::to_string(std::bit_cast<std::uint64_t>(m.zReal[at])) + ' ' +
+                     std::to_string(std::bit_cast<std::uint64_t>(m.zImag[at])) + ' ';
+        }
+      } catch (const core::RuntimeError& e) {
+        outcome = "error " + std::to_string(static_cast<int>(e.code())) + " at " + std::to_string(e.site());
+        if (lanes == 2) ++failures;
+      }
+      if (lanes == 2) {
+        first = outcome;
+      } else {
+        EXPECT_EQ(outcome, first) << "design " << design << ", " << n << " elements, " << lanes << " lanes";
+      }
+    }
+  }
+  EXPECT_GT(failures, 50);
 }
 
 TEST(SineCosineIntegrals, BranchesMeetAtOne) {

@@ -3,6 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/mutual_impedance.h"
 #include "engine/numeric.h"
@@ -97,13 +100,186 @@ class CentreWaves {
   int filled_ = 0;
 };
 
-// A row's waves.
-[[gnu::always_inline]] inline void rowWaves(const PairDistances& distances, double k, CentreWaves& centres,
-                                            PairWaves& w) {
-  tipWaves(distances, k, w);
-  const CentreWaves::Wave centre = centres.of(k * distances.centre);
-  w.cosKr[4] = centre.cos;
-  w.sinKr[4] = centre.sin;
+// A row's pairs side by side, a quantity an array indexed by j, so that the
+// distances and the formula run several pairs an instruction. Each lane does
+// the scalar formula's operations in their order, so its result is that
+// formula's to the bit whatever the vector width. A row is taken in whole
+// blocks; the lanes past element N repeat element N's values, and their
+// results are not kept.
+constexpr int blockLanes = 8;
+constexpr int rowSlots = maxElements + blockLanes;  // j to N + 7
+
+struct RowPairs {
+  double halfLength[rowSlots];
+  double position[rowSlots];
+  double sinKh[rowSlots];
+  double cosKh[rowSlots];
+  double r[PairDistances::count][rowSlots];  // in PairDistances' order
+  double cosKr[PairDistances::count][rowSlots];
+  double sinKr[PairDistances::count][rowSlots];
+  double re[rowSlots];
+  double im[rowSlots];
+};
+
+[[gnu::always_inline]] inline int rowEnd(int i, int n) {
+  return i + 1 + (n - i + blockLanes - 1) / blockLanes * blockLanes;
+}
+
+// As pairDistances, for the pairs (i, j) of the row.
+[[gnu::always_inline]] inline void rowDistances(RowPairs& p, int i, int n) {
+  const double h1 = p.halfLength[i];
+  const double halfH1 = h1 / 2;
+  const double x1 = p.position[i];
+  for (int b = i + 1; b <= n; b += blockLanes) {
+    for (int j = b; j < b + blockLanes; ++j) {
+      const double h2 = p.halfLength[j];
+      const double d = p.position[j] - x1;
+      const double d2 = d * d;
+      const double nearTip = h2 - halfH1;
+      const double farTip = halfH1 + h2;
+      p.r[0][j] = std::sqrt(nearTip * nearTip + d2);
+      p.r[1][j] = std::sqrt(farTip * farTip + d2);
+      p.r[2][j] = std::sqrt(halfH1 * halfH1 + d2);
+      p.r[3][j] = std::sqrt(h2 * h2 + d2);
+      const double absD = std::fabs(d);
+      p.r[4][j] = absD > 0x1p-500 && absD < 0x1p500 ? absD : std::sqrt(d2);
+    }
+  }
+}
+
+[[gnu::always_inline]] inline void rowWaves(RowPairs& p, int i, int n, double k, CentreWaves& centres) {
+  for (int j = i + 1; j <= n; ++j) {
+    for (int d = 0; d < 4; ++d) ::sincos(k * p.r[d][j], &p.sinKr[d][j], &p.cosKr[d][j]);
+    const CentreWaves::Wave centre = centres.of(k * p.r[4][j]);
+    p.cosKr[4][j] = centre.cos;
+    p.sinKr[4][j] = centre.sin;
+  }
+  for (int j = n + 1; j < rowEnd(i, n); ++j) {
+    for (int d = 0; d < PairDistances::count; ++d) {
+      p.cosKr[d][j] = p.cosKr[d][n];
+      p.sinKr[d][j] = p.sinKr[d][n];
+    }
+  }
+}
+
+// detail::fastMutualFormula, lane by lane. Returns zero when every result is
+// finite (a finite value times zero is zero, anything else NaN).
+[[gnu::always_inline]] inline double rowFormula(RowPairs& p, int i, int n, const ElementPhase& phase1) {
+  const double h1 = p.halfLength[i];
+  const double s1 = phase1.sinKh;
+  const double sinHalf4 = phase1.sinHalfKh * 4;
+  double zero = 0;
+  for (int b = i + 1; b <= n; b += blockLanes) {
+    double zeros[blockLanes];
+    for (int l = 0; l < blockLanes; ++l) {
+      const int j = b + l;
+      const double s2 = p.sinKh[j];
+      const double c2 = p.cosKh[j];
+      const double nearRe = p.cosKr[0][j] / p.r[0][j];
+      const double nearIm = -p.sinKr[0][j] / p.r[0][j];
+      const double centreRe = p.cosKr[2][j] * 2 * c2 / p.r[2][j];
+      const double centreIm = p.sinKr[2][j] * 2 * c2 / p.r[2][j];
+      const double farRe = p.cosKr[1][j] / p.r[1][j];
+      const double farIm = p.sinKr[1][j] / p.r[1][j];
+      double a = nearRe - centreRe + farRe;
+      double bb = nearIm + (centreIm - farIm);
+      double pp = sinHalf4 * a;
+      double q = sinHalf4 * bb;
+      const double tipRe = p.cosKr[3][j] * 2 / p.r[3][j];
+      const double tipIm = p.sinKr[3][j] * -2 / p.r[3][j];
+      const double middleRe = p.cosKr[4][j] * 2 * c2 / p.r[4][j];
+      const double middleIm = p.sinKr[4][j] * 2 * c2 / p.r[4][j];
+      a = tipRe - middleRe;
+      bb = tipIm + middleIm;
+      pp = s1 * a + pp;
+      q = s1 * bb + q;
+      const double minusTen = -10 / (s1 * s2);
+      p.re[j] = minusTen * h1 * q;
+      p.im[j] = -minusTen * h1 * pp;
+      zeros[l] = p.re[j] * 0 + p.im[j] * 0;
+    }
+    for (int l = 0; l < blockLanes; ++l) zero = zero + zeros[l];
+  }
+  return zero;
+}
+
+// The lane loops at each vector width: the compilers widen them to the
+// target's vectors, and each lane stays the scalar formula, so every width
+// gives the same bits.
+struct RowKernels {
+  int lanes;
+  void (*distances)(RowPairs& p, int i, int n);
+  double (*formula)(RowPairs& p, int i, int n, const ElementPhase& phase1);
+};
+
+void distancesTwo(RowPairs& p, int i, int n) { rowDistances(p, i, n); }
+double formulaTwo(RowPairs& p, int i, int n, const ElementPhase& phase1) { return rowFormula(p, i, n, phase1); }
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void distancesFour(RowPairs& p, int i, int n) { rowDistances(p, i, n); }
+[[gnu::target("avx2")]] double formulaFour(RowPairs& p, int i, int n, const ElementPhase& phase1) {
+  return rowFormula(p, i, n, phase1);
+}
+[[gnu::target("avx512f")]] void distancesEight(RowPairs& p, int i, int n) { rowDistances(p, i, n); }
+[[gnu::target("avx512f")]] double formulaEight(RowPairs& p, int i, int n, const ElementPhase& phase1) {
+  return rowFormula(p, i, n, phase1);
+}
+#endif
+
+constexpr RowKernels twoLanes{2, distancesTwo, formulaTwo};
+
+// Narrowest first.
+std::vector<const RowKernels*> machineKernels() {
+  std::vector<const RowKernels*> kernels{&twoLanes};
+#if defined(__x86_64__)
+  static constexpr RowKernels fourLanes{4, distancesFour, formulaFour};
+  static constexpr RowKernels eightLanes{8, distancesEight, formulaEight};
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) kernels.push_back(&fourLanes);
+  if (__builtin_cpu_supports("avx512f")) kernels.push_back(&eightLanes);
+#endif
+  return kernels;
+}
+
+const RowKernels& kernelsOf(int lanes) {
+  static const std::vector<const RowKernels*> kernels = machineKernels();
+  const RowKernels* chosen = kernels.back();
+  if (lanes > 0) {
+    chosen = nullptr;
+    for (const RowKernels* k : kernels) {
+      if (k->lanes == lanes) chosen = k;
+    }
+    if (chosen == nullptr) throw std::invalid_argument("no pair kernel of " + std::to_string(lanes) + " lanes here");
+  }
+  return *chosen;
+}
+
+// The row's results into the matrix; where one is not finite, the checked
+// formula raises the error its first failing check names, for the first such
+// pair in the order of the row.
+[[gnu::always_inline]] inline void storeRow(const RowPairs& p, int i, int n, bool allFinite,
+                                            const ElementPhases& phases, const PackedRows& rows,
+                                            ImpedanceMatrix& matrix) {
+  const int base = rows.at(i, 0);
+  for (int j = i + 1; j <= n; ++j) {
+    double re = p.re[j];
+    double im = p.im[j];
+    if (!allFinite && !(std::isfinite(re) && std::isfinite(im))) {
+      PairDistances distances;
+      PairWaves waves;
+      double* r[PairDistances::count] = {&distances.nearTip, &distances.farTip, &distances.centreFromHalf,
+                                         &distances.tipFromCentre, &distances.centre};
+      for (int d = 0; d < PairDistances::count; ++d) {
+        *r[d] = p.r[d][j];
+        waves.cosKr[d] = p.cosKr[d][j];
+        waves.sinKr[d] = p.sinKr[d][j];
+      }
+      const Complex z = detail::checkedMutualFormula(distances, waves, p.halfLength[i], phases[i], phases[j]);
+      re = z.re;
+      im = z.im;
+    }
+    matrix.zReal[base + j] = re;
+    matrix.zImag[base + j] = im;
+  }
 }
 
 // A row's distances come first, then its waves, then its impedances. A sine
@@ -111,39 +287,51 @@ class CentreWaves {
 // which waits for every operation before it: the square roots and the
 // formulas' divisions run side by side in runs of their own, not one pair's
 // chain at a time ahead of each call.
-template <typename DistancesOf>
-[[gnu::always_inline]] inline void fillMutualImpedances(const ElementGeometry& geometry, int n, double k,
-                                                        const ElementPhases& phases, const PositionPhases& positions,
-                                                        const PackedRows& rows, DistancesOf distancesOf,
-                                                        ImpedanceMatrix& matrix) {
+// Without a pair table, the distances are worked out as each row comes.
+void fillMutualImpedances(const ElementGeometry& geometry, int n, double k, const ElementPhases& phases,
+                          const PositionPhases& positions, const PairTable* pairs, const RowKernels& kernels,
+                          ImpedanceMatrix& matrix) {
+  const PackedRows rows(n);
   CentreWaves centres;
   for (int e = 1; e <= n; ++e) centres.add(k * geometry.position[e], positions[e]);
-  PairDistances distances[maxElements + 1];
-  PairWaves waves[maxElements + 1];
+  RowPairs p;
+  for (int j = 1; j < n + blockLanes; ++j) {
+    const int e = j <= n ? j : n;
+    p.halfLength[j] = geometry.halfLength[e];
+    p.position[j] = geometry.position[e];
+    p.sinKh[j] = phases[e].sinKh;
+    p.cosKh[j] = phases[e].cosKh;
+  }
   for (int i = 1; i <= n; ++i) {
-    for (int j = i + 1; j <= n; ++j) distances[j] = distancesOf(i, j);
-    for (int j = i + 1; j <= n; ++j) rowWaves(distances[j], k, centres, waves[j]);
-    const double h1 = geometry.halfLength[i];
-    for (int j = i + 1; j <= n; ++j) {
-      const Complex z = mutualImpedance(distances[j], waves[j], h1, phases[i], phases[j]);
-      const int index = rows.at(i, j);
-      matrix.zReal[index] = z.re;
-      matrix.zImag[index] = z.im;
+    if (pairs == nullptr) {
+      kernels.distances(p, i, n);
+    } else {
+      for (int j = i + 1; j < rowEnd(i, n); ++j) {
+        const PairDistances& d = (*pairs)[rows.at(i, j <= n ? j : n)];
+        p.r[0][j] = d.nearTip;
+        p.r[1][j] = d.farTip;
+        p.r[2][j] = d.centreFromHalf;
+        p.r[3][j] = d.tipFromCentre;
+        p.r[4][j] = d.centre;
+      }
     }
+    rowWaves(p, i, n, k, centres);
+    const double zero = kernels.formula(p, i, n, phases[i]);
+    storeRow(p, i, n, zero == 0, phases, rows, matrix);
   }
 }
 
 }  // namespace
 
-// The pairs' distances are worked out as each row comes: no table for one
-// frequency.
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
                          const PositionPhases& positions, ImpedanceMatrix& matrix) {
-  const PackedRows rows(elementCount);
-  fillSelfImpedances(geometry, elementCount, k, phases, rows, matrix);
-  fillMutualImpedances(
-      geometry, elementCount, k, phases, positions, rows, [&](int i, int j) { return pairDistances(geometry, i, j); },
-      matrix);
+  fillImpedanceMatrix(geometry, elementCount, k, phases, positions, 0, matrix);
+}
+
+void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
+                         const PositionPhases& positions, int lanes, ImpedanceMatrix& matrix) {
+  fillSelfImpedances(geometry, elementCount, k, phases, PackedRows(elementCount), matrix);
+  fillMutualImpedances(geometry, elementCount, k, phases, positions, nullptr, kernelsOf(lanes), matrix);
 }
 
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
@@ -153,10 +341,20 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
 
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
                          const PairTable& pairs, const PositionPhases& positions, ImpedanceMatrix& matrix) {
-  const PackedRows rows(elementCount);
-  fillSelfImpedances(geometry, elementCount, k, phases, rows, matrix);
-  fillMutualImpedances(
-      geometry, elementCount, k, phases, positions, rows, [&](int i, int j) { return pairs[rows.at(i, j)]; }, matrix);
+  fillSelfImpedances(geometry, elementCount, k, phases, PackedRows(elementCount), matrix);
+  fillMutualImpedances(geometry, elementCount, k, phases, positions, &pairs, kernelsOf(0), matrix);
+}
+
+std::vector<int> pairLaneWidths() {
+  std::vector<int> widths;
+  for (int lanes : {2, 4, 8}) {
+    try {
+      kernelsOf(lanes);
+      widths.push_back(lanes);
+    } catch (const std::invalid_argument&) {
+    }
+  }
+  return widths;
 }
 
 }  // namespace lobecad::engine
