@@ -104,8 +104,8 @@ class CentreWaves {
 // distances and the formula run several pairs an instruction. Each lane does
 // the scalar formula's operations in their order, so its result is that
 // formula's to the bit whatever the vector width. A row is taken in whole
-// blocks; the lanes past element N repeat element N's values, and their
-// results are not kept.
+// blocks; the lanes past element N take element N's distances and phases, and
+// their results are not kept.
 constexpr int blockLanes = 8;
 constexpr int rowSlots = maxElements + blockLanes;  // j to N + 7
 
@@ -153,12 +153,6 @@ struct RowPairs {
     const CentreWaves::Wave centre = centres.of(k * p.r[4][j]);
     p.cosKr[4][j] = centre.cos;
     p.sinKr[4][j] = centre.sin;
-  }
-  for (int j = n + 1; j < rowEnd(i, n); ++j) {
-    for (int d = 0; d < PairDistances::count; ++d) {
-      p.cosKr[d][j] = p.cosKr[d][n];
-      p.sinKr[d][j] = p.sinKr[d][n];
-    }
   }
 }
 
@@ -301,6 +295,14 @@ void fillMutualImpedances(const ElementGeometry& geometry, int n, double k, cons
     p.position[j] = geometry.position[e];
     p.sinKh[j] = phases[e].sinKh;
     p.cosKh[j] = phases[e].cosKh;
+  }
+  // Past element N the waves are zero, so the lanes there come out finite; one
+  // that did not would only send its row through the check of each pair.
+  for (int j = n + 1; j < n + blockLanes; ++j) {
+    for (int d = 0; d < PairDistances::count; ++d) {
+      p.cosKr[d][j] = 0;
+      p.sinKr[d][j] = 0;
+    }
   }
   for (int i = 1; i <= n; ++i) {
     if (pairs == nullptr) {
