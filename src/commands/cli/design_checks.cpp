@@ -245,20 +245,23 @@ void checkDesignGeometry(const LoadedDesign& d) {
 void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& frequenciesMhz, bool inducedEmf) {
   const engine::ElementGeometry& g = d.geometry;
   const std::string lengthUnit = unitText(d.design.lengthUnitLabel);
+  // Worked out only for a refusal: a sweep checks every element at every point.
+  const auto elementAt = [&](int e) {
+    return elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::length)) + " " + lengthUnit + " long,";
+  };
   for (const double f : frequenciesMhz) {
     const double k = engine::waveNumber(f);
     const double wavelength = engine::emfLightSpeed / f;
-    const std::string where = whereAt(d, f);
     const auto refuseAt = [&](const std::string& message) {
-      throw CommandError(ExitCode::numeric, where, message + " (a wavelength is " + fewDigits(wavelength) + " m)");
+      throw CommandError(ExitCode::numeric, whereAt(d, f),
+                         message + " (a wavelength is " + fewDigits(wavelength) + " m)");
     };
     for (int e = 1; e <= d.design.elementCount; ++e) {
-      const std::string element =
-          elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::length)) + " " + lengthUnit + " long,";
       const double waves = 2 * g.halfLength[e] / wavelength;
-      if (!(waves <= 100)) refuseAt(element + " is " + fewDigits(waves) + " wavelengths, more than the method's 100");
+      if (!(waves <= 100))
+        refuseAt(elementAt(e) + " is " + fewDigits(waves) + " wavelengths, more than the method's 100");
       if (!(waves >= 1e-4))
-        refuseAt(element + " is " + fewDigits(waves) + " of a wavelength, too short for the method");
+        refuseAt(elementAt(e) + " is " + fewDigits(waves) + " of a wavelength, too short for the method");
       if (e > 1 && !(std::fabs(g.position[e]) / wavelength <= 1000))
         refuseAt(elementText(e) + " stands " + fewDigits(std::fabs(g.position[e]) / wavelength) +
                  " wavelengths from the reflector, more than the method's 1000");
@@ -270,9 +273,8 @@ void checkDesignFrequencies(const LoadedDesign& d, const std::vector<double>& fr
       if (std::fabs(std::sin(kh)) < 1e-9) {
         const long waves = std::lround(kh / 3.141592653589793);
         throw CommandError(
-            ExitCode::numeric, where,
-            elementText(e) + ", " + valueText(d.design.value(e, DesignColumn::length)) + " " +
-                unitText(d.design.lengthUnitLabel) + " long, is " +
+            ExitCode::numeric, whereAt(d, f),
+            elementAt(e) + " is " +
                 (waves == 1 ? std::string("a whole wavelength") : std::to_string(waves) + " whole wavelengths") +
                 ", where the induced-EMF method divides by zero (--model mom analyses it)",
             core::errc::divisionByZero);
