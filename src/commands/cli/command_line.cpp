@@ -34,6 +34,18 @@ std::string usageWhere(const CLI::App& program) {
   return "usage";
 }
 
+// The subcommand the line begins with, when it alone needs its parser: the
+// options of all sixteen take a third of a short command's time to build.
+// The program's own options, a name mistyped and `completion` (which lists
+// every command's options) need them all.
+const CommandEntry* soleCommand(std::string_view first) {
+  for (const CommandEntry& entry : allCommands()) {
+    if (first != entry.name && (entry.alias == nullptr || first != entry.alias)) continue;
+    return first == "completion" ? nullptr : &entry;
+  }
+  return nullptr;
+}
+
 // Parses, then runs the chosen subcommand unless only the parse is wanted.
 int commandLine(int argc, const char* const* argv, Streams streams, bool run) {
   CLI::App program{"LOBECAD: design and analysis of Yagi-Uda beam antennas.", "lobecad"};
@@ -44,7 +56,12 @@ int commandLine(int argc, const char* const* argv, Streams streams, bool run) {
 
   runSettings() = RunSettings{false, false, &streams.err, {}};
   CommandAction chosen;
-  for (const AddCommand add : allCommands()) add(program, chosen);
+  const CommandEntry* named = argc > 1 ? soleCommand(argv[1]) : nullptr;
+  for (const CommandEntry& entry : allCommands()) {
+    if (named != nullptr && &entry != named) continue;
+    entry.add(program, chosen);
+    if (entry.alias != nullptr) program.get_subcommand(entry.name)->alias(entry.alias);
+  }
   addCommonOptions(program);
 
   try {

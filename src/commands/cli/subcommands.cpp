@@ -19,12 +19,24 @@
 namespace lobecad::cli {
 
 // The order of the design note's list of subcommands.
-const std::vector<AddCommand>& allCommands() {
-  static const std::vector<AddCommand> commands{
-      addNewCommand,    addAnalyseCommand,  addSweepCommand,     addChartCommand,
-      addPlotCommand,   addReportCommand,   addPatternCommand,   addExportCommand,
-      addImportCommand, addConvertCommand,  addCutCommand,       addCompareCommand,
-      addStackCommand,  addOptimizeCommand, addToleranceCommand, addCompletionCommand,
+const std::vector<CommandEntry>& allCommands() {
+  static const std::vector<CommandEntry> commands{
+      {"new", nullptr, addNewCommand},
+      {"analyse", "analyze", addAnalyseCommand},
+      {"sweep", nullptr, addSweepCommand},
+      {"chart", nullptr, addChartCommand},
+      {"plot", nullptr, addPlotCommand},
+      {"report", nullptr, addReportCommand},
+      {"pattern", nullptr, addPatternCommand},
+      {"export", nullptr, addExportCommand},
+      {"import", nullptr, addImportCommand},
+      {"convert", nullptr, addConvertCommand},
+      {"cut", nullptr, addCutCommand},
+      {"compare", nullptr, addCompareCommand},
+      {"stack", nullptr, addStackCommand},
+      {"optimize", "optimise", addOptimizeCommand},
+      {"tolerance", nullptr, addToleranceCommand},
+      {"completion", nullptr, addCompletionCommand},
   };
   return commands;
 }

@@ -17,8 +17,14 @@ using CommandAction = std::function<void(Streams&)>;
 // chosen its parse callback stores its action in `chosen`.
 using AddCommand = void (*)(CLI::App& program, CommandAction& chosen);
 
+struct CommandEntry {
+  const char* name;   // as addSubcommand is given it
+  const char* alias;  // another spelling, or none
+  AddCommand add;
+};
+
 // Every subcommand, in the order --help lists them.
-const std::vector<AddCommand>& allCommands();
+const std::vector<CommandEntry>& allCommands();
 
 // A subcommand just added: its parser, to which its options are added, and
 // the options they fill.

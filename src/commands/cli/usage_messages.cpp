@@ -102,8 +102,6 @@ std::string closestName(const std::string& typed, const std::vector<std::string>
 void addCommonOptions(CLI::App& program) {
   RunSettings& settings = runSettings();
   for (CLI::App* sub : program.get_subcommands([](CLI::App*) { return true; })) {
-    if (sub->get_name() == "analyse") sub->alias("analyze");
-    if (sub->get_name() == "optimize") sub->alias("optimise");
     sub->add_flag("-q,--quiet", settings.quiet, "No progress line and no warnings on standard error");
     if (sub->get_name() == "completion") continue;
     if (sub->get_name() != "import" && sub->get_name() != "new")
