@@ -156,41 +156,29 @@ struct RowPairs {
   }
 }
 
+// A row's pair j, as the formula reads it.
+struct RowTerms {
+  const RowPairs& p;
+  int j;
+  double r(int d) const { return p.r[d][j]; }
+  double cosKr(int d) const { return p.cosKr[d][j]; }
+  double sinKr(int d) const { return p.sinKr[d][j]; }
+};
+
 // detail::fastMutualFormula, lane by lane. Returns zero when every result is
 // finite (a finite value times zero is zero, anything else NaN).
 [[gnu::always_inline]] inline double rowFormula(RowPairs& p, int i, int n, const ElementPhase& phase1) {
   const double h1 = p.halfLength[i];
-  const double s1 = phase1.sinKh;
-  const double sinHalf4 = phase1.sinHalfKh * 4;
   double zero = 0;
   for (int b = i + 1; b <= n; b += blockLanes) {
     double zeros[blockLanes];
     for (int l = 0; l < blockLanes; ++l) {
       const int j = b + l;
-      const double s2 = p.sinKh[j];
-      const double c2 = p.cosKh[j];
-      const double nearRe = p.cosKr[0][j] / p.r[0][j];
-      const double nearIm = -p.sinKr[0][j] / p.r[0][j];
-      const double centreRe = p.cosKr[2][j] * 2 * c2 / p.r[2][j];
-      const double centreIm = p.sinKr[2][j] * 2 * c2 / p.r[2][j];
-      const double farRe = p.cosKr[1][j] / p.r[1][j];
-      const double farIm = p.sinKr[1][j] / p.r[1][j];
-      double a = nearRe - centreRe + farRe;
-      double bb = nearIm + (centreIm - farIm);
-      double pp = sinHalf4 * a;
-      double q = sinHalf4 * bb;
-      const double tipRe = p.cosKr[3][j] * 2 / p.r[3][j];
-      const double tipIm = p.sinKr[3][j] * -2 / p.r[3][j];
-      const double middleRe = p.cosKr[4][j] * 2 * c2 / p.r[4][j];
-      const double middleIm = p.sinKr[4][j] * 2 * c2 / p.r[4][j];
-      a = tipRe - middleRe;
-      bb = tipIm + middleIm;
-      pp = s1 * a + pp;
-      q = s1 * bb + q;
-      const double minusTen = -10 / (s1 * s2);
-      p.re[j] = minusTen * h1 * q;
-      p.im[j] = -minusTen * h1 * pp;
-      zeros[l] = p.re[j] * 0 + p.im[j] * 0;
+      const Complex z =
+          detail::fastMutualFormula(RowTerms{p, j}, h1, phase1.sinKh, phase1.sinHalfKh, p.sinKh[j], p.cosKh[j]);
+      p.re[j] = z.re;
+      p.im[j] = z.im;
+      zeros[l] = z.re * 0 + z.im * 0;
     }
     for (int l = 0; l < blockLanes; ++l) zero = zero + zeros[l];
   }

@@ -98,36 +98,51 @@ Complex mutualImpedance(const PairDistances& distances, double h1, double k, con
 
 namespace detail {
 
-// The formula without checks, the divisions by one distance two at a time
-// (each lane the quotient the scalar division gives, as the products before
-// them are), and 10 / (s1 s2) as the negative of -10 / (s1 s2), which IEEE
-// division gives exactly.
-using Lanes = double __attribute__((vector_size(16)));
+// The formula without checks, on one pair's terms as `Terms` reads them:
+// r(d), cosKr(d) and sinKr(d) for the five distances in PairDistances' order.
+// A matrix fill runs it on a row's pairs side by side, a pair a vector lane.
+// 10 / (s1 s2) is the negative of -10 / (s1 s2), which IEEE division gives
+// exactly.
+template <class Terms>
+[[gnu::always_inline]] inline Complex fastMutualFormula(const Terms& t, double h1, double sinKh1, double sinHalfKh1,
+                                                        double sinKh2, double cosKh2) {
+  const double c2 = cosKh2;
+  const double nearRe = t.cosKr(0) / t.r(0);
+  const double nearIm = -t.sinKr(0) / t.r(0);
+  const double centreRe = t.cosKr(2) * 2 * c2 / t.r(2);
+  const double centreIm = t.sinKr(2) * 2 * c2 / t.r(2);
+  const double farRe = t.cosKr(1) / t.r(1);
+  const double farIm = t.sinKr(1) / t.r(1);
+  double a = nearRe - centreRe + farRe;
+  double b = nearIm + (centreIm - farIm);
+  double p = sinHalfKh1 * 4 * a;
+  double q = sinHalfKh1 * 4 * b;
 
-[[gnu::always_inline]] inline Complex fastMutualFormula(const PairDistances& distances, const PairWaves& waves,
-                                                        double h1, const ElementPhase& phase1,
-                                                        const ElementPhase& phase2) {
-  const double s1 = phase1.sinKh;
-  const double s2 = phase2.sinKh;
-  const double c2 = phase2.cosKh;
-  const Lanes near = Lanes{waves.cosKr[0], -waves.sinKr[0]} / distances.nearTip;
-  const Lanes centre = Lanes{waves.cosKr[2], waves.sinKr[2]} * 2 * c2 / distances.centreFromHalf;
-  const Lanes far = Lanes{waves.cosKr[1], waves.sinKr[1]} / distances.farTip;
-  double a = near[0] - centre[0] + far[0];
-  double b = near[1] + (centre[1] - far[1]);
-  double p = phase1.sinHalfKh * 4 * a;
-  double q = phase1.sinHalfKh * 4 * b;
+  const double tipRe = t.cosKr(3) * 2 / t.r(3);
+  const double tipIm = t.sinKr(3) * -2 / t.r(3);
+  const double middleRe = t.cosKr(4) * 2 * c2 / t.r(4);
+  const double middleIm = t.sinKr(4) * 2 * c2 / t.r(4);
+  a = tipRe - middleRe;
+  b = tipIm + middleIm;
+  p = sinKh1 * a + p;
+  q = sinKh1 * b + q;
 
-  const Lanes tip = Lanes{waves.cosKr[3], waves.sinKr[3]} * Lanes{2, -2} / distances.tipFromCentre;
-  const Lanes middle = Lanes{waves.cosKr[4], waves.sinKr[4]} * 2 * c2 / distances.centre;
-  a = tip[0] - middle[0];
-  b = tip[1] + middle[1];
-  p = s1 * a + p;
-  q = s1 * b + q;
-
-  const double minusTen = -10 / (s1 * s2);
+  const double minusTen = -10 / (sinKh1 * sinKh2);
   return {minusTen * h1 * q, -minusTen * h1 * p};
 }
+
+// One pair's distances and waves, as the formula reads them.
+struct PairTerms {
+  const PairDistances& distances;
+  const PairWaves& waves;
+  double r(int d) const {
+    const double all[PairDistances::count] = {distances.nearTip, distances.farTip, distances.centreFromHalf,
+                                              distances.tipFromCentre, distances.centre};
+    return all[d];
+  }
+  double cosKr(int d) const { return waves.cosKr[d]; }
+  double sinKr(int d) const { return waves.sinKr[d]; }
+};
 
 // The checked formula, out of line: it runs only to raise the error.
 Complex checkedMutualFormula(const PairDistances& distances, const PairWaves& waves, double h1,
@@ -142,7 +157,8 @@ Complex checkedMutualFormula(const PairDistances& distances, const PairWaves& wa
 // raises the error its first failing check names.
 [[gnu::always_inline]] inline Complex mutualImpedance(const PairDistances& distances, const PairWaves& waves, double h1,
                                                       const ElementPhase& phase1, const ElementPhase& phase2) {
-  const Complex z = detail::fastMutualFormula(distances, waves, h1, phase1, phase2);
+  const Complex z = detail::fastMutualFormula(detail::PairTerms{distances, waves}, h1, phase1.sinKh, phase1.sinHalfKh,
+                                              phase2.sinKh, phase2.cosKh);
   if (std::isfinite(z.re) && std::isfinite(z.im)) return z;
   return detail::checkedMutualFormula(distances, waves, h1, phase1, phase2);
 }
