@@ -17,6 +17,7 @@
 #include "engine/radiation_results.h"
 #include "engine/self_impedance.h"
 #include "engine/sine_cosine_integrals.h"
+#include "engine/vector_lanes.h"
 #include "engine_test_support.h"
 
 namespace lobecad::engine {
@@ -91,7 +92,7 @@ TEST(ImpedanceMatrix, EveryEntryIsThePairsOwnWhereGapsRepeat) {
     ImpedanceMatrix fromTable;
     fillImpedanceMatrix(g, n, k, phases, pairs, positionPhases(g, n, k), fromTable);
     std::vector<std::pair<std::string, ImpedanceMatrix>> fills{{"from the table", fromTable}};
-    for (int lanes : pairLaneWidths()) {
+    for (int lanes : machineLaneWidths()) {
       ImpedanceMatrix direct;
       fillImpedanceMatrix(g, n, k, phases, positionPhases(g, n, k), lanes, direct);
       fills.emplace_back(std::to_string(lanes) + " lanes", direct);
@@ -116,7 +117,7 @@ TEST(ImpedanceMatrix, EveryEntryIsThePairsOwnWhereGapsRepeat) {
 TEST(ImpedanceMatrix, EveryVectorWidthGivesTheSameBitsAndErrors) {
   std::mt19937_64 random(20261226);
   const auto unit = [&random] { return static_cast<double>(random() >> 11) * 0x1p-53; };
-  const std::vector<int> widths = pairLaneWidths();
+  const std::vector<int> widths = machineLaneWidths();
   ASSERT_EQ(widths.front(), 2);
   int failures = 0;
   for (int design = 0; design < 400; ++design) {

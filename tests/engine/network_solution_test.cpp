@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/runtime_error.h"
 #include "engine/analysis.h"
 #include "engine/engine_sites.h"
 #include "engine/impedance_matrix.h"
+#include "engine/vector_lanes.h"
 #include "engine_test_support.h"
 
 namespace lobecad::engine {
@@ -94,6 +99,44 @@ TEST(SolveCurrents, AgreesWithAPivotedSolverOnRandomDesigns) {
     ImpedanceMatrix matrix;
     fillImpedanceMatrix(g, n, k, elementPhases(g, n, k), matrix);
     expectAgreesWithPivotedSolver(matrix, n, "trial " + std::to_string(trial) + ", N " + std::to_string(n));
+  }
+}
+
+// Every vector width of the row updates gives U to the bit, whole or from a
+// later row on, and the same error where a pivot is zero.
+TEST(FactorizeMatrix, EveryVectorWidthGivesTheSameBitsAndErrors) {
+  std::mt19937_64 random(20261226);
+  const auto unit = [&random] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+  const auto outcome = [](const ImpedanceMatrix& z, int n, int fromRow, const ElementFlags& columns, int lanes) {
+    ImpedanceMatrix u = z;  // the rows above fromRow as a previous factorization left them
+    try {
+      factorizeMatrix(z, u, n, fromRow, columns, lanes);
+    } catch (const core::RuntimeError& e) {
+      return "error " + std::to_string(static_cast<int>(e.code())) + " at " + std::to_string(e.site());
+    }
+    std::string bits;
+    for (int at = 1; at <= n * (n + 1) / 2; ++at) {
+      bits += std::to_string(std::bit_cast<std::uint64_t>(u.zReal[at])) + ' ' +
+              std::to_string(std::bit_cast<std::uint64_t>(u.zImag[at])) + ' ';
+    }
+    return bits;
+  };
+  for (int trial = 0; trial < 120; ++trial) {
+    const int n = 2 + trial % (maxElements - 1);
+    ImpedanceMatrix z;
+    for (int at = 1; at <= n * (n + 1) / 2; ++at) {
+      z.zReal[at] = 100 * unit() - 50;
+      z.zImag[at] = 100 * unit() - 50;
+    }
+    // One matrix in eight has a zero where a pivot will fall.
+    if (trial % 8 == 3) z.zReal[1] = z.zImag[1] = 0;
+    const int fromRow = trial % 3 == 0 ? 1 + static_cast<int>(random() % static_cast<unsigned>(n)) : 1;
+    ElementFlags columns{};
+    for (int e = fromRow; e <= n; ++e) columns[e] = random() % 2 == 0;
+    const std::string two = outcome(z, n, fromRow, columns, 2);
+    for (int lanes : machineLaneWidths()) {
+      EXPECT_EQ(outcome(z, n, fromRow, columns, lanes), two) << "trial " << trial << ", " << lanes << " lanes";
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/impedance_matrix.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "engine/numeric.h"
 #include "engine/radiation_results.h"
 #include "engine/self_impedance.h"
+#include "engine/vector_lanes.h"
 
 namespace lobecad::engine {
 
@@ -207,32 +209,23 @@ double formulaTwo(RowPairs& p, int i, int n, const ElementPhase& phase1) { retur
 }
 #endif
 
-constexpr RowKernels twoLanes{2, distancesTwo, formulaTwo};
-
-// Narrowest first.
-std::vector<const RowKernels*> machineKernels() {
-  std::vector<const RowKernels*> kernels{&twoLanes};
+// At `lanes` lanes, or the widest the processor has for 0.
+const RowKernels& kernelsOf(int lanes) {
+  static constexpr RowKernels twoLanes{2, distancesTwo, formulaTwo};
 #if defined(__x86_64__)
   static constexpr RowKernels fourLanes{4, distancesFour, formulaFour};
   static constexpr RowKernels eightLanes{8, distancesEight, formulaEight};
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) kernels.push_back(&fourLanes);
-  if (__builtin_cpu_supports("avx512f")) kernels.push_back(&eightLanes);
 #endif
-  return kernels;
-}
-
-const RowKernels& kernelsOf(int lanes) {
-  static const std::vector<const RowKernels*> kernels = machineKernels();
-  const RowKernels* chosen = kernels.back();
-  if (lanes > 0) {
-    chosen = nullptr;
-    for (const RowKernels* k : kernels) {
-      if (k->lanes == lanes) chosen = k;
-    }
-    if (chosen == nullptr) throw std::invalid_argument("no pair kernel of " + std::to_string(lanes) + " lanes here");
+  const std::vector<int>& widths = machineLaneWidths();
+  if (lanes == 0) lanes = widestLanes();
+  if (std::find(widths.begin(), widths.end(), lanes) == widths.end()) {
+    throw std::invalid_argument("no pair kernel of " + std::to_string(lanes) + " lanes here");
   }
-  return *chosen;
+#if defined(__x86_64__)
+  if (lanes == 8) return eightLanes;
+  if (lanes == 4) return fourLanes;
+#endif
+  return twoLanes;
 }
 
 // The row's results into the matrix; where one is not finite, the checked
@@ -333,18 +326,6 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
                          const PairTable& pairs, const PositionPhases& positions, ImpedanceMatrix& matrix) {
   fillSelfImpedances(geometry, elementCount, k, phases, PackedRows(elementCount), matrix);
   fillMutualImpedances(geometry, elementCount, k, phases, positions, &pairs, kernelsOf(0), matrix);
-}
-
-std::vector<int> pairLaneWidths() {
-  std::vector<int> widths;
-  for (int lanes : {2, 4, 8}) {
-    try {
-      kernelsOf(lanes);
-      widths.push_back(lanes);
-    } catch (const std::invalid_argument&) {
-    }
-  }
-  return widths;
 }
 
 }  // namespace lobecad::engine

@@ -2,7 +2,6 @@
 // The impedance matrix of the array: complex symmetric, so only its upper
 // triangle is kept, packed row by row (packedIndex) for the current N.
 #include <array>
-#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/element_phase.h"
@@ -66,10 +65,8 @@ void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, doub
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
                          ImpedanceMatrix& matrix);
 // The pair formulas run several pairs an instruction, at the widest vectors
-// the processor has; these are the widths, in lanes, it can run them at,
-// narrowest first, and the fill at one of them. Every width gives the same
-// bits.
-std::vector<int> pairLaneWidths();
+// the processor has (vector_lanes.h); this is the fill at one of the widths
+// machineLaneWidths gives.
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,
                          const PositionPhases& positions, int lanes, ImpedanceMatrix& matrix);
 void fillImpedanceMatrix(const ElementGeometry& geometry, int elementCount, double k, const ElementPhases& phases,

@@ -1,10 +1,15 @@
 #include "engine/network_solution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/checked_math.h"
 #include "engine/engine_sites.h"
+#include "engine/vector_lanes.h"
 
 namespace lobecad::engine {
 
@@ -142,59 +147,97 @@ template <bool diagonal>
   if (zero != 0) throw core::RuntimeError(core::errc::overflow, site);
 }
 
+using Eight = double __attribute__((vector_size(64)));
+
+// Through memory, not by value: an 8-lane vector passed by value would take
+// another calling convention in code built without AVX-512.
+template <typename V>
+[[gnu::always_inline]] inline void loadInto(V& v, const double* from) {
+  __builtin_memcpy(&v, from, sizeof v);
+}
+
+template <typename V>
+inline constexpr int lanesOf = static_cast<int>(sizeof(V) / sizeof(double));
+template <>
+inline constexpr int lanesOf<double> = 1;
+
+// Entries j on of row i of U before the division, `vectors` vectors of them at
+// a time held in registers over the whole k loop; each entry takes its
+// products in increasing k. Returns the first entry not done.
+template <typename V, int vectors>
+[[gnu::always_inline]] inline int heldBlocks(const Packed& m, int i, int n, int j, double* rowRe, double* rowIm,
+                                             const double* zRowRe, const double* zRowIm) {
+  constexpr int width = lanesOf<V>;
+  constexpr int block = width * vectors;
+  for (; j + block - 1 <= n; j += block) {
+    V re[vectors];
+    V im[vectors];
+    for (int v = 0; v < vectors; ++v) {
+      loadInto(re[v], zRowRe + j + v * width);
+      loadInto(im[v], zRowIm + j + v * width);
+    }
+    for (int k = 1; k < i; ++k) {
+      const double* kRe = m.ur + m.at(k, 0);
+      const double* kIm = m.ui + m.at(k, 0);
+      const double r = kRe[i];
+      const double s = kIm[i];
+      for (int v = 0; v < vectors; ++v) {
+        V p;
+        V q;
+        loadInto(p, kRe + j + v * width);
+        loadInto(q, kIm + j + v * width);
+        re[v] = re[v] - (p * r - q * s);
+        im[v] = im[v] - (p * s + q * r);
+      }
+    }
+    for (int v = 0; v < vectors; ++v) {
+      __builtin_memcpy(rowRe + j + v * width, &re[v], sizeof(V));
+      __builtin_memcpy(rowIm + j + v * width, &im[v], sizeof(V));
+    }
+  }
+  return j;
+}
+
+template <bool wide>
 [[gnu::always_inline]] inline void factorizeRow(const Packed& m, int n, int i) {
   const int diagonal = m.at(i, i);
   const Complex reduced = reducedEntry<true>(m, i, i);
   const Complex root = complexSquareRoot(reduced.re, reduced.im);
   m.ur[diagonal] = root.re;
   m.ui[diagonal] = root.im;
-  // Row i of U, four entries at a time held over the whole k loop; each entry
-  // takes its products in increasing k, as the factorization requires.
+  // Row i of U in blocks held over the whole k loop, the widest first (eight
+  // entries, then four, two and one); each entry takes its products in
+  // increasing k, as the factorization requires.
   double* rowRe = m.ur + m.at(i, 0);
   double* rowIm = m.ui + m.at(i, 0);
   const double* zRowRe = m.zr + m.at(i, 0);
   const double* zRowIm = m.zi + m.at(i, 0);
   int j = i + 1;
-  for (; j + 3 <= n; j += 4) {
-    Lanes re0 = load(zRowRe + j);
-    Lanes re1 = load(zRowRe + j + 2);
-    Lanes im0 = load(zRowIm + j);
-    Lanes im1 = load(zRowIm + j + 2);
-    for (int k = 1; k < i; ++k) {
-      const double* kRe = m.ur + m.at(k, 0);
-      const double* kIm = m.ui + m.at(k, 0);
-      const double r = kRe[i];
-      const double s = kIm[i];
-      const Lanes p0 = load(kRe + j);
-      const Lanes p1 = load(kRe + j + 2);
-      const Lanes q0 = load(kIm + j);
-      const Lanes q1 = load(kIm + j + 2);
-      re0 = re0 - (p0 * r - q0 * s);
-      im0 = im0 - (p0 * s + q0 * r);
-      re1 = re1 - (p1 * r - q1 * s);
-      im1 = im1 - (p1 * s + q1 * r);
-    }
-    store(rowRe + j, re0);
-    store(rowRe + j + 2, re1);
-    store(rowIm + j, im0);
-    store(rowIm + j + 2, im1);
-  }
-  for (; j <= n; ++j) {
-    rowRe[j] = zRowRe[j];
-    rowIm[j] = zRowIm[j];
-  }
-  for (int k = 1; k < i; ++k) {
-    const double* kRe = m.ur + m.at(k, 0);
-    const double* kIm = m.ui + m.at(k, 0);
-    subtractScaled(rowRe, rowIm, kRe, kIm, kRe[i], kIm[i], n - (n - i) % 4 + 1, n);
-  }
+  if constexpr (wide) j = heldBlocks<Eight, 1>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
+  j = heldBlocks<Lanes, 2>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
+  j = heldBlocks<Lanes, 1>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
+  heldBlocks<double, 1>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
   divideRow(rowRe, rowIm, root.re, root.im, i + 1, n, i == 1 ? site::firstRowDivide : site::rowDivide);
 }
 
-}  // namespace
+void factorRowsTwo(const Packed& m, int n, int fromRow) {
+  for (int i = fromRow; i <= n; ++i) factorizeRow<false>(m, n, i);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx512f")]] void factorRowsEight(const Packed& m, int n, int fromRow) {
+  for (int i = fromRow; i <= n; ++i) factorizeRow<true>(m, n, i);
+}
+#endif
 
-void factorizeMatrix(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCount, int fromRow,
-                     const ElementFlags& changedColumns) {
+void factorRows(const Packed& m, int n, int fromRow, int lanes) {
+#if defined(__x86_64__)
+  if (lanes == 8) return factorRowsEight(m, n, fromRow);
+#endif
+  factorRowsTwo(m, n, fromRow);
+}
+
+void factorize(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCount, int fromRow,
+               const ElementFlags& changedColumns, int lanes) {
   const int n = elementCount;
   const Packed m{z.zReal.data(), z.zImag.data(), u.zReal.data(), u.zImag.data(), PackedRows(n)};
   for (int i = 1; i < fromRow; ++i) {
@@ -202,7 +245,23 @@ void factorizeMatrix(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCo
       if (changedColumns[j]) factorizeEntry(m, i, j);
     }
   }
-  for (int i = fromRow; i <= n; ++i) factorizeRow(m, n, i);
+  factorRows(m, n, fromRow, lanes);
+}
+
+}  // namespace
+
+void factorizeMatrix(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCount, int fromRow,
+                     const ElementFlags& changedColumns, int lanes) {
+  const std::vector<int>& widths = machineLaneWidths();
+  if (std::find(widths.begin(), widths.end(), lanes) == widths.end()) {
+    throw std::invalid_argument("no factorization of " + std::to_string(lanes) + " lanes here");
+  }
+  factorize(z, u, elementCount, fromRow, changedColumns, lanes);
+}
+
+void factorizeMatrix(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCount, int fromRow,
+                     const ElementFlags& changedColumns) {
+  factorize(z, u, elementCount, fromRow, changedColumns, widestLanes());
 }
 
 void solveFactorized(const ImpedanceMatrix& u, int elementCount, ElementValues& currentReal,
