@@ -106,10 +106,11 @@ class CentreWaves {
 // distances and the formula run several pairs an instruction. Each lane does
 // the scalar formula's operations in their order, so its result is that
 // formula's to the bit whatever the vector width. A row is taken in whole
-// blocks; the lanes past element N take element N's distances and phases, and
-// their results are not kept.
-constexpr int blockLanes = 8;
-constexpr int rowSlots = maxElements + blockLanes;  // j to N + 7
+// blocks of the kernel's vector width (the divisions and square roots of the
+// lanes past the row's end cost as much as any); those lanes take element N's
+// distances and phases, and their results are not kept.
+constexpr int widestBlock = 8;
+constexpr int rowSlots = maxElements + widestBlock;  // j to N + 7
 
 struct RowPairs {
   double halfLength[rowSlots];
@@ -123,17 +124,18 @@ struct RowPairs {
   double im[rowSlots];
 };
 
-[[gnu::always_inline]] inline int rowEnd(int i, int n) {
-  return i + 1 + (n - i + blockLanes - 1) / blockLanes * blockLanes;
+[[gnu::always_inline]] inline int rowEnd(int i, int n, int block) {
+  return i + 1 + (n - i + block - 1) / block * block;
 }
 
 // As pairDistances, for the pairs (i, j) of the row.
+template <int block>
 [[gnu::always_inline]] inline void rowDistances(RowPairs& p, int i, int n) {
   const double h1 = p.halfLength[i];
   const double halfH1 = h1 / 2;
   const double x1 = p.position[i];
-  for (int b = i + 1; b <= n; b += blockLanes) {
-    for (int j = b; j < b + blockLanes; ++j) {
+  for (int b = i + 1; b <= n; b += block) {
+    for (int j = b; j < b + block; ++j) {
       const double h2 = p.halfLength[j];
       const double d = p.position[j] - x1;
       const double d2 = d * d;
@@ -169,12 +171,13 @@ struct RowTerms {
 
 // detail::fastMutualFormula, lane by lane. Returns zero when every result is
 // finite (a finite value times zero is zero, anything else NaN).
+template <int block>
 [[gnu::always_inline]] inline double rowFormula(RowPairs& p, int i, int n, const ElementPhase& phase1) {
   const double h1 = p.halfLength[i];
   double zero = 0;
-  for (int b = i + 1; b <= n; b += blockLanes) {
-    double zeros[blockLanes];
-    for (int l = 0; l < blockLanes; ++l) {
+  for (int b = i + 1; b <= n; b += block) {
+    double zeros[block];
+    for (int l = 0; l < block; ++l) {
       const int j = b + l;
       const Complex z =
           detail::fastMutualFormula(RowTerms{p, j}, h1, phase1.sinKh, phase1.sinHalfKh, p.sinKh[j], p.cosKh[j]);
@@ -182,7 +185,7 @@ struct RowTerms {
       p.im[j] = z.im;
       zeros[l] = z.re * 0 + z.im * 0;
     }
-    for (int l = 0; l < blockLanes; ++l) zero = zero + zeros[l];
+    for (int l = 0; l < block; ++l) zero = zero + zeros[l];
   }
   return zero;
 }
@@ -196,16 +199,16 @@ struct RowKernels {
   double (*formula)(RowPairs& p, int i, int n, const ElementPhase& phase1);
 };
 
-void distancesTwo(RowPairs& p, int i, int n) { rowDistances(p, i, n); }
-double formulaTwo(RowPairs& p, int i, int n, const ElementPhase& phase1) { return rowFormula(p, i, n, phase1); }
+void distancesTwo(RowPairs& p, int i, int n) { rowDistances<2>(p, i, n); }
+double formulaTwo(RowPairs& p, int i, int n, const ElementPhase& phase1) { return rowFormula<2>(p, i, n, phase1); }
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void distancesFour(RowPairs& p, int i, int n) { rowDistances(p, i, n); }
+[[gnu::target("avx2")]] void distancesFour(RowPairs& p, int i, int n) { rowDistances<4>(p, i, n); }
 [[gnu::target("avx2")]] double formulaFour(RowPairs& p, int i, int n, const ElementPhase& phase1) {
-  return rowFormula(p, i, n, phase1);
+  return rowFormula<4>(p, i, n, phase1);
 }
-[[gnu::target("avx512f")]] void distancesEight(RowPairs& p, int i, int n) { rowDistances(p, i, n); }
+[[gnu::target("avx512f")]] void distancesEight(RowPairs& p, int i, int n) { rowDistances<widestBlock>(p, i, n); }
 [[gnu::target("avx512f")]] double formulaEight(RowPairs& p, int i, int n, const ElementPhase& phase1) {
-  return rowFormula(p, i, n, phase1);
+  return rowFormula<widestBlock>(p, i, n, phase1);
 }
 #endif
 
@@ -270,7 +273,7 @@ void fillMutualImpedances(const ElementGeometry& geometry, int n, double k, cons
   CentreWaves centres;
   for (int e = 1; e <= n; ++e) centres.add(k * geometry.position[e], positions[e]);
   RowPairs p;
-  for (int j = 1; j < n + blockLanes; ++j) {
+  for (int j = 1; j < n + widestBlock; ++j) {
     const int e = j <= n ? j : n;
     p.halfLength[j] = geometry.halfLength[e];
     p.position[j] = geometry.position[e];
@@ -279,7 +282,7 @@ void fillMutualImpedances(const ElementGeometry& geometry, int n, double k, cons
   }
   // Past element N the waves are zero, so the lanes there come out finite; one
   // that did not would only send its row through the check of each pair.
-  for (int j = n + 1; j < n + blockLanes; ++j) {
+  for (int j = n + 1; j < n + widestBlock; ++j) {
     for (int d = 0; d < PairDistances::count; ++d) {
       p.cosKr[d][j] = 0;
       p.sinKr[d][j] = 0;
@@ -289,7 +292,7 @@ void fillMutualImpedances(const ElementGeometry& geometry, int n, double k, cons
     if (pairs == nullptr) {
       kernels.distances(p, i, n);
     } else {
-      for (int j = i + 1; j < rowEnd(i, n); ++j) {
+      for (int j = i + 1; j < rowEnd(i, n, kernels.lanes); ++j) {
         const PairDistances& d = (*pairs)[rows.at(i, j <= n ? j : n)];
         p.r[0][j] = d.nearTip;
         p.r[1][j] = d.farTip;

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/checked_math.h"
@@ -47,6 +48,21 @@ Lanes load(const double* from) {
 }
 
 void store(double* to, Lanes v) { __builtin_memcpy(to, &v, sizeof v); }
+
+using Four = double __attribute__((vector_size(32)));
+using Eight = double __attribute__((vector_size(64)));
+
+// Through memory, not by value: a 4- or 8-lane vector passed by value would
+// take another calling convention in code built without AVX or AVX-512.
+template <typename V>
+[[gnu::always_inline]] inline void loadInto(V& v, const double* from) {
+  __builtin_memcpy(&v, from, sizeof v);
+}
+
+template <typename V>
+inline constexpr int lanesOf = static_cast<int>(sizeof(V) / sizeof(double));
+template <>
+inline constexpr int lanesOf<double> = 1;
 
 // dst[j] -= src[j] * (r + i s) for j in [from, to], complex: two entries an
 // instruction, each lane the scalar operations in their order.
@@ -116,50 +132,47 @@ template <bool diagonal>
   m.ui[m.at(i, j)] = im;
 }
 
-// re[j] + j im[j] over c + jd for j in [from, to], two entries an instruction
-// (each lane the division divideByPivot does), with its errors: every entry
-// has the same divisor, and every quotient not finite raises the same. A
-// quotient times zero is zero when it is finite and NaN when not, so one sum
-// of them tells whether all were.
+// re[j] + j im[j] over c + jd for j in [from, to], a vector of V's entries an
+// instruction, then two, then one (each lane the division divideByPivot
+// does), with its errors: every entry has the same divisor, and every quotient
+// not finite raises the same. A quotient times zero is zero when it is finite
+// and NaN when not, so one sum of them tells whether all were.
+template <typename V>
+[[gnu::always_inline]] inline int divideBlocks(double* re, double* im, double c, double d, double divisor, int j,
+                                               int to, double& zero) {
+  constexpr int width = lanesOf<V>;
+  V zeros{};
+  for (; j + width - 1 <= to; j += width) {
+    V a;
+    V b;
+    loadInto(a, re + j);
+    loadInto(b, im + j);
+    const V qr = (a * c + b * d) / divisor;
+    const V qi = (b * c - a * d) / divisor;
+    zeros = zeros + (qr * 0 + qi * 0);
+    __builtin_memcpy(re + j, &qr, sizeof(V));
+    __builtin_memcpy(im + j, &qi, sizeof(V));
+  }
+  if constexpr (width == 1) {
+    zero = zero + zeros;
+  } else {
+    for (int l = 0; l < width; ++l) zero = zero + zeros[l];
+  }
+  return j;
+}
+
+template <typename V>
 [[gnu::always_inline]] inline void divideRow(double* re, double* im, double c, double d, int from, int to, int site) {
   if (from > to) return;
   const double divisor = c * c + d * d;
   if (divisor == 0.0) throw core::RuntimeError(core::errc::divisionByZero, site);
-  Lanes zeros{0, 0};
-  int j = from;
-  for (; j + 1 <= to; j += 2) {
-    const Lanes a = load(re + j);
-    const Lanes b = load(im + j);
-    const Lanes qr = (a * c + b * d) / divisor;
-    const Lanes qi = (b * c - a * d) / divisor;
-    zeros = zeros + (qr * 0 + qi * 0);
-    store(re + j, qr);
-    store(im + j, qi);
-  }
-  double zero = zeros[0] + zeros[1];
-  for (; j <= to; ++j) {
-    const double a = re[j];
-    const double b = im[j];
-    re[j] = (a * c + b * d) / divisor;
-    im[j] = (b * c - a * d) / divisor;
-    zero = zero + (re[j] * 0 + im[j] * 0);
-  }
+  double zero = 0;
+  int j = divideBlocks<V>(re, im, c, d, divisor, from, to, zero);
+  constexpr bool wide = sizeof(V) > sizeof(Lanes);
+  if constexpr (wide) j = divideBlocks<Lanes>(re, im, c, d, divisor, j, to, zero);
+  divideBlocks<double>(re, im, c, d, divisor, j, to, zero);
   if (zero != 0) throw core::RuntimeError(core::errc::overflow, site);
 }
-
-using Eight = double __attribute__((vector_size(64)));
-
-// Through memory, not by value: an 8-lane vector passed by value would take
-// another calling convention in code built without AVX-512.
-template <typename V>
-[[gnu::always_inline]] inline void loadInto(V& v, const double* from) {
-  __builtin_memcpy(&v, from, sizeof v);
-}
-
-template <typename V>
-inline constexpr int lanesOf = static_cast<int>(sizeof(V) / sizeof(double));
-template <>
-inline constexpr int lanesOf<double> = 1;
 
 // Entries j on of row i of U before the division, `vectors` vectors of them at
 // a time held in registers over the whole k loop; each entry takes its
@@ -198,7 +211,8 @@ template <typename V, int vectors>
   return j;
 }
 
-template <bool wide>
+// `lanes`: the widest vectors the caller's target has, 2, 4 or 8.
+template <int lanes>
 [[gnu::always_inline]] inline void factorizeRow(const Packed& m, int n, int i) {
   const int diagonal = m.at(i, i);
   const Complex reduced = reducedEntry<true>(m, i, i);
@@ -213,25 +227,37 @@ template <bool wide>
   const double* zRowRe = m.zr + m.at(i, 0);
   const double* zRowIm = m.zi + m.at(i, 0);
   int j = i + 1;
-  if constexpr (wide) j = heldBlocks<Eight, 1>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
-  j = heldBlocks<Lanes, 2>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
+  if constexpr (lanes == 8) {
+    j = heldBlocks<Eight, 1>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
+    j = heldBlocks<Four, 1>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
+  } else if constexpr (lanes == 4) {
+    j = heldBlocks<Four, 2>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
+    j = heldBlocks<Four, 1>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
+  } else {
+    j = heldBlocks<Lanes, 2>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
+  }
   j = heldBlocks<Lanes, 1>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
   heldBlocks<double, 1>(m, i, n, j, rowRe, rowIm, zRowRe, zRowIm);
-  divideRow(rowRe, rowIm, root.re, root.im, i + 1, n, i == 1 ? site::firstRowDivide : site::rowDivide);
+  using Widest = std::conditional_t<lanes == 8, Eight, std::conditional_t<lanes == 4, Four, Lanes>>;
+  divideRow<Widest>(rowRe, rowIm, root.re, root.im, i + 1, n, i == 1 ? site::firstRowDivide : site::rowDivide);
 }
 
 void factorRowsTwo(const Packed& m, int n, int fromRow) {
-  for (int i = fromRow; i <= n; ++i) factorizeRow<false>(m, n, i);
+  for (int i = fromRow; i <= n; ++i) factorizeRow<2>(m, n, i);
 }
 #if defined(__x86_64__)
+[[gnu::target("avx2")]] void factorRowsFour(const Packed& m, int n, int fromRow) {
+  for (int i = fromRow; i <= n; ++i) factorizeRow<4>(m, n, i);
+}
 [[gnu::target("avx512f")]] void factorRowsEight(const Packed& m, int n, int fromRow) {
-  for (int i = fromRow; i <= n; ++i) factorizeRow<true>(m, n, i);
+  for (int i = fromRow; i <= n; ++i) factorizeRow<8>(m, n, i);
 }
 #endif
 
 void factorRows(const Packed& m, int n, int fromRow, int lanes) {
 #if defined(__x86_64__)
   if (lanes == 8) return factorRowsEight(m, n, fromRow);
+  if (lanes == 4) return factorRowsFour(m, n, fromRow);
 #endif
   factorRowsTwo(m, n, fromRow);
 }
