@@ -220,14 +220,7 @@ def run_lone_wire(half_length, radius, excitation):
                       "GW 1 %d 0 %.12g 0 0 %.12g 0 %.12g" % (n, -half_length, half_length, radius),
                       "GE 0", "EK", excitation % ((n + 1) // 2), "FR 0 1 0 0 %.12g 0" % C,
                       "XQ", "EN"]) + "\n"
-    with tempfile.TemporaryDirectory() as folder:
-        deck_path = os.path.join(folder, "deck.nec")
-        out_path = os.path.join(folder, "deck.out")
-        with open(deck_path, "w") as f:
-            f.write(deck)
-        subprocess.run(["nec2c", "-i", deck_path, "-o", out_path], check=True, capture_output=True)
-        with open(out_path) as f:
-            return f.read(), (n + 1) // 2
+    return run_nec2c(deck), (n + 1) // 2
 
 
 def lone_wire_impedance(half_length, radius):

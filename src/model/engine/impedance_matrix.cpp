@@ -1,12 +1,8 @@
 #include "engine/impedance_matrix.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 #include "engine/mutual_impedance.h"
 #include "engine/numeric.h"
@@ -145,8 +141,7 @@ template <int block>
       p.r[1][j] = std::sqrt(farTip * farTip + d2);
       p.r[2][j] = std::sqrt(halfH1 * halfH1 + d2);
       p.r[3][j] = std::sqrt(h2 * h2 + d2);
-      const double absD = std::fabs(d);
-      p.r[4][j] = absD > 0x1p-500 && absD < 0x1p500 ? absD : std::sqrt(d2);
+      p.r[4][j] = centreDistance(d);
     }
   }
 }
@@ -219,11 +214,8 @@ const RowKernels& kernelsOf(int lanes) {
   static constexpr RowKernels fourLanes{4, distancesFour, formulaFour};
   static constexpr RowKernels eightLanes{8, distancesEight, formulaEight};
 #endif
-  const std::vector<int>& widths = machineLaneWidths();
   if (lanes == 0) lanes = widestLanes();
-  if (std::find(widths.begin(), widths.end(), lanes) == widths.end()) {
-    throw std::invalid_argument("no pair kernel of " + std::to_string(lanes) + " lanes here");
-  }
+  requireLaneWidth(lanes, "pair kernel");
 #if defined(__x86_64__)
   if (lanes == 8) return eightLanes;
   if (lanes == 4) return fourLanes;
@@ -242,12 +234,9 @@ const RowKernels& kernelsOf(int lanes) {
     double re = p.re[j];
     double im = p.im[j];
     if (!allFinite && !(std::isfinite(re) && std::isfinite(im))) {
-      PairDistances distances;
+      const PairDistances distances{p.r[0][j], p.r[1][j], p.r[2][j], p.r[3][j], p.r[4][j]};
       PairWaves waves;
-      double* r[PairDistances::count] = {&distances.nearTip, &distances.farTip, &distances.centreFromHalf,
-                                         &distances.tipFromCentre, &distances.centre};
       for (int d = 0; d < PairDistances::count; ++d) {
-        *r[d] = p.r[d][j];
         waves.cosKr[d] = p.cosKr[d][j];
         waves.sinKr[d] = p.sinKr[d][j];
       }
@@ -293,12 +282,8 @@ void fillMutualImpedances(const ElementGeometry& geometry, int n, double k, cons
       kernels.distances(p, i, n);
     } else {
       for (int j = i + 1; j < rowEnd(i, n, kernels.lanes); ++j) {
-        const PairDistances& d = (*pairs)[rows.at(i, j <= n ? j : n)];
-        p.r[0][j] = d.nearTip;
-        p.r[1][j] = d.farTip;
-        p.r[2][j] = d.centreFromHalf;
-        p.r[3][j] = d.tipFromCentre;
-        p.r[4][j] = d.centre;
+        const PairDistances& distances = (*pairs)[rows.at(i, j <= n ? j : n)];
+        for (int d = 0; d < PairDistances::count; ++d) p.r[d][j] = distances.at(d);
       }
     }
     rowWaves(p, i, n, k, centres);

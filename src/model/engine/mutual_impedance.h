@@ -36,7 +36,19 @@ struct PairDistances {
   double centre = 0;          // centre of i to the centre of j, |d|
 
   static constexpr int count = 5;
+  // The distances in the order above.
+  double at(int d) const {
+    const double all[count] = {nearTip, farTip, centreFromHalf, tipFromCentre, centre};
+    return all[d];
+  }
 };
+
+// The root of the rounded square of d is within half an ulp of |d|, so it is
+// |d| wherever d*d is normal; elsewhere the root itself.
+[[gnu::always_inline]] inline double centreDistance(double d) {
+  const double absD = std::fabs(d);
+  return absD > 0x1p-500 && absD < 0x1p500 ? absD : std::sqrt(d * d);
+}
 
 // cos(k*r) and sin(k*r) of the five distances, in the order above.
 struct PairWaves {
@@ -68,10 +80,7 @@ struct PairWaves {
   r.centreFromHalf = std::sqrt(halfH1 * halfH1 + d2);
   r.tipFromCentre = std::sqrt(h2 * h2 + d2);
 #endif
-  // The root of the rounded square of d is within half an ulp of |d|, so it
-  // is |d| wherever d*d is normal; elsewhere the root itself.
-  const double absD = std::fabs(d);
-  r.centre = absD > 0x1p-500 && absD < 0x1p500 ? absD : std::sqrt(d2);
+  r.centre = centreDistance(d);
   return r;
 }
 
@@ -135,11 +144,7 @@ template <class Terms>
 struct PairTerms {
   const PairDistances& distances;
   const PairWaves& waves;
-  double r(int d) const {
-    const double all[PairDistances::count] = {distances.nearTip, distances.farTip, distances.centreFromHalf,
-                                              distances.tipFromCentre, distances.centre};
-    return all[d];
-  }
+  double r(int d) const { return distances.at(d); }
   double cosKr(int d) const { return waves.cosKr[d]; }
   double sinKr(int d) const { return waves.sinKr[d]; }
 };

@@ -1,12 +1,8 @@
 #include "engine/network_solution.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
-#include <string>
 #include <type_traits>
-#include <vector>
 
 #include "core/checked_math.h"
 #include "engine/engine_sites.h"
@@ -40,15 +36,6 @@ struct Packed {
 };
 
 using Lanes = double __attribute__((vector_size(16)));
-
-Lanes load(const double* from) {
-  Lanes v;
-  __builtin_memcpy(&v, from, sizeof v);
-  return v;
-}
-
-void store(double* to, Lanes v) { __builtin_memcpy(to, &v, sizeof v); }
-
 using Four = double __attribute__((vector_size(32)));
 using Eight = double __attribute__((vector_size(64)));
 
@@ -70,10 +57,18 @@ inline constexpr int lanesOf<double> = 1;
                                                   const double* srcIm, double r, double s, int from, int to) {
   int j = from;
   for (; j + 1 <= to; j += 2) {
-    const Lanes p = load(srcRe + j);
-    const Lanes q = load(srcIm + j);
-    store(dstRe + j, load(dstRe + j) - (p * r - q * s));
-    store(dstIm + j, load(dstIm + j) - (p * s + q * r));
+    Lanes p;
+    Lanes q;
+    Lanes a;
+    Lanes b;
+    loadInto(p, srcRe + j);
+    loadInto(q, srcIm + j);
+    loadInto(a, dstRe + j);
+    loadInto(b, dstIm + j);
+    a = a - (p * r - q * s);
+    b = b - (p * s + q * r);
+    __builtin_memcpy(dstRe + j, &a, sizeof a);
+    __builtin_memcpy(dstIm + j, &b, sizeof b);
   }
   for (; j <= to; ++j) {
     const double p = srcRe[j];
@@ -278,10 +273,7 @@ void factorize(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCount, i
 
 void factorizeMatrix(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCount, int fromRow,
                      const ElementFlags& changedColumns, int lanes) {
-  const std::vector<int>& widths = machineLaneWidths();
-  if (std::find(widths.begin(), widths.end(), lanes) == widths.end()) {
-    throw std::invalid_argument("no factorization of " + std::to_string(lanes) + " lanes here");
-  }
+  requireLaneWidth(lanes, "factorization");
   factorize(z, u, elementCount, fromRow, changedColumns, lanes);
 }
 

@@ -26,9 +26,8 @@ using ElementFlags = std::array<bool, maxElements + 1>;
 // from scratch gives, bit for bit. A zero pivot raises error 11.
 void factorizeMatrix(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCount, int fromRow,
                      const ElementFlags& changedColumns);
-// The same with its row updates at one of machineLaneWidths' widths (eight
-// lanes where the processor has them, two for the others): every width gives
-// the same bits.
+// The same with its row updates at one of machineLaneWidths' widths: every
+// width gives the same bits.
 void factorizeMatrix(const ImpedanceMatrix& z, ImpedanceMatrix& u, int elementCount, int fromRow,
                      const ElementFlags& changedColumns, int lanes);
 

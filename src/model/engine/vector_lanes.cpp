@@ -1,5 +1,9 @@
 #include "engine/vector_lanes.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
 namespace lobecad::engine {
 
 namespace {
@@ -24,6 +28,13 @@ const std::vector<int>& machineLaneWidths() {
 int widestLanes() {
   static const int widest = machineLaneWidths().back();
   return widest;
+}
+
+void requireLaneWidth(int lanes, const char* what) {
+  const std::vector<int>& widths = machineLaneWidths();
+  if (std::find(widths.begin(), widths.end(), lanes) == widths.end()) {
+    throw std::invalid_argument(std::string("no ") + what + " of " + std::to_string(lanes) + " lanes here");
+  }
 }
 
 }  // namespace lobecad::engine
